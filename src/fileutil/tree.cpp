@@ -1,0 +1,93 @@
+#include <array>
+#include <string_view>
+
+#include "fileutil/fileutil.h"
+#include "platform/dos/directories.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/find.h"
+#include "platform/ui/message_box.h"
+
+namespace fileutil {
+namespace {
+
+constexpr std::uint8_t kFilesAndDirectories = dos::faReadOnly | dos::faDirectory | dos::faArchive;
+
+std::string WithoutTrailingBackslashes(std::string path) {
+  while (!path.empty() && path.back() == '\\') path.pop_back();
+  return path;
+}
+
+bool IsSetupName(std::string name) {
+  static constexpr std::array<std::string_view, 3> kSetupNames = {"ORVSETUP.EXE", "SETUP.EXE",
+                                                                  "SETUP32.EXE"};
+  NormalizeName(name);
+  for (std::string_view setup : kSetupNames) {
+    if (name.find(setup) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool IsSubdirectory(const dos::SearchRec& entry) {
+  return (entry.Attr & dos::faDirectory) != 0 && !entry.Name.starts_with('.');
+}
+
+}  // namespace
+
+std::int16_t ForceDir(const std::string& Path) {
+  std::string rest = Path;
+  if (!rest.empty() && rest.back() == '\\') rest.pop_back();
+  std::string built;
+  int result = 0;
+  const auto create = [&result](const std::string& dir) {
+    if (const int code = dos::MkDir(dir); code != 0) result = code;
+  };
+  for (std::size_t slash; (slash = rest.find('\\')) != std::string::npos;) {
+    const std::string component = rest.substr(0, slash);
+    rest.erase(0, slash + 1);
+    built = built.empty() ? component : built + "\\" + component;
+    if (built.find('\\') != std::string::npos) create(built);
+  }
+  create(built.empty() ? rest : built + "\\" + rest);
+  if (result == dos::kAlreadyExists) result = 0;
+  if (result == dos::kPathNotFound) {
+    ui::MessageBox("Directory could not be created.", "I/O error #3", ui::MB_ICONHAND | ui::MB_OK);
+  }
+  return static_cast<std::int16_t>(result);
+}
+
+std::int32_t DirSize(const std::string& Dir, const std::string& Mask, bool SkipSetup) {
+  const std::string dir = WithoutTrailingBackslashes(Dir);
+  std::uint32_t total = 0;  // wraps like the 32-bit sum it stands for
+  dos::SearchRec entry;
+  for (int found = dos::FindFirst(ShortString(dir + "\\" + Mask), kFilesAndDirectories, entry);
+       found == 0; found = dos::FindNext(entry)) {
+    if (SkipSetup && IsSetupName(entry.Name)) continue;
+    if (IsSubdirectory(entry)) {
+      total += static_cast<std::uint32_t>(DirSize(ShortString(dir + "\\" + entry.Name), Mask, SkipSetup));
+    } else if ((entry.Attr & dos::faDirectory) == 0) {
+      total += static_cast<std::uint32_t>(entry.Size);
+    }
+  }
+  dos::FindClose(entry);
+  return static_cast<std::int32_t>(total);
+}
+
+bool DeleteTree(const std::string& Dir) {
+  const std::string dir = WithoutTrailingBackslashes(Dir);
+  // An empty path would name the root of the current drive.
+  if (dir.empty() || (dir.size() <= 3 && dir.find(':') == 1)) return false;
+  dos::SearchRec entry;
+  for (int found = dos::FindFirst(ShortString(dir + "\\*.*"), kFilesAndDirectories, entry); found == 0;
+       found = dos::FindNext(entry)) {
+    const std::string child = ShortString(dir + "\\" + entry.Name);
+    if (IsSubdirectory(entry)) {
+      DeleteTree(child);
+    } else if ((entry.Attr & dos::faDirectory) == 0) {
+      (void)dos::Erase(child);
+    }
+  }
+  dos::FindClose(entry);
+  return dos::RmDir(dir) == 0;
+}
+
+}  // namespace fileutil

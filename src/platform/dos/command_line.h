@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "drives.h"
+
+namespace dos {
+
+// What the command line asks for. Options are the arguments that begin with "--":
+//   --drive X=PATH   map drive X to the host folder PATH (repeatable, last one wins)
+//   --cd PATH        map PATH read-only as D: (or the first free letter after D:) and
+//                    start in its root
+//   --help, --version
+// Every other argument, "-x" and "/x" included, is kept in order for the launcher.
+struct CommandLine {
+  enum class Action { Run, Help, Version, UsageError };
+  Action action = Action::Run;
+  std::string error;                   // what was wrong, for UsageError
+  std::vector<std::string> arguments;  // the launcher's own arguments
+  DriveTable drives;                   // with the defaults C: = home, Z: = /
+};
+
+// Parses the arguments after the program name. hostCwd and home are absolute host
+// folders; relative PATHs are taken against hostCwd.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& hostCwd,
+                             const std::string& home);
+
+std::string UsageText(const std::string& program);
+
+}  // namespace dos

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace dos {
+
+// DOS error numbers as the DOS services report them.
+enum ErrorCode : int {
+  kOk = 0,
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kInvalidHandle = 6,
+  kInvalidDrive = 15,
+  kNoMoreFiles = 18,
+  kWriteFault = 29,
+  kReadFault = 30,
+  kGeneralFailure = 31,
+  kReadBeyondEof = 100,
+  kDiskFull = 101,
+  kInvalidNumericInput = 106,
+  kAlreadyExists = 183,
+};
+
+// The run time's text for an I/O error code: "File not found", ..., else "I/O error %d".
+std::string IoErrorText(int code);
+
+// The run-time I/O error: raised where a failed file operation is not checked on the spot.
+class IoError : public std::runtime_error {
+ public:
+  explicit IoError(int code);
+  int Code() const { return code_; }
+
+ private:
+  int code_;
+};
+
+// Raises the run-time I/O error for a non-zero code.
+void Check(int code);
+
+// The pending I/O result: every failing operation of this layer leaves its code here
+// (unless one is already pending); reading it clears it.
+int IOResult();
+void SetPendingIoResult(int code);
+
+}  // namespace dos

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// True when the text is a valid DOS 8.3 name in upper case: a base of 1..8 and an
+// optional extension of 1..3 characters from the DOS set (letters, digits and
+// ! # $ % & ' ( ) - @ ^ _ ` { } ~).
+bool IsValidShortName(std::string_view name);
+
+// The DOS names of the entries of one host folder. hostNames must be sorted in byte
+// order. A name whose upper-cased form is a valid short name keeps that form (of
+// twins that differ only in case, the first keeps it); every other name gets an alias
+// BASE~N.EXT, numbered in the order of the host names. The result is parallel to
+// hostNames.
+std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames);
+
+// DOS 8.3 wildcard matching: "*" fills the rest of its field with "?", "?" matches
+// one character or the end of the field; without regard to case.
+bool MatchesPattern(std::string_view pattern, std::string_view shortName);
+
+bool HasWildcards(std::string_view text);
+
+}  // namespace dos

@@ -1,0 +1,87 @@
+#include "platform/ui/application.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QWidget>
+#include <algorithm>
+#include <cassert>
+
+#include "platform/ui/message_box.h"
+
+namespace ui {
+namespace {
+Application* current = nullptr;
+}
+
+Application::Application() : receiver_(std::make_unique<QObject>()) {
+  assert(current == nullptr && "one application object at a time");
+  current = this;
+  // The main form's own close handler asks for termination.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+Application::~Application() {
+  forms_.clear();
+  current = nullptr;
+}
+
+Application& App() {
+  assert(current != nullptr);
+  return *current;
+}
+
+void Application::Adopt(std::unique_ptr<QWidget> form) {
+  if (mainForm_ == nullptr) mainForm_ = form.get();
+  forms_.push_back(std::move(form));
+}
+
+void Application::FreeForm(QWidget* form) {
+  if (form == mainForm_) mainForm_ = nullptr;
+  std::erase_if(forms_, [form](const std::unique_ptr<QWidget>& owned) { return owned.get() == form; });
+}
+
+int Application::Run() {
+  if (terminated_) return 0;
+  if (mainForm_ != nullptr) mainForm_->show();
+  QEventLoop loop;
+  loop_ = &loop;
+  loop.exec();
+  loop_ = nullptr;
+  return 0;
+}
+
+void Application::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void Application::Terminate() {
+  terminated_ = true;
+  QMetaObject::invokeMethod(
+      receiver_.get(),
+      [this] {
+        if (loop_ != nullptr) loop_->exit(0);
+      },
+      Qt::QueuedConnection);
+}
+
+int Application::MessageBox(const std::string& text, const std::string& caption, int flags) {
+  QPointer<QWidget> active = QApplication::activeWindow();
+  const int result = ShowMessageBox({text, caption, flags, true});
+  if (active) active->activateWindow();
+  return result;
+}
+
+void Application::Guard(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    ShowException(error);
+  }
+}
+
+void Application::ShowException(const std::exception& error) {
+  std::string text = error.what();
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  MessageBox(text, title_, MB_ICONSTOP | MB_OK);
+}
+
+}  // namespace ui

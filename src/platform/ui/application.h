@@ -1,0 +1,73 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QEventLoop;
+class QObject;
+class QWidget;
+
+namespace ui {
+
+// The application object: title, the forms it owns, the event loop, the termination
+// request, message boxes and the guard that keeps exceptions out of Qt's event loop.
+// Needs a QApplication; there is one at a time, reached through App().
+class Application {
+ public:
+  Application();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  void SetTitle(std::string title) { title_ = std::move(title); }
+  const std::string& Title() const { return title_; }
+
+  // Creates a form owned by the application; the first one becomes the main form.
+  template <class Form, class... Args>
+  Form* CreateForm(Args&&... args) {
+    auto form = std::make_unique<Form>(std::forward<Args>(args)...);
+    Form* raw = form.get();
+    Adopt(std::move(form));
+    return raw;
+  }
+  QWidget* MainForm() const { return mainForm_; }
+  // Frees an owned form at once.
+  void FreeForm(QWidget* form);
+
+  // Shows the main form and dispatches events until a termination request is reached.
+  // A request made before returns at once: the main form is never shown.
+  int Run();
+  void ProcessMessages();
+  // Posted: the handler that asks runs to its end; the loop ends when it reaches it.
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+
+  // A box owned by the active window: the program's other windows are disabled while
+  // it shows, and the window that was active is activated again afterwards.
+  int MessageBox(const std::string& text, const std::string& caption, int flags);
+
+  // Runs an event handler. An exception that escapes it is reported in the default
+  // error box (its text and a full stop, the title as caption, the stop icon) and the
+  // handler simply ends; nothing reaches Qt's event loop.
+  void Guard(const std::function<void()>& handler);
+  void ShowException(const std::exception& error);
+
+ private:
+  void Adopt(std::unique_ptr<QWidget> form);
+
+  std::unique_ptr<QObject> receiver_;  // target of the posted termination request
+  QEventLoop* loop_ = nullptr;
+  std::string title_;
+  std::vector<std::unique_ptr<QWidget>> forms_;
+  QWidget* mainForm_ = nullptr;
+  bool terminated_ = false;
+};
+
+// The process's application object.
+Application& App();
+
+}  // namespace ui

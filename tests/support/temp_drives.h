@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string_view>
+
+#include "platform/dos/drives.h"
+
+namespace test {
+
+// A fresh temporary folder whose subfolders are mapped as drives. While it lives the
+// process's drive table holds only its drives; the table before it comes back after.
+class TempDrives {
+ public:
+  TempDrives();
+  ~TempDrives();
+  TempDrives(const TempDrives&) = delete;
+  TempDrives& operator=(const TempDrives&) = delete;
+
+  // Maps the letter to a new subfolder named after it and returns that folder.
+  std::filesystem::path Map(char letter, bool readOnly = false);
+  // Maps the letter to a given host folder.
+  void MapTo(char letter, const std::filesystem::path& folder, bool readOnly = false);
+
+  const std::filesystem::path& Root() const { return root_; }
+  // The host path below a mapped letter's folder; relative uses "\" or "/".
+  std::filesystem::path Host(char letter, std::string_view relative = {}) const;
+
+  // Host-side set-up: a file with its content (folders made on the way), a folder.
+  std::filesystem::path Write(char letter, std::string_view relative, std::string_view content = {});
+  std::filesystem::path MakeDir(char letter, std::string_view relative);
+
+  // Makes a drive and its directory current, as ChDir would.
+  void SetCurrent(char letter, std::string dir = "\\");
+
+ private:
+  std::filesystem::path root_;
+  dos::DriveTable saved_;
+};
+
+// Writes the user.DOSATTRIB attribute ("0x%x") of a host file.
+void SetDosAttrib(const std::filesystem::path& path, std::uint8_t bits);
+// Gives a host file this local time as its modification time.
+void SetHostTime(const std::filesystem::path& path, int year, int month, int day, int hour, int minute,
+                 int second);
+std::string ReadHostFile(const std::filesystem::path& path);
+
+}  // namespace test
