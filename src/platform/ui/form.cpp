@@ -1,0 +1,85 @@
+#include "platform/ui/form.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "platform/ui/ansi_text.h"
+#include "platform/ui/button.h"
+
+namespace ui {
+namespace {
+constexpr int kModalCancel = 2;
+}
+
+Form::Form(Border border) : QDialog(nullptr) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (border == Border::Single) flags = Qt::Window | flags | Qt::WindowMinimizeButtonHint;
+  setWindowFlags(flags);
+  setFont(DialogFont());
+  setModal(false);
+}
+
+void Form::SetCaption(const std::string& caption) { setWindowTitle(FromAnsi(caption)); }
+
+std::string Form::Caption() const { return ToAnsi(windowTitle()); }
+
+void Form::SetClientSize(int width, int height) { setFixedSize(width, height); }
+
+void Form::Show() {
+  show();
+  raise();
+  activateWindow();
+}
+
+void Form::Close() {
+  if (inModalRun_) {
+    done(modalResult_);
+  } else {
+    hide();
+  }
+}
+
+int Form::ShowModal() {
+  modalResult_ = 0;
+  inModalRun_ = true;
+  exec();
+  inModalRun_ = false;
+  return modalResult_;
+}
+
+void Form::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (cancelButton_ != nullptr && cancelButton_->isEnabled()) cancelButton_->click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void Form::showEvent(QShowEvent* event) {
+  if (!centred_) {
+    centred_ = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(screen->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+  QDialog::showEvent(event);
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+  if (inModalRun_ && modalResult_ == 0) modalResult_ = kModalCancel;
+  QDialog::closeEvent(event);
+}
+
+QFont DialogFont() {
+  QFont font;
+  font.setFamilies({"Liberation Sans", "Arial", "Helvetica", "sans-serif"});
+  font.setPixelSize(11);
+  return font;
+}
+
+}  // namespace ui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+namespace ui {
+
+// A transparent label (TLabel) that sizes itself to its caption. Its whole rectangle
+// takes the pointer: a label without a mouse-move handler swallows the movement.
+class Label : public QWidget {
+ public:
+  explicit Label(QWidget* parent);
+
+  void SetCaption(std::string caption);
+  const std::string& Caption() const { return caption_; }
+  void SetFont(const QFont& font);
+  // Repaints only when the colour really changes.
+  void SetFontColor(QColor color);
+  QColor FontColor() const { return color_; }
+  // The auto-sized height; 0 takes the font's own line height.
+  void SetCellHeight(int height);
+  void SetAutoSize(bool on);
+
+  // Handlers run inside the application's guard. A click is a press and release of
+  // the left button over the label.
+  std::function<void(Label*)> OnClick;
+  std::function<void(Label*)> OnMouseMove;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void FitToCaption();
+
+  std::string caption_;
+  QColor color_ = Qt::black;
+  int cellHeight_ = 0;
+  bool autoSize_ = true;
+  bool pressed_ = false;
+};
+
+}  // namespace ui
