@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/form.h"
+
+namespace ui {
+class Button;
+class DirectoryListBox;
+class DriveComboBox;
+class Label;
+}  // namespace ui
+
+// The directory chooser: the modal "Select Directory" dialog in which the user picks
+// the folder that the manual is copied into.
+namespace inpdir {
+
+class TInpDirectory : public ui::Form {
+ public:
+  TInpDirectory();
+
+  ui::DirectoryListBox* DirectoryListBox1;
+  ui::DriveComboBox* DriveComboBox1;
+  ui::Button* OK;
+  ui::Button* Cancel;
+  ui::Label* Label1;
+  ui::Label* Label2;
+  ui::Label* Label3;
+
+  // Keeps the folder list on the picked drive; a floppy that refuses the probe with
+  // "access denied" gives way to drive C.
+  void DriveComboBox1Change();
+  void OKClick();
+  void CancelClick();
+};
+
+// 1 = OK, 2 = Cancel.
+extern std::int16_t DirDialogResult;
+// The one chooser while a manual copy runs; its command creates and frees it.
+extern TInpDirectory* InpDirectory;
+
+// Shows the dialog on directory (a text shorter than 3 characters gets a "\") and hands
+// back the folder list's directory in NormalizeName form, however the dialog closed.
+// Returns DirDialogResult: 1 accepted (OK, or the system menu's Close), 2 cancelled. A
+// directory that cannot be entered raises dos::IoError before the dialog shows.
+std::int16_t ChooseDirectory(const std::string& caption, std::string& directory, TInpDirectory& dialog);
+
+}  // namespace inpdir

@@ -1,0 +1,74 @@
+#include "platform/ui/drive_combo_box.h"
+
+#include <QStyle>
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/find.h"
+#include "platform/ui/ansi_text.h"
+#include "platform/ui/application.h"
+
+namespace ui {
+namespace {
+
+char Upper(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
+
+std::string VolumeLabel(char letter) {
+  dos::SearchRec entry;
+  for (int found = dos::FindFirst(std::string(1, letter) + ":\\*.*", dos::faVolumeID, entry); found == 0;
+       found = dos::FindNext(entry)) {
+    if ((entry.Attr & dos::faVolumeID) != 0) return entry.Name;
+  }
+  return {};
+}
+
+std::string DriveText(char letter) {
+  std::string text = std::string(1, letter) + ":";
+  if (const std::string label = VolumeLabel(letter); !label.empty()) text += " " + label;
+  std::transform(text.begin(), text.end(), text.begin(), Upper);
+  return text;
+}
+
+QStyle::StandardPixmap DriveIcon(const dos::DriveMapping& drive) {
+  if (drive.letter == 'A' || drive.letter == 'B') return QStyle::SP_DriveFDIcon;
+  return drive.readOnly ? QStyle::SP_DriveCDIcon : QStyle::SP_DriveHDIcon;
+}
+
+}  // namespace
+
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
+  Fill();
+  drive_ = Upper(dos::GetDir(0).front());
+  setCurrentIndex(IndexOf(drive_));
+  connect(this, &QComboBox::activated, this, [this](int index) { Picked(index); });
+}
+
+void DriveComboBox::Fill() {
+  for (char letter : dos::Drives().Letters()) {
+    const dos::DriveMapping* drive = dos::Drives().Find(letter);
+    addItem(style()->standardIcon(DriveIcon(*drive)), FromAnsi(DriveText(letter)));
+    letters_.push_back(letter);
+  }
+}
+
+int DriveComboBox::IndexOf(char letter) const {
+  const auto found = std::find(letters_.begin(), letters_.end(), letter);
+  return found == letters_.end() ? -1 : static_cast<int>(found - letters_.begin());
+}
+
+void DriveComboBox::SetDrive(char letter) {
+  letter = Upper(letter);
+  if (letter == drive_ && currentIndex() >= 0) return;
+  drive_ = letter;
+  setCurrentIndex(IndexOf(letter));
+  if (OnChange) OnChange();
+}
+
+void DriveComboBox::Picked(int index) {
+  if (index < 0 || index >= static_cast<int>(letters_.size())) return;
+  App().Guard([this, index] { SetDrive(letters_[static_cast<std::size_t>(index)]); });
+}
+
+}  // namespace ui

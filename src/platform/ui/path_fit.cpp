@@ -1,0 +1,23 @@
+#include "platform/ui/path_fit.h"
+
+#include <QFontMetrics>
+#include <QStringList>
+
+namespace ui {
+
+QString FitPath(const QString& path, const QFont& font, int width) {
+  const QFontMetrics metrics(font);
+  const auto fits = [&](const QString& text) { return metrics.horizontalAdvance(text) <= width; };
+  if (fits(path)) return path;
+  QStringList folders = path.split('\\', Qt::SkipEmptyParts);
+  const QString drive = folders.takeFirst();
+  while (folders.size() > 1) {
+    folders.removeFirst();
+    const QString shorter = drive + "\\...\\" + folders.join('\\');
+    if (fits(shorter)) return shorter;
+  }
+  const QString last = "...\\" + folders.join('\\');
+  return fits(last) ? last : metrics.elidedText(last, Qt::ElideRight, width);
+}
+
+}  // namespace ui
