@@ -106,8 +106,10 @@ void DirectoryListBox::SetDirectory(const std::string& directory) {
 }
 
 void DirectoryListBox::SetDrive(char letter) {
-  if (std::tolower(static_cast<unsigned char>(letter)) == Drive()) return;
-  Enter(std::string(1, letter) + ":");
+  const int lower = std::tolower(static_cast<unsigned char>(letter));
+  if (lower == Drive()) return;
+  // Entering the drive's whole current directory also finds a drive whose folder is gone.
+  Enter(lower >= 'a' && lower <= 'z' ? dos::GetDir(lower - 'a' + 1) : std::string(1, letter) + ":");
 }
 
 void DirectoryListBox::SetDirLabel(Label* label) {
