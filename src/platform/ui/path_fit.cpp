@@ -16,8 +16,10 @@ QString FitPath(const QString& path, const QFont& font, int width) {
     const QString shorter = drive + "\\...\\" + folders.join('\\');
     if (fits(shorter)) return shorter;
   }
-  const QString last = "...\\" + folders.join('\\');
-  return fits(last) ? last : metrics.elidedText(last, Qt::ElideRight, width);
+  const QString prefix = "...\\";
+  const QString last = folders.join('\\');
+  if (fits(prefix + last)) return prefix + last;
+  return prefix + metrics.elidedText(last, Qt::ElideRight, width - metrics.horizontalAdvance(prefix));
 }
 
 }  // namespace ui
