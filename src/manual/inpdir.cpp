@@ -60,6 +60,10 @@ TInpDirectory::TInpDirectory() : ui::Form(ui::Form::Border::Dialog) {
   DirectoryListBox1->setFocus();
 }
 
+TInpDirectory::~TInpDirectory() {
+  if (InpDirectory == this) InpDirectory = nullptr;
+}
+
 void TInpDirectory::DriveComboBox1Change() {
   const char letter = DriveComboBox1->Drive();
   if (letter == 'A' || letter == 'B') {

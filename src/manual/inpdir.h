@@ -19,6 +19,7 @@ namespace inpdir {
 class TInpDirectory : public ui::Form {
  public:
   TInpDirectory();
+  ~TInpDirectory() override;
 
   ui::DirectoryListBox* DirectoryListBox1;
   ui::DriveComboBox* DriveComboBox1;
@@ -37,7 +38,8 @@ class TInpDirectory : public ui::Form {
 
 // 1 = OK, 2 = Cancel.
 extern std::int16_t DirDialogResult;
-// The one chooser while a manual copy runs; its command creates and frees it.
+// The one chooser while a manual copy runs; its command creates and frees it. nullptr
+// once it is freed.
 extern TInpDirectory* InpDirectory;
 
 // Shows the dialog on directory (a text shorter than 3 characters gets a "\") and hands
