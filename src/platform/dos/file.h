@@ -29,8 +29,8 @@ class File {
   [[nodiscard]] int Reset(FileMode mode = FileMode::ReadWrite, unsigned recSize = 128);
   // Creates the file, or cuts an existing one to length 0, open for reading and writing.
   [[nodiscard]] int Rewrite(unsigned recSize = 128);
-  // result = whole records done. A full destination (ENOSPC, EDQUOT, EFBIG) is a short
-  // count, not an error.
+  // result = whole records done. Fewer than asked is normal at the end of a read; a write
+  // that the destination cannot take whole (ENOSPC, EDQUOT, EFBIG) gives 101.
   [[nodiscard]] int BlockRead(void* buffer, unsigned count, unsigned& result);
   [[nodiscard]] int BlockWrite(const void* buffer, unsigned count, unsigned& result);
   [[nodiscard]] int Close();

@@ -66,6 +66,8 @@ Error ListFolder(const std::string& path, std::vector<std::string>& names);  // 
 // The user.DOSATTRIB bits; empty when the attribute is missing, unreadable or does not
 // parse.
 std::optional<std::uint8_t> ReadDosAttrib(const std::string& path);
+// Drops the attribute, so that the entry is a plain one again.
+Error ClearDosAttrib(const std::string& path);
 
 Error OpenFile(const std::string& path, int flags, FileHandle& handle);
 Error CloseFile(FileHandle& handle);

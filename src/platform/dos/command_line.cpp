@@ -1,0 +1,109 @@
+#include "platform/dos/command_line.h"
+
+#include <cctype>
+#include <optional>
+#include <utility>
+
+#include "platform/dos/host.h"
+
+namespace dos {
+namespace {
+
+bool TakesValue(const std::string& option) { return option == "--drive" || option == "--cd"; }
+
+// "X=PATH" of --drive.
+bool ParseDriveValue(const std::string& value, char& letter, std::string& path) {
+  if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0]))) return false;
+  letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+  path = value.substr(2);
+  return true;
+}
+
+CommandLine UsageError(std::string error) {
+  CommandLine result;
+  result.action = CommandLine::Action::UsageError;
+  result.error = std::move(error);
+  return result;
+}
+
+char FreeLetterFrom(const DriveTable& table, char first) {
+  for (char letter = first; letter <= 'Z'; ++letter) {
+    if (table.Find(letter) == nullptr) return letter;
+  }
+  return 0;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& hostCwd,
+                             const std::string& home) {
+  CommandLine result;
+  std::optional<std::string> cd;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (optionsEnded || !arg.starts_with("--")) {
+      result.arguments.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const std::size_t equals = arg.find('=');
+    const std::string option = arg.substr(0, equals);
+    if (option == "--help") return CommandLine{CommandLine::Action::Help, {}, {}, {}};
+    if (option == "--version") return CommandLine{CommandLine::Action::Version, {}, {}, {}};
+    if (!TakesValue(option)) return UsageError("unknown option " + option);
+    std::string value;
+    if (equals != std::string::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return UsageError("option " + option + " needs a value");
+    }
+    if (option == "--cd") {
+      if (value.empty()) return UsageError("option --cd needs a folder");
+      cd = host::CanonicalFolder(value, hostCwd);
+      continue;
+    }
+    char letter = 0;
+    std::string path;
+    if (!ParseDriveValue(value, letter, path)) return UsageError("option --drive expects X=PATH, not " + value);
+    result.drives.Map(letter, host::CanonicalFolder(path, hostCwd));
+  }
+
+  char cdLetter = 0;
+  if (cd) {
+    cdLetter = FreeLetterFrom(result.drives, 'D');
+    if (cdLetter == 0) return UsageError("no drive letter is free for --cd");
+    result.drives.Map(cdLetter, *cd, true);
+  }
+  if (result.drives.Find('C') == nullptr) result.drives.Map('C', host::CanonicalFolder(home, hostCwd));
+  if (result.drives.Find('Z') == nullptr) result.drives.Map('Z', "/");
+  if (cdLetter != 0) {
+    result.drives.SetCurrentDrive(cdLetter);
+  } else {
+    SetCurrentFromHost(result.drives, host::CanonicalFolder(hostCwd, "/"));
+  }
+  return result;
+}
+
+std::string UsageText(const std::string& program) {
+  return "Usage: " + program +
+         " [--drive X=PATH]... [--cd PATH] [ARGUMENT]...\n"
+         "The launcher menu of the ORV software CD.\n"
+         "\n"
+         "  --drive X=PATH  map drive X: to the folder PATH (repeatable; the last one for a\n"
+         "                  letter wins)\n"
+         "  --cd PATH       map PATH read-only as the CD, drive D: or the first free letter\n"
+         "                  after it, and start in its root\n"
+         "  --help          show this help and exit\n"
+         "  --version       show the version and exit\n"
+         "\n"
+         "Unless mapped, C: is your home folder and Z: is /. An ARGUMENT that holds \":\\\"\n"
+         "names the root of the CD, for example D:\\.\n";
+}
+
+}  // namespace dos

@@ -1,0 +1,48 @@
+#include "platform/dos/dos_error.h"
+
+#include <utility>
+
+namespace dos {
+namespace {
+int pending = 0;
+}
+
+std::string IoErrorText(int code) {
+  switch (code) {
+    case kFileNotFound:
+      return "File not found";
+    case kPathNotFound:
+      return "Invalid filename";
+    case kTooManyOpenFiles:
+      return "Too many open files";
+    case kAccessDenied:
+      return "File access denied";
+    case kInvalidDrive:
+      return "Invalid drive";
+    case kReadBeyondEof:
+      return "Read beyond end of file";
+    case kDiskFull:
+      return "Disk full";
+    case kInvalidNumericInput:
+      return "Invalid numeric input";
+    default:
+      return "I/O error " + std::to_string(code);
+  }
+}
+
+IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) {}
+
+void Check(int code) {
+  if (code == 0) return;
+  // The error travels as the exception from here on.
+  pending = 0;
+  throw IoError(code);
+}
+
+int IOResult() { return std::exchange(pending, 0); }
+
+void SetPendingIoResult(int code) {
+  if (pending == 0) pending = code;
+}
+
+}  // namespace dos

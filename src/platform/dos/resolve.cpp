@@ -1,0 +1,161 @@
+#include "platform/dos/resolve.h"
+
+#include <algorithm>
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/find.h"
+#include "platform/dos/names.h"
+#include "platform/dos/resolver.h"
+
+namespace dos::detail {
+
+std::string JoinHost(const std::string& folder, const std::string& name) {
+  return folder.ends_with('/') ? folder + name : folder + "/" + name;
+}
+
+std::string UpperAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
+  }
+  return text;
+}
+
+namespace {
+
+std::string LowerAscii(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
+  }
+  return text;
+}
+
+bool ScanForChild(const std::string& hostFolder, const std::string& dosName, Child& child) {
+  std::vector<std::string> names;
+  if (host::ListFolder(hostFolder, names) != host::Error::None) return false;
+  std::sort(names.begin(), names.end());
+  const std::vector<std::string> shortNames = ShortNames(names);
+  const auto found = std::find(shortNames.begin(), shortNames.end(), dosName);
+  if (found == shortNames.end()) return false;
+  child = {names[static_cast<std::size_t>(found - shortNames.begin())], dosName};
+  return true;
+}
+
+}  // namespace
+
+bool FindChild(const std::string& hostFolder, const std::string& component, Child& child) {
+  const std::string dosName = UpperAscii(component);
+  if (!IsValidShortName(dosName)) return false;
+  // The upper-case form sorts first among twins that differ in case, so a hit on it
+  // is the entry that owns the DOS name.
+  const std::string candidates[] = {dosName, component, LowerAscii(component)};
+  for (std::size_t i = 0; i < std::size(candidates); ++i) {
+    const std::string& candidate = candidates[i];
+    if (std::find(candidates, candidates + i, candidate) != candidates + i) continue;
+    host::Info info;
+    if (host::StatPath(JoinHost(hostFolder, candidate), info) == host::Error::None) {
+      child = {candidate, dosName};
+      return true;
+    }
+  }
+  return ScanForChild(hostFolder, dosName, child);
+}
+
+int Resolve(const DosPath& path, Resolved& out) {
+  out = Resolved();
+  out.drive = Drives().Find(path.drive);
+  if (out.drive == nullptr) return kInvalidDrive;
+  if (host::StatPath(out.drive->hostRoot, out.info) != host::Error::None || !out.info.isDirectory) {
+    return kInvalidDrive;
+  }
+  out.hostPath = out.drive->hostRoot;
+  out.exists = true;
+  for (std::size_t i = 0; i < path.components.size(); ++i) {
+    const std::string& component = path.components[i];
+    const bool last = i + 1 == path.components.size();
+    if (!out.info.isDirectory) return kPathNotFound;
+    out.hostParent = out.hostPath;
+    out.lastName = component;
+    Child child;
+    if (FindChild(out.hostParent, component, child) &&
+        host::StatPath(JoinHost(out.hostParent, child.hostName), out.info) == host::Error::None) {
+      out.hostPath = JoinHost(out.hostParent, child.hostName);
+      out.dosNames.push_back(child.dosName);
+      continue;
+    }
+    if (!last) return kPathNotFound;
+    out.exists = false;
+    out.info = host::Info();
+    out.hostPath = JoinHost(out.hostParent, component);
+  }
+  return kOk;
+}
+
+int Resolve(const std::string& path, Resolved& out) {
+  DosPath absolute;
+  if (const int code = MakeAbsolute(path, absolute); code != kOk) return code;
+  return Resolve(absolute, out);
+}
+
+std::uint8_t AttributesOf(const std::string& hostPath, const std::string& hostName, const host::Info& info) {
+  const std::optional<std::uint8_t> bits = host::ReadDosAttrib(hostPath);
+  std::uint8_t attr = bits.value_or(0) & (faReadOnly | faHidden | faSysFile | faArchive);
+  if (info.isDirectory) attr |= faDirectory;
+  if (!info.ownerWritable) attr |= faReadOnly;
+  if (hostName.starts_with('.')) attr |= faHidden;
+  if (!bits && !info.isDirectory) attr |= faArchive;
+  return attr;
+}
+
+bool IsReadOnly(const Resolved& entry) {
+  const std::string hostName = entry.hostPath.substr(entry.hostPath.rfind('/') + 1);
+  return (AttributesOf(entry.hostPath, hostName, entry.info) & faReadOnly) != 0;
+}
+
+int DosCode(host::Error error, int fallback, bool missingIsPath) {
+  switch (error) {
+    case host::Error::None:
+      return kOk;
+    case host::Error::NoEntry:
+      return missingIsPath ? kPathNotFound : kFileNotFound;
+    case host::Error::NotADirectory:
+      return kPathNotFound;
+    case host::Error::Exists:
+    case host::Error::NotEmpty:
+    case host::Error::AccessDenied:
+      return kAccessDenied;
+    case host::Error::TooManyFiles:
+      return kTooManyOpenFiles;
+    case host::Error::NoSpace:
+      return kDiskFull;
+    case host::Error::BadHandle:
+      return kInvalidHandle;
+    case host::Error::Other:
+      break;
+  }
+  return fallback;
+}
+
+int Fail(int code) {
+  if (code != kOk) SetPendingIoResult(code);
+  return code;
+}
+
+}  // namespace dos::detail
+
+namespace dos {
+
+int HostPath(const std::string& dosPath, std::string& hostPath) {
+  detail::Resolved entry;
+  if (const int code = detail::Resolve(dosPath, entry); code != kOk) return code;
+  if (!entry.exists) return kFileNotFound;
+  hostPath = entry.hostPath;
+  return kOk;
+}
+
+bool IsHostExecutable(const std::string& dosPath) {
+  detail::Resolved entry;
+  return detail::Resolve(dosPath, entry) == kOk && entry.exists && !entry.info.isDirectory &&
+         entry.info.ownerExecutable;
+}
+
+}  // namespace dos
