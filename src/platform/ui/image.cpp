@@ -10,6 +10,7 @@ namespace ui {
 Image::Image(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
+  FitToPicture();
 }
 
 void Image::SetPicture(const QPixmap& picture) {

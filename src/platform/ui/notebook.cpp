@@ -1,6 +1,7 @@
 #include "platform/ui/notebook.h"
 
 #include <QMouseEvent>
+#include <QStackedLayout>
 
 #include "platform/ui/application.h"
 
@@ -14,38 +15,33 @@ Page::Page(QWidget* notebook, std::string caption) : QWidget(notebook), caption_
 
 void Page::mouseMoveEvent(QMouseEvent* event) { event->ignore(); }
 
-Notebook::Notebook(QWidget* parent) : QWidget(parent) {
+Notebook::Notebook(QWidget* parent) : QWidget(parent), stack_(new QStackedLayout(this)) {
+  stack_->setContentsMargins(0, 0, 0, 0);
   setMouseTracking(true);
   setAutoFillBackground(true);
 }
 
 Page* Notebook::AddPage(std::string caption) {
   auto* page = new Page(this, std::move(caption));
-  page->setGeometry(rect());
-  pages_.push_back(page);
-  if (pageIndex_ < 0) {
-    pageIndex_ = 0;
-  } else {
-    page->hide();
-  }
+  stack_->addWidget(page);
   return page;
 }
 
+int Notebook::PageCount() const { return stack_->count(); }
+
+Page* Notebook::PageAt(int index) const { return static_cast<Page*>(stack_->widget(index)); }
+
+int Notebook::PageIndex() const { return stack_->currentIndex(); }
+
 void Notebook::SetPageIndex(int index) {
-  if (index == pageIndex_ || index < 0 || index >= PageCount()) return;
-  PageAt(index)->show();
-  PageAt(pageIndex_)->hide();
-  pageIndex_ = index;
+  if (index == PageIndex() || index < 0 || index >= PageCount()) return;
+  stack_->setCurrentIndex(index);
 }
 
 void Notebook::SetColor(QColor color) {
   QPalette colours = palette();
   colours.setColor(QPalette::Window, color);
   setPalette(colours);
-}
-
-void Notebook::resizeEvent(QResizeEvent*) {
-  for (Page* page : pages_) page->setGeometry(rect());
 }
 
 void Notebook::mouseMoveEvent(QMouseEvent* event) {

@@ -4,7 +4,8 @@
 #include <QWidget>
 #include <functional>
 #include <string>
-#include <vector>
+
+class QStackedLayout;
 
 namespace ui {
 
@@ -31,10 +32,10 @@ class Notebook : public QWidget {
 
   // The first page added becomes the current one.
   Page* AddPage(std::string caption);
-  int PageCount() const { return static_cast<int>(pages_.size()); }
-  Page* PageAt(int index) const { return pages_.at(static_cast<std::size_t>(index)); }
+  int PageCount() const;
+  Page* PageAt(int index) const;  // nullptr outside the pages
 
-  int PageIndex() const { return pageIndex_; }
+  int PageIndex() const;  // -1 while there is no page
   // The current index, or one outside the pages, changes nothing.
   void SetPageIndex(int index);
 
@@ -44,12 +45,10 @@ class Notebook : public QWidget {
   std::function<void(Notebook*)> OnMouseMove;
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
-  std::vector<Page*> pages_;  // children of the notebook
-  int pageIndex_ = -1;
+  QStackedLayout* stack_;  // shows the current page over the whole notebook
 };
 
 }  // namespace ui
