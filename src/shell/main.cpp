@@ -10,6 +10,7 @@
 #include "platform/dos/host.h"
 #include "platform/dos/params.h"
 #include "platform/ui/application.h"
+#include "resources/resources.h"
 #include "shell/main.h"
 
 int main(int argc, char** argv) {
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication qt(qtArgc, qtArgv);
-  QApplication::setWindowIcon(QIcon(":/orvcd/icon.png"));
+  QApplication::setWindowIcon(QIcon(resources::kIcon));
   ui::Application application;
   application.SetTitle(kAppTitle);
   MainForm = application.CreateForm<TMainForm>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,7 @@ class TMainForm : public ui::Form {
   // Starts a program; a failure is reported in a box and gives false.
   bool StartProgram(const std::string& CmdLine);
 
+  std::map<std::string, ui::Label*> labels_;  // by layout name
   std::vector<ui::Label*> items_;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
+#include "resources/resources.h"
 #include "shell/layout.h"
 #include "shell/main.h"
 
@@ -60,7 +61,7 @@ void TMainForm::BuildLayout() {
   Image1 = new ui::Image(this);
   Image1->setObjectName("Image1");
   Image1->move(layout::kImageLeft, layout::kImageTop);
-  Image1->SetPicture(QPixmap(":/orvcd/picture.bmp"));
+  Image1->SetPicture(QPixmap(resources::kPicture));
   Image1->OnMouseMove = [this](ui::Image*) { MouseMove(); };
 
   Notebook1 = new ui::Notebook(this);
@@ -73,8 +74,11 @@ void TMainForm::BuildLayout() {
   for (const layout::PageLayout& pageLayout : layout::kPages) {
     ui::Page* page = Notebook1->AddPage(pageLayout.caption);
     for (const layout::Row& row : pageLayout.rows) {
-      MakeLabel(page, row, row.shadow, row.left + layout::kShadowOffset, row.top + layout::kShadowOffset, kGrey);
+      ui::Label* shadow =
+          MakeLabel(page, row, row.shadow, row.left + layout::kShadowOffset, row.top + layout::kShadowOffset, kGrey);
       ui::Label* front = MakeLabel(page, row, row.front, row.left, row.top, kWhite);
+      labels_[shadow->objectName().toStdString()] = shadow;
+      labels_[front->objectName().toStdString()] = front;
       if (row.kind != layout::Kind::Item) continue;
       front->OnMouseMove = [this](ui::Label* sender) { LabelMouseMove(sender); };
       front->OnClick = [this](ui::Label* sender) { LabelClick(sender); };
@@ -85,7 +89,8 @@ void TMainForm::BuildLayout() {
 }
 
 ui::Label* TMainForm::FindLabel(const std::string& name) const {
-  return Notebook1->findChild<ui::Label*>(QString::fromStdString(name));
+  const auto found = labels_.find(name);
+  return found == labels_.end() ? nullptr : found->second;
 }
 
 void TMainForm::mouseMoveEvent(QMouseEvent* event) {
