@@ -14,14 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder D:\DIR of n files F0.DAT ... and one long name, mapped as drive D.
+// A folder D:\DIR of n files F0, F1 ... and one long name, mapped as drive D.
 class Folder {
  public:
   explicit Folder(int entries) {
     std::string pattern = (fs::temp_directory_path() / "orvbench-XXXXXX").string();
     root_ = mkdtemp(pattern.data());
     fs::create_directories(root_ / "DIR");
-    for (int i = 0; i < entries; ++i) std::ofstream(root_ / "DIR" / ("F" + std::to_string(i) + ".DAT"));
+    for (int i = 0; i < entries; ++i) std::ofstream(root_ / "DIR" / std::string(1, 'F').append(std::to_string(i)));
     std::ofstream(root_ / "DIR" / "a long file name.data");
     dos::DriveTable table;
     table.Map('D', root_.string());
@@ -43,8 +43,8 @@ void Resolve(benchmark::State& state, const std::string& path) {
   }
 }
 
-void DirectUpperCase(benchmark::State& state) { Resolve(state, "D:\\DIR\\F7.DAT"); }
-void DirectLowerCase(benchmark::State& state) { Resolve(state, "d:\\dir\\f7.dat"); }
+void DirectUpperCase(benchmark::State& state) { Resolve(state, "D:\\DIR\\F7"); }
+void DirectLowerCase(benchmark::State& state) { Resolve(state, "d:\\dir\\f7"); }
 void AliasByScan(benchmark::State& state) { Resolve(state, "D:\\DIR\\ALONGF~1.DAT"); }
 
 BENCHMARK(DirectUpperCase)->Arg(100)->Arg(10000);
