@@ -1,5 +1,6 @@
 #include "support/temp_drives.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
