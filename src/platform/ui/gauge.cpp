@@ -1,0 +1,78 @@
+#include "platform/ui/gauge.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace ui {
+
+Gauge::Gauge(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Gauge::SetMinValue(std::int32_t value) {
+  if (value == minValue_) return;
+  minValue_ = value;
+  update();
+}
+
+void Gauge::SetMaxValue(std::int32_t value) {
+  if (value == maxValue_) return;
+  maxValue_ = value;
+  update();
+}
+
+void Gauge::SetProgress(std::int32_t value) {
+  if (value == progress_ || value < minValue_ || value > maxValue_) return;
+  progress_ = value;
+  update();
+}
+
+std::int64_t Gauge::PercentDone() const {
+  const std::int64_t range = std::int64_t{maxValue_} - minValue_;
+  if (range == 0) return 0;
+  return (std::int64_t{progress_} - minValue_) * 100 / range;
+}
+
+void Gauge::SetForeColor(QColor color) {
+  if (color == foreColor_) return;
+  foreColor_ = color;
+  update();
+}
+
+void Gauge::SetBackColor(QColor color) {
+  if (color == backColor_) return;
+  backColor_ = color;
+  update();
+}
+
+QRect Gauge::BarArea() const { return rect().adjusted(1, 1, -1, -1); }
+
+int Gauge::FilledWidth() const {
+  const std::int64_t width = BarArea().width();
+  return static_cast<int>(std::clamp<std::int64_t>(width * PercentDone() / 100, 0, width));
+}
+
+void Gauge::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(Qt::black);
+  painter.drawRect(rect().adjusted(0, 0, -1, -1));
+
+  const QRect area = BarArea();
+  const QRect filled(area.left(), area.top(), FilledWidth(), area.height());
+  const QRect empty(filled.right() + 1, area.top(), area.width() - filled.width(), area.height());
+  painter.fillRect(filled, foreColor_);
+  painter.fillRect(empty, backColor_);
+
+  // The text reads in the font's colour on the empty part and in the back colour on the bar.
+  const QString text = QStringLiteral("%1%").arg(PercentDone());
+  painter.setFont(font());
+  painter.setClipRect(empty);
+  painter.setPen(palette().color(QPalette::WindowText));
+  painter.drawText(area, Qt::AlignCenter, text);
+  painter.setClipRect(filled);
+  painter.setPen(backColor_);
+  painter.drawText(area, Qt::AlignCenter, text);
+}
+
+}  // namespace ui
