@@ -11,21 +11,28 @@ Gauge::Gauge(QWidget* parent) : QWidget(parent) {
 }
 
 void Gauge::SetMinValue(std::int32_t value) {
-  if (value == minValue_) return;
+  const Look before = Shown();
   minValue_ = value;
-  update();
+  RepaintIfChanged(before);
 }
 
 void Gauge::SetMaxValue(std::int32_t value) {
-  if (value == maxValue_) return;
+  const Look before = Shown();
   maxValue_ = value;
-  update();
+  RepaintIfChanged(before);
 }
 
 void Gauge::SetProgress(std::int32_t value) {
-  if (value == progress_ || value < minValue_ || value > maxValue_) return;
+  if (value < minValue_ || value > maxValue_) return;
+  const Look before = Shown();
   progress_ = value;
-  update();
+  RepaintIfChanged(before);
+}
+
+Gauge::Look Gauge::Shown() const { return {PercentDone(), FilledWidth()}; }
+
+void Gauge::RepaintIfChanged(const Look& before) {
+  if (Shown() != before) update();
 }
 
 std::int64_t Gauge::PercentDone() const {

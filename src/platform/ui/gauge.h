@@ -7,7 +7,8 @@
 namespace ui {
 
 // A horizontal bar gauge (TGauge) with a single-line border and the percentage done as
-// text. Values outside MinValue..MaxValue are refused, not clamped.
+// text. Values outside MinValue..MaxValue are refused, not clamped. A change repaints
+// only when the bar or the text it shows changes: a copy sets Progress for every block.
 class Gauge : public QWidget {
  public:
   explicit Gauge(QWidget* parent);
@@ -33,6 +34,13 @@ class Gauge : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  struct Look {
+    std::int64_t percent;
+    int filledWidth;
+    bool operator==(const Look&) const = default;
+  };
+  Look Shown() const;
+  void RepaintIfChanged(const Look& before);
   QRect BarArea() const;
   int FilledWidth() const;
 

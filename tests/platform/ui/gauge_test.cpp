@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         GaugeCase{"ValueInRange", 0, 100, 0, SetProgress(42), 42, 42, true},
         GaugeCase{"EqualValueIgnored", 0, 100, 50, SetProgress(50), 50, 50, false},
+        GaugeCase{"StepTooSmallToShowStoredWithoutRepaint", 0, 1'000'000, 0, SetProgress(2048), 2048, 0, false},
         GaugeCase{"EmptyRangeRefusesPositive", 0, 0, 0, SetProgress(2048), 0, 0, false},
         GaugeCase{"BelowMinimumIgnored", 0, 100, 10, SetProgress(-1), 10, 10, false},
         GaugeCase{"ExactlyMaximumAccepted", 0, 6000, 4096, SetProgress(6000), 6000, 100, true},
