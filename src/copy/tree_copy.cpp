@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "copy/block_stream.h"
 #include "copy/fcopy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
@@ -28,30 +29,21 @@ void StepGauge() {
 // Copies block by block until the end, or until Cancel; a block read when Cancel came
 // is not written.
 void CopyData(dos::File& source, dos::File& dest) {
+  BlockReader reader(source);
+  BlockWriter writer(dest);
   std::array<char, kBlock> buffer;
   for (;;) {
     unsigned read = 0;
-    dos::Check(source.BlockRead(buffer.data(), kBlock, read));
+    dos::Check(reader.BlockRead(buffer.data(), kBlock, read));
     StepGauge();
     ui::App().ProcessMessages();
-    if (CopyCancelled) return;
+    if (CopyCancelled) break;
     unsigned written = 0;
-    dos::Check(dest.BlockWrite(buffer.data(), read, written));
-    if (written != read) throw dos::IoError(dos::kDiskFull);
+    dos::Check(writer.BlockWrite(buffer.data(), read, written));
     ui::App().ProcessMessages();
-    if (CopyCancelled || read == 0) return;
+    if (CopyCancelled || read == 0) break;
   }
-}
-
-// The stamp goes on after the data is closed; a copy that cannot take it keeps the time
-// it was written at.
-void StampCopy(const std::string& path, std::uint32_t stamp) {
-  dos::File copy(path);
-  if (copy.Reset(dos::FileMode::ReadWrite, 1) == 0) {
-    fileutil::SetFileStamp(copy, stamp);
-    (void)copy.Close();
-  }
-  (void)dos::IOResult();
+  dos::Check(writer.Flush());
 }
 
 void CopyFile(const std::string& sourcePath, const std::string& destPath) {
@@ -62,9 +54,11 @@ void CopyFile(const std::string& sourcePath, const std::string& destPath) {
   dos::File dest(destPath);
   dos::Check(dest.Rewrite(1));
   CopyData(source, dest);
+  // After the last write nothing moves the file's time again, closing included. A copy
+  // that cannot take the stamp keeps the time it was written at.
+  fileutil::SetFileStamp(dest, stamp);
   dos::Check(source.Close());
   dos::Check(dest.Close());
-  StampCopy(destPath, stamp);
 }
 
 void CopyEntry(const std::string& Source, const std::string& Dest, const dos::SearchRec& entry) {
@@ -88,6 +82,8 @@ void CopyTree(const std::string& Source, const std::string& Dest) {
       dos::FindFirst(fileutil::ShortString(Source + "\\*.*"), dos::faAnyFile, entry));
   while (fileutil::DosResult == 0) {
     CopyEntry(Source, Dest, entry);
+    // What was passed over (a directory that is there already) leaves no pending result.
+    (void)dos::IOResult();
     if (CopyCancelled) break;
     fileutil::DosResult = static_cast<std::int16_t>(dos::FindNext(entry));
   }

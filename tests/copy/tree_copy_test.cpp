@@ -78,7 +78,8 @@ TEST_P(GaugeStepsPerFile, EveryReadStepsTwoKilobytesTheLastEmptyOneToo) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GaugeStepsPerFile,
                          testing::Values(StepCase{0, 2048}, StepCase{1, 4096}, StepCase{2048, 4096},
-                                         StepCase{2049, 6144}, StepCase{6000, 8192}),
+                                         StepCase{2049, 6144}, StepCase{6000, 8192}, StepCase{65536, 67584},
+                                         StepCase{200001, 202752}),
                          [](const auto& info) { return "Bytes" + std::to_string(info.param.size); });
 
 class WholeTree : public TreeCopyTest {
@@ -301,6 +302,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(std::pair{"Click", +[] { QTest::mouseClick(FileCopyForm->Cancel, Qt::LeftButton); }},
                     std::pair{"Escape", +[] { QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_Escape); }}),
     [](const auto& info) { return std::string(info.param.first); });
+
+TEST_F(TreeCopyTest, CancelFarIntoALargeFileKeepsEveryBlockWrittenBefore) {
+  drives.Write('S', "SRC\\LARGE.BIN", Bytes(200'000));
+  SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
+  {
+    test::EveryMessagePass user([] {
+      if (FileCopyForm->Gauge1->Progress() == 40 * 2048) FileCopyForm->Cancel->click();
+    });
+    CopyTree("S:\\SRC", "T:");
+  }
+
+  EXPECT_EQ(Target("LARGE.BIN"), Bytes(39 * 2048));
+  EXPECT_EQ(Gauge().Progress(), 40 * 2048);
+}
 
 TEST_F(TreeCopyTest, SystemMenuCloseHidesTheWindowAndTheCopyGoesOn) {
   drives.Write('S', "SRC\\A.BIN", Bytes(6000));
