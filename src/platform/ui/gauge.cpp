@@ -56,8 +56,8 @@ void Gauge::SetBackColor(QColor color) {
 QRect Gauge::BarArea() const { return rect().adjusted(1, 1, -1, -1); }
 
 int Gauge::FilledWidth() const {
-  const std::int64_t width = BarArea().width();
-  return static_cast<int>(std::clamp<std::int64_t>(width * PercentDone() / 100, 0, width));
+  const int width = std::max(BarArea().width(), 0);
+  return static_cast<int>(width * std::clamp<std::int64_t>(PercentDone(), 0, 100) / 100);
 }
 
 void Gauge::paintEvent(QPaintEvent*) {
