@@ -41,8 +41,6 @@ void Check(int code) {
 
 int IOResult() { return std::exchange(pending, 0); }
 
-void SetPendingIoResult(int code) {
-  if (pending == 0) pending = code;
-}
+void SetPendingIoResult(int code) { pending = code; }
 
 }  // namespace dos

@@ -40,8 +40,8 @@ class IoError : public std::runtime_error {
 // Raises the run-time I/O error for a non-zero code.
 void Check(int code);
 
-// The pending I/O result: every failing operation of this layer leaves its code here
-// (unless one is already pending); reading it clears it.
+// The pending I/O result: every failing operation of this layer leaves its code here;
+// reading it clears it.
 int IOResult();
 void SetPendingIoResult(int code);
 

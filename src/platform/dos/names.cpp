@@ -46,7 +46,7 @@ Basis MakeBasis(std::string_view longName) {
   Basis basis;
   basis.primary = ShortNameChars(longName.substr(0, firstDot)).substr(0, 8);
   if (lastDot != std::string_view::npos) basis.extension = ShortNameChars(longName.substr(lastDot + 1)).substr(0, 3);
-  if (basis.primary.empty()) basis.primary = "_";
+  if (basis.primary.empty()) basis.primary.assign(1, '_');
   return basis;
 }
 
@@ -108,10 +108,11 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
     if (!names[i].empty()) continue;
     const Basis basis = MakeBasis(hostNames[i]);
-    const std::string suffix = basis.extension.empty() ? std::string() : "." + basis.extension;
+    std::string suffix;
+    if (!basis.extension.empty()) suffix.append(1, '.').append(basis.extension);
     int& number = nextNumber.try_emplace(basis.primary + suffix, 1).first->second;
     for (;; ++number) {
-      const std::string tail = "~" + std::to_string(number);
+      const std::string tail = std::string(1, '~').append(std::to_string(number));
       std::string candidate = basis.primary.substr(0, 8 - std::min<std::size_t>(tail.size(), 7)) + tail + suffix;
       if (taken.insert(candidate).second) {
         names[i] = std::move(candidate);

@@ -15,7 +15,8 @@ constexpr int kModalCancel = 2;
 Form::Form(Border border) : QDialog(nullptr) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (border == Border::Single) flags = Qt::Window | flags | Qt::WindowMinimizeButtonHint;
+  // Qt::Dialog already holds the Window bit, so the type has to be replaced, not added to.
+  if (border == Border::Single) flags = (flags & ~Qt::WindowType_Mask) | Qt::Window | Qt::WindowMinimizeButtonHint;
   setWindowFlags(flags);
   setFont(DialogFont());
   setModal(false);

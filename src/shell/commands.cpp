@@ -1,0 +1,82 @@
+#include "shell/commands.h"
+
+#include <algorithm>
+
+#include "fileutil/fileutil.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/drives.h"
+#include "platform/ui/application.h"
+#include "platform/ui/label.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/win_exec.h"
+#include "shell/main.h"
+
+namespace commands {
+namespace {
+
+constexpr MenuCommand kCommands[] = {
+    {"INSTALL3.1", Action::LaunchSetup, "\\ORV3\\DISK1"},
+    {"ORVBRAMBLEINSTALLATION", Action::LaunchSetup, "\\ORV3\\DISK1"},
+    {"INSTALL2.24", Action::LaunchSetup, "\\ORV22\\DISK1"},
+    {"CREATE3.1INSTALLATIONDISKS", Action::CreateInstallDisks, nullptr},
+    {"CREATE2.24INSTALLATIONDISKS", Action::CreateInstallDisks, nullptr},
+    {"COPY3.1MANUAL", Action::CopyManual, nullptr},
+    {"COPY2.24MANUAL", Action::CopyManual, nullptr},
+    {"COPYMANUAL", Action::CopyManual, nullptr},
+    {"INSTALLACROBATREADER", Action::InstallReader, nullptr},
+    {"ORVQUILLONINSTALLATION", Action::LaunchSetup, "\\ORVQUILL"},
+    {"ORVVANTORINSTALLATION", Action::LaunchSetup, "\\ORVVANT"},
+    {"ORVMARLOINSTALLATION", Action::LaunchSetup, "\\ORVMARL"},
+    {"EXIT", Action::Exit, nullptr},
+};
+
+}  // namespace
+
+std::span<const MenuCommand> MenuCommands() { return kCommands; }
+
+const MenuCommand* FindCommand(const std::string& MenuKey) {
+  const auto row = std::ranges::find_if(kCommands, [&](const MenuCommand& command) { return MenuKey == command.key; });
+  return row == std::end(kCommands) ? nullptr : &*row;
+}
+
+}  // namespace commands
+
+void TMainForm::LabelClick(ui::Label* Sender) {
+  std::string MenuKey = Sender->Caption();
+  fileutil::NormalizeName(MenuKey);
+  const commands::MenuCommand* command = commands::FindCommand(MenuKey);
+  if (command == nullptr) return;
+  switch (command->action) {
+    case commands::Action::LaunchSetup:
+      LaunchSetup(command->dir);
+      break;
+    case commands::Action::CreateInstallDisks:
+    case commands::Action::CopyManual:
+      // The disk creation and the manual copy, given MenuKey, belong here.
+      break;
+    case commands::Action::InstallReader:
+      StartReaderInstaller();
+      break;
+    case commands::Action::Exit:
+      ui::App().Terminate();
+      break;
+  }
+}
+
+// A failed change of directory raises the run-time I/O error: the default error box
+// reports it and the menu stays open.
+void TMainForm::LaunchSetup(const std::string& dir) {
+  dos::Check(dos::ChDir(fileutil::ShortString(CdRoot + dir)));
+  if (StartProgram("SETUP.EXE")) ui::App().Terminate();
+}
+
+void TMainForm::StartReaderInstaller() { StartProgram(fileutil::ShortString(CdRoot + "\\ACROBAT\\AR32E30.EXE")); }
+
+bool TMainForm::StartProgram(const std::string& CmdLine) {
+  const ui::ExecResult result = ui::WinExec(CmdLine, ui::SW_SHOWNORMAL);
+  if (!result.Started) {
+    ui::App().MessageBox("Cannot start " + result.Program + ".\n" + result.Reason + ".", kAppTitle,
+                         ui::MB_ICONSTOP | ui::MB_OK);
+  }
+  return result.Started;
+}

@@ -1,0 +1,45 @@
+// The program entry: the DOS drive table from the command line, then the menu.
+#include <QApplication>
+#include <QIcon>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/dos/command_line.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/host.h"
+#include "platform/dos/params.h"
+#include "platform/ui/application.h"
+#include "resources/resources.h"
+#include "shell/main.h"
+
+int main(int argc, char** argv) {
+  // Parsed before Qt sees the arguments, so that Qt takes none of the launcher's.
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  dos::CommandLine line = dos::ParseCommandLine(args, dos::host::WorkingFolder(), dos::host::HomeFolder());
+  switch (line.action) {
+    case dos::CommandLine::Action::Help:
+      std::cout << dos::UsageText("orvcd");
+      return 0;
+    case dos::CommandLine::Action::Version:
+      std::cout << "orvcd " ORVCD_VERSION "\n";
+      return 0;
+    case dos::CommandLine::Action::UsageError:
+      std::cerr << "orvcd: " << line.error << "\n" << dos::UsageText("orvcd");
+      return 2;
+    case dos::CommandLine::Action::Run:
+      break;
+  }
+  dos::InstallDrives(std::move(line.drives));
+  dos::SetParams(line.arguments);
+
+  int qtArgc = 1;
+  char* qtArgv[] = {argv[0], nullptr};
+  QApplication qt(qtArgc, qtArgv);
+  QApplication::setWindowIcon(QIcon(resources::kIcon));
+  ui::Application application;
+  application.SetTitle(kAppTitle);
+  MainForm = application.CreateForm<TMainForm>();
+  application.Run();
+  return 0;
+}

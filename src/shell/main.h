@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/ui/form.h"
+
+namespace ui {
+class Image;
+class Label;
+class Notebook;
+}  // namespace ui
+
+// The application's title: the caption of the default error box and of the menu's own
+// messages.
+inline constexpr char kAppTitle[] = "ORV CD";
+
+enum class TCloseAction { caNone, caHide, caFree, caMinimize };
+
+// The menu window: the picture on the left, the notebook of menu pages on the right.
+class TMainForm : public ui::Form {
+ public:
+  // Builds the layout, then runs FormCreate.
+  TMainForm();
+
+  ui::Image* Image1 = nullptr;  // gone once FormClose has run
+  ui::Notebook* Notebook1 = nullptr;
+
+  // The label of a layout name such as "Label50"; nullptr for any other name.
+  ui::Label* FindLabel(const std::string& name) const;
+  // The front item labels of all five pages, in layout order.
+  const std::vector<ui::Label*>& ItemLabels() const { return items_; }
+
+  void FormCreate();
+  void FormClose(TCloseAction& Action);
+  void LabelMouseMove(ui::Label* Sender);
+  void MouseMove();
+  void LabelClick(ui::Label* Sender);
+
+ protected:
+  void mouseMoveEvent(QMouseEvent* event) override;
+  // Closing the main window runs FormClose and, unless it keeps the window open, ends
+  // the application.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildLayout();
+  void LaunchSetup(const std::string& dir);
+  void StartReaderInstaller();
+  // Starts a program; a failure is reported in a box and gives false.
+  bool StartProgram(const std::string& CmdLine);
+
+  std::map<std::string, ui::Label*> labels_;  // by layout name
+  std::vector<ui::Label*> items_;
+};
+
+// The main window, once the application has created it.
+extern TMainForm* MainForm;
+// The root of the CD, such as "D:" or "E:\SETUPCD": upper case, no trailing backslash.
+extern std::string CdRoot;

@@ -1,0 +1,111 @@
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include "platform/ui/application.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/notebook.h"
+#include "resources/resources.h"
+#include "shell/layout.h"
+#include "shell/main.h"
+
+TMainForm* MainForm = nullptr;
+std::string CdRoot;
+
+namespace {
+
+const QColor kBlack(0, 0, 0);
+const QColor kGrey(128, 128, 128);
+const QColor kWhite(255, 255, 255);
+
+// Stands in for the bold 12-point "MS Sans Serif" of the design.
+QFont MenuFont(layout::Kind kind) {
+  QFont font;
+  font.setFamilies({"Liberation Sans", "Arial", "Helvetica", "sans-serif"});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(layout::kFontPixels);
+  font.setBold(true);
+  font.setUnderline(kind == layout::Kind::Heading);
+  return font;
+}
+
+ui::Label* MakeLabel(ui::Page* page, const layout::Row& row, int number, int left, int top, QColor colour) {
+  auto* label = new ui::Label(page);
+  label->setObjectName(QString("Label%1").arg(number));
+  label->SetFont(MenuFont(row.kind));
+  label->SetCellHeight(layout::kLabelHeight);
+  label->SetCaption(row.caption);
+  label->SetFontColor(colour);
+  label->move(left, top);
+  return label;
+}
+
+}  // namespace
+
+TMainForm::TMainForm() : ui::Form(ui::Form::Border::Single) {
+  setObjectName("MainForm");
+  BuildLayout();
+  ui::App().Guard([this] { FormCreate(); });
+}
+
+void TMainForm::BuildLayout() {
+  SetCaption(kAppTitle);
+  SetClientSize(layout::kClientWidth, layout::kClientHeight);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, kBlack);
+  setPalette(colours);
+  setAutoFillBackground(true);
+  setMouseTracking(true);
+
+  Image1 = new ui::Image(this);
+  Image1->setObjectName("Image1");
+  Image1->move(layout::kImageLeft, layout::kImageTop);
+  Image1->SetPicture(QPixmap(resources::kPicture));
+  Image1->OnMouseMove = [this](ui::Image*) { MouseMove(); };
+
+  Notebook1 = new ui::Notebook(this);
+  Notebook1->setObjectName("Notebook1");
+  Notebook1->setGeometry(layout::kClientWidth - layout::kNotebookWidth, 0, layout::kNotebookWidth,
+                         layout::kClientHeight);
+  Notebook1->SetColor(kBlack);
+  Notebook1->OnMouseMove = [this](ui::Notebook*) { MouseMove(); };
+
+  for (const layout::PageLayout& pageLayout : layout::kPages) {
+    ui::Page* page = Notebook1->AddPage(pageLayout.caption);
+    for (const layout::Row& row : pageLayout.rows) {
+      ui::Label* shadow =
+          MakeLabel(page, row, row.shadow, row.left + layout::kShadowOffset, row.top + layout::kShadowOffset, kGrey);
+      ui::Label* front = MakeLabel(page, row, row.front, row.left, row.top, kWhite);
+      labels_[shadow->objectName().toStdString()] = shadow;
+      labels_[front->objectName().toStdString()] = front;
+      if (row.kind != layout::Kind::Item) continue;
+      front->OnMouseMove = [this](ui::Label* sender) { LabelMouseMove(sender); };
+      front->OnClick = [this](ui::Label* sender) { LabelClick(sender); };
+      items_.push_back(front);
+    }
+  }
+  Notebook1->SetPageIndex(layout::kInitialPage);
+}
+
+ui::Label* TMainForm::FindLabel(const std::string& name) const {
+  const auto found = labels_.find(name);
+  return found == labels_.end() ? nullptr : found->second;
+}
+
+void TMainForm::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  ui::App().Guard([this] { MouseMove(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  TCloseAction action = TCloseAction::caHide;
+  ui::App().Guard([&] { FormClose(action); });
+  if (action == TCloseAction::caNone) {
+    event->ignore();
+    return;
+  }
+  // The application frees its forms when it ends.
+  event->accept();
+  ui::App().Terminate();
+}

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "fileutil/fileutil.h"
+#include "support/scripted_ui.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ForceDirTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    drives.Map('C');
+    drives.Map('D', true);
+    drives.Write('C', "FILE");
+  }
+  test::TempDrives drives;
+  test::ScriptedUi ui;
+};
+
+TEST_F(ForceDirTest, CreatesEveryMissingLevel) {
+  EXPECT_EQ(fileutil::ForceDir("C:\\A\\B\\C"), 0);
+  EXPECT_TRUE(fs::is_directory(drives.Host('C', "A/B/C")));
+  EXPECT_EQ(fileutil::ForceDir("C:\\A\\B\\C"), 0) << "183 counts as success";
+  EXPECT_EQ(fileutil::ForceDir("C:\\X\\Y\\"), 0) << "one trailing backslash goes";
+  EXPECT_TRUE(fs::is_directory(drives.Host('C', "X/Y")));
+  EXPECT_EQ(fileutil::ForceDir("C:"), 0);
+  EXPECT_EQ(fileutil::ForceDir("C:\\"), 0);
+  EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST_F(ForceDirTest, PathNotFoundShowsItsBoxOnceAfterTheLastCreation) {
+  // C:\FILE cannot become a folder (5), so C:\FILE\SUB has no parent (3).
+  EXPECT_EQ(fileutil::ForceDir("C:\\FILE\\SUB"), 3);
+  ASSERT_EQ(ui.Log(), (std::vector<std::string>{"box I/O error #3|Directory could not be created.|0x10"}));
+  EXPECT_FALSE(ui.Boxes()[0].owned);
+}
+
+TEST_F(ForceDirTest, OtherFailuresAreReturnedSilently) {
+  EXPECT_EQ(fileutil::ForceDir("C:\\FILE"), 5);
+  EXPECT_EQ(fileutil::ForceDir("C:\\FILE\\..\\NEW"), 0) << "a later success does not undo the failure, 183 does";
+  EXPECT_EQ(fileutil::ForceDir("D:\\NEW"), 5);
+  EXPECT_TRUE(ui.Boxes().empty());
+}
+
+class DirSizeTest : public testing::Test {
+ protected:
+  void SetUp() override { drives.Map('D'); }
+  test::TempDrives drives;
+};
+
+TEST_F(DirSizeTest, LeavesOutSetupProgramsHiddenAndSystemFiles) {
+  drives.Write('D', "DISK\\SETUP.EXE", std::string(1000, 's'));
+  drives.Write('D', "DISK\\README.TXT", std::string(200, 'r'));
+  drives.Write('D', "DISK\\SUB\\DATA.BIN", std::string(50, 'd'));
+  EXPECT_EQ(fileutil::DirSize("D:\\DISK", "*.*", true), 250);
+  EXPECT_EQ(fileutil::DirSize("D:\\DISK\\\\", "*.*", true), 250);
+  EXPECT_EQ(fileutil::DirSize("D:\\DISK", "*.*", false), 1250);
+
+  test::SetDosAttrib(drives.Write('D', "DISK\\HIDDEN.DAT", std::string(7, 'h')), 0x22);
+  test::SetDosAttrib(drives.Write('D', "DISK\\SYSTEM.DAT", std::string(9, 'y')), 0x24);
+  test::SetDosAttrib(drives.Write('D', "DISK\\RDONLY.DAT", std::string(11, 'o')), 0x21);
+  EXPECT_EQ(fileutil::DirSize("D:\\DISK", "*.*", true), 261);
+}
+
+TEST_F(DirSizeTest, SetupNamesAnywhereInTheName) {
+  drives.Write('D', "DISK\\MYSETUP.EXE", std::string(100, 'm'));
+  drives.Write('D', "DISK\\SETUP32.EXE", std::string(30, 'm'));
+  drives.Write('D', "DISK\\SETUP.EXE\\INNER.BIN", std::string(10, 'i'));
+  drives.Write('D', "DISK\\SETUP.INF", std::string(1, 'i'));
+  EXPECT_EQ(fileutil::DirSize("D:\\DISK", "*.*", true), 1);
+  EXPECT_EQ(fileutil::DirSize("D:\\DISK", "*.*", false), 141);
+}
+
+TEST_F(DirSizeTest, TheMaskAppliesToSubdirectoriesToo) {
+  drives.Write('D', "MANUAL\\ONE.PDF", std::string(300, '1'));
+  drives.Write('D', "MANUAL\\TWO.PDF", std::string(20, '2'));
+  drives.Write('D', "MANUAL\\NOTES.TXT", std::string(5, 'n'));
+  drives.Write('D', "MANUAL\\DOCS\\MORE.PDF", std::string(4000, 'm'));
+  drives.Write('D', "MANUAL\\OLD.PDF\\INNER.PDF", std::string(1, 'i'));
+  EXPECT_EQ(fileutil::DirSize("D:\\MANUAL", "*.PDF", true), 321);
+}
+
+TEST_F(DirSizeTest, MissingDirectoryCountsNothing) {
+  EXPECT_EQ(fileutil::DirSize("D:\\NOSUCH", "*.*", true), 0);
+  EXPECT_EQ(fileutil::DirSize("Q:\\NOSUCH", "*.*", true), 0);
+}
+
+class DeleteTreeTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    drives.Map('A');
+    drives.Write('A', "X");
+    drives.Write('A', "KEEP.TXT");
+    drives.SetCurrent('A');
+  }
+  test::TempDrives drives;
+};
+
+TEST_F(DeleteTreeTest, RefusesDriveRootsAndEmptyPaths) {
+  for (const char* path : {"A:", "A:\\", "A:\\\\", "A:X", "", "\\", "\\\\\\"}) EXPECT_FALSE(fileutil::DeleteTree(path)) << path;
+  EXPECT_TRUE(fs::exists(drives.Host('A', "X")));
+  EXPECT_TRUE(fs::exists(drives.Host('A', "KEEP.TXT")));
+}
+
+TEST_F(DeleteTreeTest, ARefusedFileKeepsTheFoldersAboveIt) {
+  drives.Write('A', "TREE\\ONE.TXT");
+  drives.Write('A', "TREE\\GONE\\TWO.TXT");
+  test::SetDosAttrib(drives.Write('A', "TREE\\KEPT\\DEEP\\LOCKED.TXT"), 0x21);
+  drives.Write('A', "TREE\\KEPT\\DEEP\\FREE.TXT");
+  drives.Write('A', "TREE\\KEPT\\OTHER.TXT");
+  EXPECT_FALSE(fileutil::DeleteTree("A:\\TREE"));
+  EXPECT_FALSE(fs::exists(drives.Host('A', "TREE/ONE.TXT")));
+  EXPECT_FALSE(fs::exists(drives.Host('A', "TREE/GONE")));
+  EXPECT_FALSE(fs::exists(drives.Host('A', "TREE/KEPT/OTHER.TXT")));
+  EXPECT_FALSE(fs::exists(drives.Host('A', "TREE/KEPT/DEEP/FREE.TXT")));
+  EXPECT_TRUE(fs::exists(drives.Host('A', "TREE/KEPT/DEEP/LOCKED.TXT")));
+}
+
+TEST_F(DeleteTreeTest, HiddenFilesAreNotSeenAndKeepTheirFolder) {
+  test::SetDosAttrib(drives.Write('A', "TREE\\SECRET.TXT"), 0x22);
+  EXPECT_FALSE(fileutil::DeleteTree("A:\\TREE\\"));
+  EXPECT_TRUE(fs::exists(drives.Host('A', "TREE/SECRET.TXT")));
+}
+
+TEST_F(DeleteTreeTest, RemovesAWholeTree) {
+  drives.Write('A', "TREE\\SUB\\DEEP\\FILE.TXT");
+  EXPECT_TRUE(fileutil::DeleteTree("A:\\TREE"));
+  EXPECT_FALSE(fs::exists(drives.Host('A', "TREE")));
+  EXPECT_FALSE(fileutil::DeleteTree("A:\\TREE")) << "a missing directory";
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+#include <sys/xattr.h>
+
+#include <cstring>
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/file.h"
+#include "platform/dos/find.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+class FileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    drives.Map('C');
+    drives.Map('D', true);
+    drives.Write('C', "DATA.BIN", std::string(5000, 'x'));
+    test::SetDosAttrib(drives.Write('C', "LOCKED.TXT", "keep"), 0x21);
+    drives.MakeDir('C', "FOLDER");
+    drives.Write('D', "CDFILE.TXT", "on the cd");
+    drives.SetCurrent('C');
+  }
+  test::TempDrives drives;
+};
+
+TEST_F(FileTest, OpenErrorsAsDosCodes) {
+  using Mode = dos::FileMode;
+  const struct {
+    const char* path;
+    Mode mode;
+    int code;
+  } cases[] = {
+      {"C:\\DATA.BIN", Mode::ReadWrite, 0},
+      {"c:\\data.bin", Mode::ReadOnly, 0},
+      {"C:\\MISSING.BIN", Mode::ReadOnly, dos::kFileNotFound},
+      {"C:\\NOFOLDER\\DATA.BIN", Mode::ReadOnly, dos::kPathNotFound},
+      {"C:\\DATA.BIN\\X", Mode::ReadOnly, dos::kPathNotFound},
+      {"Q:\\DATA.BIN", Mode::ReadOnly, dos::kInvalidDrive},
+      {"C:\\LOCKED.TXT", Mode::ReadWrite, dos::kAccessDenied},
+      {"C:\\LOCKED.TXT", Mode::WriteOnly, dos::kAccessDenied},
+      {"C:\\LOCKED.TXT", Mode::ReadOnly, 0},
+      {"D:\\CDFILE.TXT", Mode::ReadWrite, dos::kAccessDenied},
+      {"D:\\CDFILE.TXT", Mode::ReadOnly, 0},
+      {"C:\\FOLDER", Mode::ReadOnly, dos::kAccessDenied},
+  };
+  for (const auto& c : cases) {
+    dos::File file(c.path);
+    EXPECT_EQ(file.Reset(c.mode, 1), c.code) << c.path;
+    EXPECT_EQ(file.IsOpen(), c.code == 0) << c.path;
+  }
+}
+
+TEST_F(FileTest, CreateErrorsAsDosCodes) {
+  const struct {
+    const char* path;
+    int code;
+  } cases[] = {
+      {"C:\\NEW.TXT", 0},
+      {"C:\\NOFOLDER\\NEW.TXT", dos::kPathNotFound},
+      {"C:\\LOCKED.TXT", dos::kAccessDenied},
+      {"C:\\FOLDER", dos::kAccessDenied},
+      {"D:\\NEW.TXT", dos::kAccessDenied},
+      {"Q:\\NEW.TXT", dos::kInvalidDrive},
+      {"C:\\NOT VALID.TXT", dos::kPathNotFound},
+      {"C:\\", dos::kAccessDenied},
+  };
+  for (const auto& c : cases) {
+    dos::File file(c.path);
+    EXPECT_EQ(file.Rewrite(1), c.code) << c.path;
+  }
+  EXPECT_EQ(test::ReadHostFile(drives.Host('C', "LOCKED.TXT")), "keep");
+}
+
+TEST_F(FileTest, BlockReadAndWriteCountRecords) {
+  dos::File in("C:\\DATA.BIN");
+  ASSERT_EQ(in.Reset(dos::FileMode::ReadOnly, 1), 0);
+  char buffer[2048];
+  unsigned counts[4];
+  for (unsigned& count : counts) ASSERT_EQ(in.BlockRead(buffer, sizeof buffer, count), 0);
+  EXPECT_EQ(std::vector<unsigned>(counts, counts + 4), (std::vector<unsigned>{2048, 2048, 904, 0}));
+
+  ASSERT_EQ(in.Reset(dos::FileMode::ReadOnly, 128), 0);
+  unsigned records = 0;
+  ASSERT_EQ(in.BlockRead(buffer, 16, records), 0);
+  EXPECT_EQ(records, 16u);
+  ASSERT_EQ(in.Close(), 0);
+  EXPECT_EQ(in.Close(), 103) << "closing twice";
+
+  dos::File out("C:\\folder\\copy.bin");
+  ASSERT_EQ(out.Rewrite(1), 0);
+  unsigned written = 0;
+  ASSERT_EQ(out.BlockWrite(buffer, 100, written), 0);
+  EXPECT_EQ(written, 100u);
+  ASSERT_EQ(out.Close(), 0);
+  EXPECT_EQ(test::ReadHostFile(drives.Host('C', "FOLDER/copy.bin")), std::string(100, 'x'))
+      << "made with the DOS name as given";
+}
+
+TEST_F(FileTest, ModesRefuseTheOtherDirection) {
+  char buffer[16] = {};
+  unsigned count = 0;
+  dos::File file("C:\\DATA.BIN");
+  ASSERT_EQ(file.Reset(dos::FileMode::ReadOnly, 1), 0);
+  EXPECT_EQ(file.BlockWrite(buffer, 16, count), dos::kAccessDenied);
+  ASSERT_EQ(file.Reset(dos::FileMode::WriteOnly, 1), 0);
+  EXPECT_EQ(file.BlockRead(buffer, 16, count), dos::kAccessDenied);
+}
+
+TEST_F(FileTest, RewriteCutsTheExistingFileItResolvesTo) {
+  const auto hidden = drives.Write('C', "readme.txt", "old contents");
+  test::SetDosAttrib(hidden, 0x22);
+  dos::File file("C:\\README.TXT");
+  ASSERT_EQ(file.Rewrite(1), 0);
+  unsigned written = 0;
+  ASSERT_EQ(file.BlockWrite("new", 3, written), 0);
+  ASSERT_EQ(file.Close(), 0);
+  EXPECT_EQ(test::ReadHostFile(hidden), "new");
+  EXPECT_FALSE(std::filesystem::exists(drives.Host('C', "README.TXT")));
+  std::uint8_t attr = 0;
+  ASSERT_EQ(dos::GetFAttr("C:\\README.TXT", attr), 0);
+  EXPECT_EQ(attr, dos::faArchive) << "a file made anew is a plain file";
+}
+
+TEST_F(FileTest, FullDestinationIsAShortWriteWithCode101) {
+  std::filesystem::create_symlink("/dev/full", drives.Host('C', "FULL.BIN"));
+  dos::File file("C:\\FULL.BIN");
+  ASSERT_EQ(file.Rewrite(1), 0);
+  char buffer[2048] = {};
+  unsigned written = 99;
+  EXPECT_EQ(file.BlockWrite(buffer, sizeof buffer, written), dos::kDiskFull);
+  EXPECT_EQ(written, 0u);
+}
+
+TEST_F(FileTest, DestructionClosesTheFile) {
+  {
+    dos::File file("C:\\OPEN.TXT");
+    ASSERT_EQ(file.Rewrite(1), 0);
+  }
+  EXPECT_TRUE(std::filesystem::exists(drives.Host('C', "OPEN.TXT")));
+}
+
+TEST_F(FileTest, PendingResultAndRunTimeError) {
+  dos::IOResult();
+  dos::File file("C:\\MISSING.BIN");
+  EXPECT_EQ(file.Reset(), dos::kFileNotFound);
+  EXPECT_EQ(dos::IOResult(), dos::kFileNotFound);
+  EXPECT_EQ(dos::IOResult(), 0) << "reading clears it";
+  try {
+    dos::Check(file.Reset());
+    FAIL() << "no error raised";
+  } catch (const dos::IoError& error) {
+    EXPECT_EQ(error.Code(), dos::kFileNotFound);
+    EXPECT_STREQ(error.what(), "File not found");
+  }
+  EXPECT_EQ(dos::IOResult(), 0) << "a raised error is no longer pending";
+}
+
+TEST(IoErrorText, TheRunTimeTexts) {
+  const struct {
+    int code;
+    const char* text;
+  } cases[] = {
+      {2, "File not found"},   {3, "Invalid filename"}, {4, "Too many open files"},     {5, "File access denied"},
+      {15, "Invalid drive"},   {100, "Read beyond end of file"}, {101, "Disk full"}, {106, "Invalid numeric input"},
+      {18, "I/O error 18"},    {183, "I/O error 183"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::IoErrorText(c.code), c.text);
+}
+
+TEST(SameFile, ComparesHostFiles) {
+  test::TempDrives drives;
+  drives.Map('C');
+  drives.MapTo('E', drives.Host('C'));
+  drives.Write('C', "MANUAL.PDF", "pdf");
+  EXPECT_TRUE(dos::SameFile("C:\\MANUAL.PDF", "E:\\manual.pdf"));
+  drives.Write('C', "OTHER.PDF", "pdf");
+  EXPECT_FALSE(dos::SameFile("C:\\MANUAL.PDF", "C:\\OTHER.PDF"));
+  EXPECT_FALSE(dos::SameFile("C:\\MANUAL.PDF", "C:\\MISSING.PDF"));
+}
+
+}  // namespace

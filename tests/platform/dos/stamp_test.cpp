@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include "platform/dos/dos_error.h"
+#include "platform/dos/file.h"
+#include "platform/dos/stamp.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+constexpr std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
+  return (static_cast<std::uint32_t>((year - 1980) << 9 | month << 5 | day) << 16) |
+         static_cast<std::uint32_t>(hour << 11 | minute << 5 | second / 2);
+}
+
+TEST(Stamp, LocalTimeInTwoSecondSteps) {
+  const struct {
+    std::int64_t time;
+    std::uint32_t stamp;
+  } cases[] = {
+      {LocalTime(1995, 6, 15, 13, 45, 31), Stamp(1995, 6, 15, 13, 45, 30)},
+      {LocalTime(1980, 1, 1, 0, 0, 0), Stamp(1980, 1, 1, 0, 0, 0)},
+      {LocalTime(1979, 12, 31, 23, 59, 59), Stamp(1980, 1, 1, 0, 0, 0)},
+      {0, Stamp(1980, 1, 1, 0, 0, 0)},
+      {-86400 * 365LL, Stamp(1980, 1, 1, 0, 0, 0)},
+      {LocalTime(2107, 12, 31, 23, 59, 59), Stamp(2107, 12, 31, 23, 59, 58)},
+      {LocalTime(2108, 1, 1, 0, 0, 0), Stamp(2107, 12, 31, 23, 59, 58)},
+      {LocalTime(2200, 7, 4, 12, 0, 0), Stamp(2107, 12, 31, 23, 59, 58)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(dos::StampFromUnixTime(c.time), c.stamp) << c.time;
+  EXPECT_EQ(dos::UnixTimeFromStamp(Stamp(1995, 6, 15, 13, 45, 30)), LocalTime(1995, 6, 15, 13, 45, 30));
+}
+
+class FileStampTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    drives.Map('C');
+    drives.Map('D', true);
+    source = drives.Write('C', "SOURCE.TXT", "data");
+    target = drives.Write('C', "TARGET.TXT", "data");
+    test::SetHostTime(source, 2001, 9, 8, 7, 6, 5);
+  }
+  test::TempDrives drives;
+  std::filesystem::path source;
+  std::filesystem::path target;
+};
+
+TEST_F(FileStampTest, ReadThroughOneHandleWrittenThroughAnother) {
+  dos::File in("C:\\SOURCE.TXT");
+  ASSERT_EQ(in.Reset(dos::FileMode::ReadOnly, 1), 0);
+  std::uint32_t stamp = 0;
+  ASSERT_EQ(dos::GetFTime(in, stamp), 0);
+  EXPECT_EQ(stamp, Stamp(2001, 9, 8, 7, 6, 4));
+
+  struct stat before;
+  ASSERT_EQ(stat(target.c_str(), &before), 0);
+  dos::File out("C:\\TARGET.TXT");
+  ASSERT_EQ(out.Reset(dos::FileMode::ReadWrite, 128), 0);
+  ASSERT_EQ(dos::SetFTime(out, stamp), 0);
+  ASSERT_EQ(out.Close(), 0);
+  struct stat after;
+  ASSERT_EQ(stat(target.c_str(), &after), 0);
+  EXPECT_EQ(after.st_mtim.tv_sec, LocalTime(2001, 9, 8, 7, 6, 4));
+  EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec) << "the access time stays";
+}
+
+TEST_F(FileStampTest, RefusedHandlesAndDrives) {
+  dos::File closed("C:\\SOURCE.TXT");
+  std::uint32_t stamp = 12345;
+  EXPECT_EQ(dos::GetFTime(closed, stamp), dos::kInvalidHandle);
+  EXPECT_EQ(dos::SetFTime(closed, Stamp(2001, 1, 1, 0, 0, 0)), dos::kInvalidHandle);
+
+  drives.Write('D', "CD.TXT", "x");
+  dos::File cd("D:\\CD.TXT");
+  ASSERT_EQ(cd.Reset(dos::FileMode::ReadOnly, 1), 0);
+  EXPECT_EQ(dos::SetFTime(cd, Stamp(2001, 1, 1, 0, 0, 0)), dos::kAccessDenied);
+}
+
+}  // namespace

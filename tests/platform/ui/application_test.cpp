@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/dos/dos_error.h"
+#include "platform/ui/application.h"
+#include "platform/ui/message_box.h"
+#include "support/scripted_ui.h"
+
+namespace {
+
+class ApplicationTest : public testing::Test {
+ protected:
+  ui::Application app;
+};
+
+TEST_F(ApplicationTest, TerminateBeforeRunEndsWithoutShowingTheMainForm) {
+  QWidget* main = app.CreateForm<QWidget>();
+  EXPECT_EQ(app.MainForm(), main);
+  app.Terminate();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_FALSE(main->isVisible());
+}
+
+TEST_F(ApplicationTest, TerminateIsPostedTheHandlerRunsToItsEnd) {
+  QWidget* main = app.CreateForm<QWidget>();
+  app.CreateForm<QWidget>();
+  EXPECT_EQ(app.MainForm(), main) << "the first form is the main one";
+  std::vector<std::string> steps;
+  QTimer::singleShot(0, [&] {
+    app.Terminate();
+    EXPECT_TRUE(app.Terminated());
+    steps.push_back("after the request");
+  });
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_TRUE(main->isVisible());
+  EXPECT_EQ(steps, (std::vector<std::string>{"after the request"}));
+}
+
+TEST_F(ApplicationTest, GuardShowsTheDefaultErrorBox) {
+  test::ScriptedUi scripted;
+  app.SetTitle("ORV CD");
+  bool after = false;
+  app.Guard([&] {
+    dos::Check(dos::kPathNotFound);
+    after = true;
+  });
+  app.Guard([] { throw std::runtime_error("Stopped."); });
+  app.Guard([] {});
+  EXPECT_FALSE(after);
+  ASSERT_EQ(scripted.Log(), (std::vector<std::string>{"box ORV CD|Invalid filename.|0x10", "box ORV CD|Stopped.|0x10"}));
+  EXPECT_TRUE(scripted.Boxes()[0].owned);
+}
+
+TEST_F(ApplicationTest, ApplicationBoxesAreOwnedPlainBoxesAreNot) {
+  test::ScriptedUi scripted;
+  scripted.Answer(ui::IDCANCEL);
+  EXPECT_EQ(app.MessageBox("Insert disk 1 in drive A:", "Insert Disk", 0x41), ui::IDCANCEL);
+  EXPECT_EQ(ui::MessageBox("Directory could not be created.", "I/O error #3", 0x10), ui::IDOK);
+  ASSERT_EQ(scripted.Boxes().size(), 2u);
+  EXPECT_TRUE(scripted.Boxes()[0].owned);
+  EXPECT_FALSE(scripted.Boxes()[1].owned);
+  ui::MessageBeep(0);
+  EXPECT_EQ(scripted.Beeps(), 1);
+}
+
+// The real boxes, answered by clicking their buttons.
+struct RealBox {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString title;
+  QString text;
+  int buttons = 0;
+  bool modal = false;
+};
+
+const RealBox& ClickWhenShown(QMessageBox::StandardButton button) {
+  static RealBox seen;
+  seen = RealBox();
+  QTimer::singleShot(0, [button] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(widget);
+      if (box == nullptr || !box->isVisible()) continue;
+      seen = {box->icon(), box->windowTitle(), box->text(), static_cast<int>(box->buttons().size()),
+              QApplication::activeModalWidget() == box};
+      box->button(button)->click();
+    }
+  });
+  return seen;
+}
+
+TEST_F(ApplicationTest, TheRealBoxes) {
+  const RealBox& owned = ClickWhenShown(QMessageBox::Cancel);
+  EXPECT_EQ(app.MessageBox("Insert disk 1 in drive A:", "Insert Disk", 0x41), ui::IDCANCEL);
+  EXPECT_EQ(owned.icon, QMessageBox::Information);
+  EXPECT_EQ(owned.title, "Insert Disk");
+  EXPECT_EQ(owned.text, "Insert disk 1 in drive A:");
+  EXPECT_EQ(owned.buttons, 2);
+  EXPECT_TRUE(owned.modal);
+
+  const RealBox& plain = ClickWhenShown(QMessageBox::Ok);
+  EXPECT_EQ(ui::MessageBox("Directory could not be created.", "I/O error #3", 0x10), ui::IDOK);
+  EXPECT_EQ(plain.icon, QMessageBox::Critical);
+  EXPECT_EQ(plain.buttons, 1);
+  EXPECT_FALSE(plain.modal) << "without an owner no other window is disabled";
+
+  const RealBox& warning = ClickWhenShown(QMessageBox::Ok);
+  EXPECT_EQ(app.MessageBox("You must assign a drive letter to the CD!", "Error", 0x30), ui::IDOK);
+  EXPECT_EQ(warning.icon, QMessageBox::Warning);
+}
+
+}  // namespace

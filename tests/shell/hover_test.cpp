@@ -1,0 +1,131 @@
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
+
+#include "menu_fixture.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/notebook.h"
+
+namespace {
+
+const QColor kLime(0, 255, 0);
+
+// Counts the paint events of every widget of one window.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* window) : window_(window) { QCoreApplication::instance()->installEventFilter(this); }
+  ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+  int Take() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return std::exchange(paints_, 0);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Paint && widget != nullptr && widget->window() == window_) ++paints_;
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  int paints_ = 0;
+};
+
+class HoverTest : public test::MenuTest {
+ protected:
+  HoverTest() {
+    AddProducts('D', {test::kBramble, test::kQuillon, test::kVantor, test::kMarlo});
+    form = CreateMenu();
+    Show(form);
+  }
+
+  // The names of the lime items, of all pages.
+  std::vector<std::string> Lime() const {
+    std::vector<std::string> lime;
+    for (const ui::Label* item : form->ItemLabels()) {
+      if (item->FontColor() == kLime) lime.push_back(item->objectName().toStdString());
+    }
+    return lime;
+  }
+
+  void MoveTo(QPoint point) { QTest::mouseMove(form, point); }
+  void MoveOnto(const std::string& label) { MoveTo(CentreOf(form, label)); }
+  QPoint Picture() const { return form->Image1->geometry().center(); }
+
+  using Names = std::vector<std::string>;
+  TMainForm* form;
+};
+
+TEST_F(HoverTest, TheItemUnderThePointerIsTheOnlyLimeOne) {
+  EXPECT_EQ(Lime(), Names{});
+  MoveOnto("Label50");
+  EXPECT_EQ(Lime(), Names{"Label50"});
+  MoveOnto("Label52");
+  EXPECT_EQ(Lime(), Names{"Label52"});
+  const ui::Label* install = form->FindLabel("Label50");
+  MoveTo(install->mapTo(form, QPoint(0, 0)));  // its top-left pixel, off the letters
+  EXPECT_EQ(Lime(), Names{"Label50"});
+  MoveTo(QPoint(177 + 250, 140));  // the empty page
+  EXPECT_EQ(Lime(), Names{});
+  MoveOnto("Label72");
+  MoveTo(QPoint(5, 5));  // the client area left of the notebook
+  EXPECT_EQ(Lime(), Names{});
+}
+
+TEST_F(HoverTest, ThePictureClearsTheHighlightOnEveryPage) {
+  const char* items[] = {"Label1", "Label15", "Label30", "Label44", "Label66"};
+  for (int page = 0; page < 5; ++page) {
+    SCOPED_TRACE(page);
+    form->Notebook1->SetPageIndex(page);
+    MoveOnto(items[page]);
+    EXPECT_EQ(Lime(), Names{items[page]});
+    MoveTo(Picture());
+    EXPECT_EQ(Lime(), Names{});
+  }
+}
+
+TEST_F(HoverTest, AHeadingAShadowStripAndLeavingTheWindowChangeNothing) {
+  MoveOnto("Label66");  // "Exit", with nothing below or right of its shadow
+  const ui::Label* exit = form->FindLabel("Label66");
+  const QRect rect(exit->mapTo(form, QPoint(0, 0)), exit->size());
+  MoveOnto("Label56");  // the heading
+  EXPECT_EQ(Lime(), Names{"Label66"});
+  MoveTo(QPoint(rect.right() + 1, rect.center().y()));
+  EXPECT_EQ(Lime(), Names{"Label66"});
+  MoveTo(QPoint(rect.center().x(), rect.bottom() + 2));
+  EXPECT_EQ(Lime(), Names{"Label66"});
+  MoveTo(QPoint(rect.center().x(), rect.bottom() + 3));  // past the shadow
+  EXPECT_EQ(Lime(), Names{});
+
+  MoveOnto("Label64");
+  QWidget elsewhere;
+  elsewhere.setGeometry(form->frameGeometry().right() + 20, 0, 100, 100);
+  elsewhere.setMouseTracking(true);
+  elsewhere.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
+  QTest::mouseMove(&elsewhere, QPoint(50, 50));
+  EXPECT_EQ(Lime(), Names{"Label64"});
+}
+
+TEST_F(HoverTest, OnlyARealChangeOfColourRepaints) {
+  PaintCounter paints(form);
+  paints.Take();
+  MoveTo(QPoint(177 + 250, 140));
+  MoveTo(Picture());
+  EXPECT_EQ(paints.Take(), 0) << "nothing lime, moving over empty areas";
+  MoveOnto("Label50");
+  EXPECT_GT(paints.Take(), 0);
+  const ui::Label* install = form->FindLabel("Label50");
+  for (const QPoint& point : {QPoint(1, 1), QPoint(10, 10), install->rect().bottomRight()}) {
+    MoveTo(install->mapTo(form, point));
+  }
+  EXPECT_EQ(paints.Take(), 0) << "moving within one item";
+  MoveOnto("Label56");
+  EXPECT_EQ(paints.Take(), 0) << "onto the heading";
+}
+
+}  // namespace

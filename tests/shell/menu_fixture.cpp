@@ -1,0 +1,44 @@
+#include "menu_fixture.h"
+
+#include <QTest>
+
+#include "platform/dos/params.h"
+#include "platform/ui/label.h"
+
+namespace test {
+
+MenuTest::MenuTest() : app(std::make_unique<ui::Application>()) {
+  drives.Map('D', true);
+  drives.Map('E');
+  drives.SetCurrent('D');
+  app->SetTitle(kAppTitle);
+}
+
+MenuTest::~MenuTest() {
+  app.reset();
+  dos::SetParams({});
+  MainForm = nullptr;
+}
+
+void MenuTest::AddProducts(char letter, const std::vector<const char*>& products, const std::string& below) {
+  for (const char* product : products) drives.Write(letter, below + "/" + product, "setup\n");
+}
+
+TMainForm* MenuTest::CreateMenu(const std::vector<std::string>& arguments) {
+  dos::SetParams(arguments);
+  MainForm = app->CreateForm<TMainForm>();
+  return MainForm;
+}
+
+void MenuTest::Show(TMainForm* form) {
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+}
+
+QPoint MenuTest::CentreOf(TMainForm* form, const std::string& label) const {
+  const ui::Label* found = form->FindLabel(label);
+  if (found == nullptr) throw std::logic_error("no label " + label);
+  return found->mapTo(form, found->rect().center());
+}
+
+}  // namespace test
