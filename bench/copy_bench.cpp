@@ -1,6 +1,8 @@
-// The tree copy against `cp -r` on one 256 MB tree of mixed sizes read from the page
-// cache, and the time until the first progress window is painted. The figures of both
-// copies come from the same run, so the ratio compares like with like.
+// The tree copy against `cp -r` on 256 MB trees read from the page cache, and the time
+// until the first progress window is painted. Both copies of a tree run in the same
+// iteration, so the ratio compares like with like. The argument is the share of the
+// bytes, in percent, held by small files (0..32 KiB); four large files hold the rest.
+// 25 is the mixed tree; 0 and 100 show the cost per block and the cost per file.
 //
 //   orv_copy_bench [--tree-mb=N] [benchmark options]
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -40,12 +43,18 @@ struct Tree {
   int files = 0;
 };
 
-// Many small files (0..32 KiB) in 64 folders, a quarter of the bytes, and four large
-// ones for the rest.
-Tree& BenchTree() {
-  static Tree tree = [] {
+const fs::path& BenchRoot() {
+  static const fs::path root = fs::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()));
+  return root;
+}
+
+// Small files in 64 folders, then the large ones, made once for each share.
+const Tree& BenchTree(int smallPercent) {
+  static std::map<int, Tree> trees;
+  if (const auto found = trees.find(smallPercent); found != trees.end()) return found->second;
+  {
     Tree made;
-    made.root = fs::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()));
+    made.root = BenchRoot() / std::to_string(smallPercent);
     const fs::path source = made.root / "SRC";
     std::mt19937 random(2048);
     std::string block(1 << 20, '\0');
@@ -60,13 +69,13 @@ Tree& BenchTree() {
       ++made.files;
     };
     std::uniform_int_distribution<std::int64_t> smallSize(0, 32 << 10);
-    for (int i = 0; made.bytes < treeBytes / 4; ++i) {
+    for (int i = 0; made.bytes < treeBytes * smallPercent / 100; ++i) {
       char name[32];
-      std::snprintf(name, sizeof name, "D%02d/F%04d.DAT", i % 64, i);
+      std::snprintf(name, sizeof name, "D%02d/F%05d.DAT", i % 64, i);
       write(source / name, smallSize(random));
     }
     const std::int64_t large = (treeBytes - made.bytes) / 4;
-    for (int i = 0; i < 4; ++i) write(source / ("BIG" + std::to_string(i) + ".BIN"), large);
+    for (int i = 0; i < 4 && large > 0; ++i) write(source / ("BIG" + std::to_string(i) + ".BIN"), large);
     // Into the page cache.
     for (const auto& entry : fs::recursive_directory_iterator(source)) {
       if (!entry.is_regular_file()) continue;
@@ -74,13 +83,12 @@ Tree& BenchTree() {
       while (in.read(block.data(), static_cast<std::streamsize>(block.size()))) {
       }
     }
-    return made;
-  }();
-  return tree;
+    return trees.emplace(smallPercent, std::move(made)).first->second;
+  }
 }
 
-fs::path FreshFolder(const std::string& name) {
-  const fs::path folder = BenchTree().root / name;
+fs::path FreshFolder(const Tree& tree, const std::string& name) {
+  const fs::path folder = tree.root / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
@@ -90,10 +98,9 @@ double ToSeconds(std::chrono::steady_clock::duration elapsed) {
   return std::chrono::duration<double>(elapsed).count();
 }
 
-double TimeCopyTree() {
-  const Tree& tree = BenchTree();
+double TimeCopyTree(const Tree& tree) {
   dos::Drives().Map('S', (tree.root / "SRC").string(), true);
-  dos::Drives().Map('T', FreshFolder("DEST").string());
+  dos::Drives().Map('T', FreshFolder(tree, "DEST").string());
   const auto start = std::chrono::steady_clock::now();
   fcopy::ProgressWindow window;
   window->Label1->SetCaption("Creating Disk 1 ...");
@@ -106,10 +113,10 @@ double TimeCopyTree() {
   return ToSeconds(std::chrono::steady_clock::now() - start);
 }
 
-double TimeCpR() {
-  const fs::path dest = FreshFolder("CPDEST");
+double TimeCpR(const Tree& tree) {
+  const fs::path dest = FreshFolder(tree, "CPDEST");
   const auto start = std::chrono::steady_clock::now();
-  const int code = QProcess::execute("cp", {"-r", QString::fromStdString((BenchTree().root / "SRC").string()),
+  const int code = QProcess::execute("cp", {"-r", QString::fromStdString((tree.root / "SRC").string()),
                                             QString::fromStdString((dest / "SRC").string())});
   const double seconds = ToSeconds(std::chrono::steady_clock::now() - start);
   if (code != 0) std::fprintf(stderr, "cp -r failed with %d\n", code);
@@ -118,12 +125,12 @@ double TimeCpR() {
 
 // Each iteration copies the tree both ways; the reported time is the tree copy's.
 void BM_CopyTreeAgainstCp(benchmark::State& state) {
-  const Tree& tree = BenchTree();
+  const Tree& tree = BenchTree(static_cast<int>(state.range(0)));
   double copySeconds = 0;
   double cpSeconds = 0;
   for (auto _ : state) {
-    const double copy = TimeCopyTree();
-    const double cp = TimeCpR();
+    const double copy = TimeCopyTree(tree);
+    const double cp = TimeCpR(tree);
     state.SetIterationTime(copy);
     copySeconds += copy;
     cpSeconds += cp;
@@ -135,7 +142,7 @@ void BM_CopyTreeAgainstCp(benchmark::State& state) {
   state.counters["cp_MB/s"] = megabytes / cpSeconds;
   state.counters["copy/cp"] = cpSeconds / copySeconds;
 }
-BENCHMARK(BM_CopyTreeAgainstCp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopyTreeAgainstCp)->Arg(25)->Arg(0)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Sees the first paint of a widget.
 class FirstPaint : public QObject {
@@ -177,6 +184,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (!BenchTree().root.empty()) fs::remove_all(BenchTree().root);
+  fs::remove_all(BenchRoot());
   return 0;
 }
