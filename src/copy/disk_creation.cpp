@@ -1,0 +1,64 @@
+#include "copy/disk_creation.h"
+
+#include "copy/cd_root.h"
+#include "copy/fcopy.h"
+#include "copy/running_copy.h"
+#include "copy/tree_copy.h"
+#include "fileutil/fileutil.h"
+#include "platform/ui/application.h"
+#include "platform/ui/gauge.h"
+#include "platform/ui/label.h"
+#include "platform/ui/message_box.h"
+
+namespace fcopy {
+namespace {
+
+constexpr char kFloppy[] = "A:";
+
+struct DiskSet {
+  int count;
+  const char* dirPrefix;  // below CdRoot; the disk number follows
+};
+
+DiskSet DiskSetOf(const std::string& MenuKey) {
+  if (MenuKey.find("2.2") != std::string::npos) return {5, "\\ORV22\\DISK"};
+  return {7, "\\ORV3\\DISK"};
+}
+
+void CreateDisk(int disk, const std::string& source) {
+  ProgressWindow window;
+  window->Label1->SetCaption("Creating Disk " + std::to_string(disk) + " ...");
+  window->Show();
+  ui::App().ProcessMessages();
+  // A drive root is refused, so the floppy keeps what it holds.
+  fileutil::DeleteTree(kFloppy);
+  ui::App().ProcessMessages();
+  TargetRoot = kFloppy;
+  window->Gauge1->SetMaxValue(fileutil::DirSize(source, "*.*", true));
+  window->Gauge1->SetProgress(0);
+  CopyTree(source, kFloppy);
+}
+
+}  // namespace
+
+void CreateInstallDisks(const std::string& MenuKey) {
+  if (CopyRunning()) return;
+  const RunningCopy running;
+  const DiskSet set = DiskSetOf(MenuKey);
+  ui::App().MessageBox("Please have " + std::to_string(set.count) + " formated disks ready.", "Create Disks",
+                       ui::MB_ICONINFORMATION | ui::MB_OK);
+  for (int disk = 1; disk <= set.count; ++disk) {
+    ui::MessageBeep(0);
+    if (ui::App().MessageBox("Insert disk " + std::to_string(disk) + " in drive A:", "Insert Disk",
+                             ui::MB_ICONINFORMATION | ui::MB_OKCANCEL) == ui::IDCANCEL) {
+      return;
+    }
+    CreateDisk(disk, fileutil::ShortString(CdRoot + set.dirPrefix + std::to_string(disk)));
+    if (CopyCancelled) break;
+  }
+  if (CopyCancelled) return;
+  ui::App().MessageBox(std::to_string(set.count) + " ORV disks have been created.", "Finished",
+                       ui::MB_ICONINFORMATION | ui::MB_OK);
+}
+
+}  // namespace fcopy

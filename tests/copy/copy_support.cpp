@@ -1,0 +1,68 @@
+#include "copy_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/dos/find.h"
+#include "support/temp_drives.h"
+
+namespace test {
+
+EveryMessagePass::EveryMessagePass(std::function<void()> reaction) : reaction_(std::move(reaction)) { Arm(); }
+
+// A call posted while posted events are delivered waits for the next pass.
+void EveryMessagePass::Arm() {
+  QMetaObject::invokeMethod(
+      &receiver_,
+      [this] {
+        Arm();
+        reaction_();
+      },
+      Qt::QueuedConnection);
+}
+
+int OpenFileCount() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                        std::filesystem::directory_iterator()));
+}
+
+std::uint32_t DosStamp(const std::string& dosPath) {
+  dos::SearchRec entry;
+  if (dos::FindFirst(dosPath, dos::faAnyFile & ~dos::faVolumeID, entry) != 0) {
+    throw std::runtime_error("no such file: " + dosPath);
+  }
+  return entry.Time;
+}
+
+std::vector<std::string> TreeListing(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    std::string name = entry.path().lexically_relative(folder).generic_string();
+    if (entry.is_directory()) name += "/";
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void ExpectSameTree(const std::filesystem::path& expected, const std::string& expectedDos,
+                    const std::filesystem::path& actual, const std::string& actualDos) {
+  const std::vector<std::string> names = TreeListing(expected);
+  EXPECT_EQ(TreeListing(actual), names) << actual;
+  for (const std::string& name : names) {
+    if (name.ends_with('/') || !std::filesystem::exists(actual / name)) continue;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadHostFile(actual / name), ReadHostFile(expected / name));
+    std::string dosName = name;
+    std::replace(dosName.begin(), dosName.end(), '/', '\\');
+    EXPECT_EQ(DosStamp(actualDos + "\\" + dosName), DosStamp(expectedDos + "\\" + dosName));
+  }
+}
+
+int TopLevelWindows() { return static_cast<int>(QApplication::topLevelWidgets().size()); }
+
+}  // namespace test

@@ -1,0 +1,228 @@
+#include "copy/disk_creation.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+#include <optional>
+
+#include "copy/cd_root.h"
+#include "copy/fcopy.h"
+#include "copy/running_copy.h"
+#include "copy_support.h"
+#include "fileutil/fileutil.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/gauge.h"
+#include "platform/ui/label.h"
+#include "support/scripted_ui.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fcopy::FileCopyForm;
+
+const fs::path kDemoCd = ORV_DEMOCD;
+
+struct DiskSet {
+  std::string key;
+  int count;
+  std::string folder;  // on the CD
+};
+
+const DiskSet kVersion31{"CREATE3.1INSTALLATIONDISKS", 7, "ORV3"};
+const DiskSet kVersion224{"CREATE2.24INSTALLATIONDISKS", 5, "ORV22"};
+
+// The user's side: the CD in D:, and a fresh floppy put into A: at every "Insert disk"
+// prompt. Records the status line and the gauge's maximum of every progress window.
+class DiskCreationTest : public testing::Test {
+ protected:
+  DiskCreationTest() {
+    app.SetTitle("ORV CD");
+    UseCd(kDemoCd);
+    ui.OnBox([this](const ui::MessageBoxCall& call) {
+      promptsAfterStatuses.push_back(static_cast<int>(statuses.size()));
+      if (call.text.starts_with("Insert disk ")) InsertFloppy(std::stoi(call.text.substr(12)));
+    });
+  }
+
+  void UseCd(const fs::path& folder) {
+    drives.MapTo('D', folder, /*readOnly=*/true);
+    CdRoot = "D:";
+  }
+  fs::path Floppy(int disk) { return drives.Root() / ("floppy" + std::to_string(disk)); }
+  void InsertFloppy(int disk) {
+    fs::create_directories(Floppy(disk));
+    drives.MapTo('A', Floppy(disk));
+  }
+
+  // Runs the command as the menu's click handler does, with the user watching.
+  void Run(const std::string& key, std::function<void()> user = [] {}) {
+    test::EveryMessagePass watch([this, user] {
+      if (FileCopyForm == nullptr) return;
+      if (FileCopyForm->isVisible()) {
+        const std::string caption = FileCopyForm->Label1->Caption();
+        if (statuses.empty() || !statuses.back().starts_with(caption + " max ")) statuses.push_back(caption);
+        statuses.back() = caption + " max " + std::to_string(FileCopyForm->Gauge1->MaxValue());
+      }
+      user();
+    });
+    app.Guard([&key] { fcopy::CreateInstallDisks(key); });
+  }
+
+  static std::vector<std::string> ExpectedLog(const DiskSet& set, int prompts, bool finished) {
+    std::vector<std::string> log = {"box Create Disks|Please have " + std::to_string(set.count) +
+                                    " formated disks ready.|0x40"};
+    for (int disk = 1; disk <= prompts; ++disk) {
+      log.push_back("beep");
+      log.push_back("box Insert Disk|Insert disk " + std::to_string(disk) + " in drive A:|0x41");
+    }
+    if (finished) log.push_back("box Finished|" + std::to_string(set.count) + " ORV disks have been created.|0x40");
+    return log;
+  }
+
+  void ExpectDiskWritten(const DiskSet& set, int disk) {
+    SCOPED_TRACE("disk " + std::to_string(disk));
+    const std::string dir = set.folder + "\\DISK" + std::to_string(disk);
+    drives.MapTo('A', Floppy(disk));
+    test::ExpectSameTree(drives.Host('D', dir), "D:\\" + dir, Floppy(disk), "A:");
+  }
+
+  void ExpectNothingLeft() {
+    EXPECT_EQ(FileCopyForm, nullptr);
+    EXPECT_EQ(test::TopLevelWindows(), windowsBefore);
+    EXPECT_FALSE(fcopy::CopyRunning());
+  }
+
+  ui::Application app;
+  test::ScriptedUi ui;
+  test::TempDrives drives;
+  std::vector<std::string> statuses;  // each window's status line and the gauge's maximum at its end
+  std::vector<int> promptsAfterStatuses;  // status lines seen when each box came up
+  int windowsBefore = test::TopLevelWindows();
+};
+
+class BothVersions : public DiskCreationTest, public testing::WithParamInterface<DiskSet> {};
+
+TEST_P(BothVersions, AsksForEveryDiskWritesItsCdFolderAndReportsTheCount) {
+  const DiskSet& set = GetParam();
+
+  Run(set.key);
+
+  EXPECT_EQ(ui.Log(), ExpectedLog(set, set.count, true));
+  std::vector<std::string> expectedStatuses;
+  std::vector<int> expectedTiming = {0};
+  for (int disk = 1; disk <= set.count; ++disk) {
+    const std::string dir = "D:\\" + set.folder + "\\DISK" + std::to_string(disk);
+    expectedStatuses.push_back("Creating Disk " + std::to_string(disk) + " ... max " +
+                               std::to_string(fileutil::DirSize(dir, "*.*", true)));
+    expectedTiming.push_back(disk - 1);
+    ExpectDiskWritten(set, disk);
+  }
+  expectedTiming.push_back(set.count);
+  EXPECT_EQ(statuses, expectedStatuses);
+  EXPECT_EQ(promptsAfterStatuses, expectedTiming);
+  EXPECT_FALSE(fs::exists(Floppy(set.count + 1)));
+  ExpectNothingLeft();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, BothVersions, testing::Values(kVersion31, kVersion224),
+                         [](const auto& info) { return info.param.folder; });
+
+TEST_F(DiskCreationTest, CancelAtTheFirstPromptWritesNothing) {
+  ui.Answer(ui::IDOK);
+  ui.Answer(ui::IDCANCEL);
+
+  Run(kVersion31.key);
+
+  EXPECT_EQ(ui.Log(), ExpectedLog(kVersion31, 1, false));
+  EXPECT_TRUE(test::TreeListing(Floppy(1)).empty());
+  EXPECT_TRUE(statuses.empty());
+  ExpectNothingLeft();
+}
+
+TEST_F(DiskCreationTest, CancelInTheProgressWindowDuringDiskThreeEndsTheCommand) {
+  Run(kVersion31.key, [] {
+    // DISK3.ID takes two reads; the second read of ORV31.003 is not written.
+    if (FileCopyForm->Label1->Caption() == "Creating Disk 3 ..." && FileCopyForm->Gauge1->Progress() == 8192) {
+      QTest::mouseClick(FileCopyForm->Cancel, Qt::LeftButton);
+    }
+  });
+
+  EXPECT_EQ(ui.Log(), ExpectedLog(kVersion31, 3, false));
+  ExpectDiskWritten(kVersion31, 1);
+  ExpectDiskWritten(kVersion31, 2);
+  EXPECT_EQ(test::TreeListing(Floppy(3)), (std::vector<std::string>{"DISK3.ID", "ORV31.003"}));
+  EXPECT_EQ(test::ReadHostFile(Floppy(3) / "ORV31.003"),
+            test::ReadHostFile(kDemoCd / "ORV3/DISK3/ORV31.003").substr(0, 2048));
+  EXPECT_FALSE(fs::exists(Floppy(4)));
+  ExpectNothingLeft();
+}
+
+TEST_F(DiskCreationTest, MissingDiskFolderOnTheCdIsPassedOverAndStillCounted) {
+  const fs::path cd = drives.Root() / "cd";
+  fs::copy(kDemoCd, cd, fs::copy_options::recursive);
+  fs::remove_all(cd / "ORV3/DISK4");
+  UseCd(cd);
+
+  Run(kVersion31.key);
+
+  EXPECT_EQ(ui.Log(), ExpectedLog(kVersion31, 7, true));
+  ASSERT_EQ(statuses.size(), 7u);
+  EXPECT_TRUE(statuses[3].starts_with("Creating Disk 4 ... ")) << statuses[3];
+  EXPECT_TRUE(test::TreeListing(Floppy(4)).empty());
+  ExpectDiskWritten(kVersion31, 5);
+}
+
+TEST_F(DiskCreationTest, FullFloppyEndsWithDiskFullAndNoReport) {
+  fs::create_directories(Floppy(1));
+  fs::create_symlink("/dev/full", Floppy(1) / "ORV22.001");
+  const int openBefore = test::OpenFileCount();
+
+  Run(kVersion224.key);
+
+  std::vector<std::string> expected = ExpectedLog(kVersion224, 1, false);
+  expected.push_back("box ORV CD|Disk full.|0x10");
+  EXPECT_EQ(ui.Log(), expected);
+  EXPECT_EQ(promptsAfterStatuses.back(), 1);
+  EXPECT_EQ(test::OpenFileCount(), openBefore);
+  ExpectNothingLeft();
+}
+
+TEST_F(DiskCreationTest, FloppyKeepsItsOtherFilesAndSameNamesAreOverwritten) {
+  InsertFloppy(1);
+  drives.Write('A', "OLD.TXT", "kept");
+  drives.Write('A', "DISK1.ID", "a stale and longer identification text");
+  ui.Answer(ui::IDOK);
+  ui.Answer(ui::IDOK);
+  ui.Answer(ui::IDCANCEL);
+
+  Run(kVersion224.key);
+
+  EXPECT_EQ(ui.Log(), ExpectedLog(kVersion224, 2, false));
+  EXPECT_EQ(test::ReadHostFile(Floppy(1) / "OLD.TXT"), "kept");
+  EXPECT_EQ(test::ReadHostFile(Floppy(1) / "DISK1.ID"), test::ReadHostFile(kDemoCd / "ORV22/DISK1/DISK1.ID"));
+  EXPECT_EQ(test::TreeListing(Floppy(1)),
+            (std::vector<std::string>{"DISK1.ID", "OLD.TXT", "ORV22.001", "SETUP.EXE", "SETUP.INF"}));
+}
+
+TEST_F(DiskCreationTest, SecondCopyCommandWhileOneRunsDoesNothing) {
+  bool tried = false;
+  Run(kVersion224.key, [&] {
+    if (tried) return;
+    tried = true;
+    const std::size_t boxes = ui.Log().size();
+    EXPECT_TRUE(fcopy::CopyRunning());
+    fcopy::CreateInstallDisks(kVersion31.key);
+    EXPECT_EQ(ui.Log().size(), boxes);
+  });
+
+  EXPECT_TRUE(tried);
+  EXPECT_EQ(ui.Log(), ExpectedLog(kVersion224, 5, true));
+  ExpectDiskWritten(kVersion224, 1);
+  ExpectNothingLeft();
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "copy/fcopy.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include "copy/running_copy.h"
+#include "copy_support.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/gauge.h"
+#include "platform/ui/label.h"
+
+namespace {
+
+using fcopy::CopyCancelled;
+using fcopy::FileCopyForm;
+
+class ProgressWindowTest : public testing::Test {
+ protected:
+  ui::Application app;
+};
+
+// What the window system sends when the user picks Close in the system menu (or Alt+F4).
+void CloseFromSystemMenu(QWidget* window) {
+  QCloseEvent close;
+  QApplication::sendEvent(window->windowHandle(), &close);
+}
+
+TEST_F(ProgressWindowTest, LayoutOfTheWindowAndItsControls) {
+  fcopy::ProgressWindow window;
+  window->Show();
+  QApplication::processEvents();
+
+  EXPECT_EQ(window->Caption(), "Copying Files");
+  EXPECT_EQ(window->size(), QSize(255, 88));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(window->font().pixelSize(), 11);
+  EXPECT_EQ(window->frameGeometry().center(), QApplication::primaryScreen()->availableGeometry().center());
+
+  EXPECT_EQ(window->Label1->pos(), QPoint(10, 10));
+  EXPECT_EQ(window->Label1->height(), 13);
+  EXPECT_EQ(window->Label1->Caption(), "");
+
+  EXPECT_EQ(window->Gauge1->geometry(), QRect(8, 30, 239, 22));
+  EXPECT_EQ(window->Gauge1->ForeColor(), QColor(Qt::red));
+  EXPECT_EQ(window->Gauge1->BackColor(), QColor(Qt::white));
+  EXPECT_EQ(window->Gauge1->MinValue(), 0);
+  EXPECT_EQ(window->Gauge1->MaxValue(), 100);
+  EXPECT_EQ(window->Gauge1->Progress(), 0);
+
+  EXPECT_EQ(window->Cancel->geometry(), QRect(89, 61, 77, 22));
+  EXPECT_EQ(window->Cancel->text(), "&Cancel");
+  EXPECT_EQ(window->Cancel->ModalResult(), 2);
+  EXPECT_EQ(window->focusWidget(), window->Cancel);
+}
+
+TEST_F(ProgressWindowTest, CreatedHiddenIntoFileCopyFormThenClosedAndFreed) {
+  const int windowsBefore = test::TopLevelWindows();
+  {
+    fcopy::ProgressWindow window;
+    EXPECT_EQ(FileCopyForm, window.operator->());
+    EXPECT_FALSE(window->isVisible());
+    window->Show();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(test::TopLevelWindows(), windowsBefore + 1);
+  }
+  EXPECT_EQ(FileCopyForm, nullptr);
+  EXPECT_EQ(test::TopLevelWindows(), windowsBefore);
+}
+
+TEST_F(ProgressWindowTest, CancelSetsTheFlagAndLeavesTheWindowUp) {
+  fcopy::ProgressWindow window;
+  window->Show();
+  QApplication::processEvents();
+  EXPECT_FALSE(CopyCancelled);
+
+  QTest::mouseClick(window->Cancel, Qt::LeftButton);
+
+  EXPECT_TRUE(CopyCancelled);
+  EXPECT_EQ(window->ModalResult(), 2);
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ProgressWindowTest, EscapeAndTheAcceleratorPressCancel) {
+  for (const auto& press : {+[](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Escape); },
+                            +[](QWidget* focus) { QTest::keyClick(focus, Qt::Key_C, Qt::AltModifier); }}) {
+    fcopy::ProgressWindow window;
+    window->Show();
+    QApplication::processEvents();
+    ASSERT_FALSE(CopyCancelled);
+    ASSERT_NE(window->focusWidget(), nullptr);
+    press(window->focusWidget());
+    // The accelerator's click shows the button pressed for a moment first.
+    EXPECT_TRUE(QTest::qWaitFor([] { return CopyCancelled; }, 1000));
+    EXPECT_TRUE(window->isVisible());
+  }
+}
+
+TEST_F(ProgressWindowTest, SystemMenuCloseHidesWithoutCancelling) {
+  fcopy::ProgressWindow window;
+  window->Show();
+  QApplication::processEvents();
+
+  CloseFromSystemMenu(window.operator->());
+
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_FALSE(CopyCancelled);
+  EXPECT_EQ(FileCopyForm, window.operator->());
+}
+
+TEST_F(ProgressWindowTest, EveryNewWindowStartsUncancelled) {
+  {
+    fcopy::ProgressWindow window;
+    window->Cancel->click();
+  }
+  EXPECT_TRUE(CopyCancelled);
+  fcopy::ProgressWindow next;
+  EXPECT_FALSE(CopyCancelled);
+}
+
+TEST_F(ProgressWindowTest, CancelCopyPressesCancelOfTheWindowInUse) {
+  fcopy::CancelCopy();
+  EXPECT_FALSE(CopyCancelled);
+
+  fcopy::ProgressWindow window;
+  window->Show();
+  CloseFromSystemMenu(window.operator->());
+  fcopy::CancelCopy();
+  EXPECT_TRUE(CopyCancelled);
+  EXPECT_EQ(window->ModalResult(), 2);
+}
+
+TEST_F(ProgressWindowTest, OneCopyCommandAtATime) {
+  EXPECT_FALSE(fcopy::CopyRunning());
+  {
+    const fcopy::RunningCopy running;
+    EXPECT_TRUE(fcopy::CopyRunning());
+  }
+  EXPECT_FALSE(fcopy::CopyRunning());
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+#include "copy/tree_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QTest>
+#include <QWindow>
+#include <filesystem>
+#include <optional>
+
+#include "copy/fcopy.h"
+#include "copy_support.h"
+#include "fileutil/fileutil.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/find.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/gauge.h"
+#include "support/scripted_ui.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fcopy::CopyCancelled;
+using fcopy::CopyTree;
+using fcopy::FileCopyForm;
+
+std::string Bytes(std::size_t count) {
+  std::string text(count, '\0');
+  for (std::size_t i = 0; i < count; ++i) text[i] = static_cast<char>('a' + i % 23);
+  return text;
+}
+
+class TreeCopyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    drives.Map('S');
+    drives.Map('T');
+    window.emplace();
+    (*window)->Show();
+    QApplication::processEvents();
+    fcopy::TargetRoot = "T:";
+  }
+
+  ui::Gauge& Gauge() { return *FileCopyForm->Gauge1; }
+  void SizeGauge(std::int32_t max) {
+    Gauge().SetMaxValue(max);
+    Gauge().SetProgress(0);
+  }
+  std::string Target(std::string_view relative) { return test::ReadHostFile(drives.Host('T', relative)); }
+  bool OnTarget(std::string_view relative) { return fs::exists(fs::symlink_status(drives.Host('T', relative))); }
+
+  ui::Application app;
+  test::ScriptedUi boxes;
+  test::TempDrives drives;
+  std::optional<fcopy::ProgressWindow> window;
+};
+
+struct StepCase {
+  std::size_t size;
+  std::int32_t steps;
+};
+
+class GaugeStepsPerFile : public TreeCopyTest, public testing::WithParamInterface<StepCase> {};
+
+TEST_P(GaugeStepsPerFile, EveryReadStepsTwoKilobytesTheLastEmptyOneToo) {
+  drives.Write('S', "SRC\\F.DAT", Bytes(GetParam().size));
+  SizeGauge(1'000'000);
+  fcopy::TargetRoot = "X:";
+
+  CopyTree("S:\\SRC", "T:");
+
+  EXPECT_EQ(Gauge().Progress(), GetParam().steps);
+  EXPECT_EQ(Target("F.DAT"), Bytes(GetParam().size));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GaugeStepsPerFile,
+                         testing::Values(StepCase{0, 2048}, StepCase{1, 4096}, StepCase{2048, 4096},
+                                         StepCase{2049, 6144}, StepCase{6000, 8192}, StepCase{65536, 67584},
+                                         StepCase{200001, 202752}),
+                         [](const auto& info) { return "Bytes" + std::to_string(info.param.size); });
+
+class WholeTree : public TreeCopyTest {
+ protected:
+  void SetUp() override {
+    TreeCopyTest::SetUp();
+    drives.Write('S', "SRC\\A.TXT", "x");
+    drives.Write('S', "SRC\\SUB\\B.BIN", Bytes(2049));
+    drives.Write('S', "SRC\\SUB\\DEEP\\C.DAT", "");
+    drives.Write('S', "SRC\\Z.TXT", Bytes(2048));
+  }
+};
+
+TEST_F(WholeTree, StepsAddUpOverAllLevelsAndNoInnerLevelFillsTheBar) {
+  SizeGauge(1'000'000);
+  fcopy::TargetRoot = "X:";
+
+  CopyTree("S:\\SRC", "T:");
+
+  EXPECT_EQ(Gauge().Progress(), 4096 + 6144 + 2048 + 4096);
+  EXPECT_EQ(test::TreeListing(drives.Host('T')),
+            (std::vector<std::string>{"A.TXT", "SUB/", "SUB/B.BIN", "SUB/DEEP/", "SUB/DEEP/C.DAT", "Z.TXT"}));
+}
+
+TEST_F(WholeTree, BarStopsBelowTheByteTotalAndFillsOnlyAtTheEndOfTheOutermostWalk) {
+  SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
+  ASSERT_EQ(Gauge().MaxValue(), 1 + 2049 + 0 + 2048);
+  std::vector<std::int32_t> seen;
+  {
+    test::EveryMessagePass watch([&] { seen.push_back(Gauge().Progress()); });
+    CopyTree("S:\\SRC", "T:");
+  }
+  ASSERT_FALSE(seen.empty());
+  EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 4096);
+  EXPECT_EQ(Gauge().Progress(), Gauge().MaxValue());
+}
+
+TEST_F(TreeCopyTest, CarriesHiddenSystemAndReadOnlyFilesAndHiddenDirectoriesAsPlainFilesWithTheirStamps) {
+  struct Source {
+    const char* dosName;
+    const char* hostName;
+    std::uint8_t attr;  // 0: none written
+  };
+  const Source sources[] = {{"PLAIN.TXT", "PLAIN.TXT", 0},    {"HIDDEN.TXT", "HIDDEN.TXT", 0x22},
+                            {"SYSTEM.TXT", "SYSTEM.TXT", 0x24}, {"RDONLY.TXT", "RDONLY.TXT", 0x21},
+                            {"DOTFIL~1", ".dotfile", 0},        {"HIDDIR\\IN.TXT", "HIDDIR/IN.TXT", 0},
+                            {"DOTDIR~1\\X.TXT", ".dotdir/X.TXT", 0}};
+  int minute = 0;
+  for (const Source& source : sources) {
+    const fs::path host = drives.Write('S', std::string("SRC/") + source.hostName, source.dosName);
+    if (source.attr != 0) test::SetDosAttrib(host, source.attr);
+    test::SetHostTime(host, 1999, 12, 31, 23, minute++, 59);
+  }
+  test::SetDosAttrib(drives.Host('S', "SRC/HIDDIR"), 0x12);
+  drives.MapTo('S', drives.Host('S'), /*readOnly=*/true);  // as the CD is
+  SizeGauge(1'000'000);
+
+  CopyTree("S:\\SRC", "T:");
+
+  EXPECT_EQ(test::TreeListing(drives.Host('T')),
+            (std::vector<std::string>{"DOTDIR~1/", "DOTDIR~1/X.TXT", "DOTFIL~1", "HIDDEN.TXT", "HIDDIR/",
+                                      "HIDDIR/IN.TXT", "PLAIN.TXT", "RDONLY.TXT", "SYSTEM.TXT"}));
+  for (const Source& source : sources) {
+    SCOPED_TRACE(source.dosName);
+    const std::string copy = std::string("T:\\") + source.dosName;
+    EXPECT_EQ(Target(source.dosName), source.dosName);
+    EXPECT_EQ(test::DosStamp(copy), test::DosStamp(std::string("S:\\SRC\\") + source.dosName));
+    std::uint8_t attr = 0;
+    ASSERT_EQ(dos::GetFAttr(copy, attr), 0);
+    EXPECT_EQ(attr, dos::faArchive);
+  }
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(TreeCopyTest, StampKeepsTheEvenSecondsOfTheSource) {
+  const fs::path host = drives.Write('S', "SRC\\ODD.TXT", "odd");
+  test::SetHostTime(host, 2001, 2, 3, 4, 5, 7);
+  SizeGauge(1'000'000);
+
+  CopyTree("S:\\SRC", "T:");
+
+  test::SetHostTime(host, 2001, 2, 3, 4, 5, 6);
+  EXPECT_EQ(fs::last_write_time(drives.Host('T', "ODD.TXT")), fs::last_write_time(host));
+}
+
+TEST_F(TreeCopyTest, OverwritesAFileOfTheSameNameAndMakesItPlain) {
+  drives.Write('S', "SRC\\SAME.TXT", "new");
+  test::SetDosAttrib(drives.Write('T', "SAME.TXT", "an older and longer text"), 0x22);
+  SizeGauge(1'000'000);
+
+  CopyTree("S:\\SRC", "T:");
+
+  EXPECT_EQ(Target("SAME.TXT"), "new");
+  std::uint8_t attr = 0;
+  ASSERT_EQ(dos::GetFAttr("T:\\SAME.TXT", attr), 0);
+  EXPECT_EQ(attr, dos::faArchive);
+}
+
+TEST_F(TreeCopyTest, VolumeLabelOfASourceRootIsPassedOverSilently) {
+  drives.Write('S', "FILE.TXT", "root file");
+  drives.MakeDir('T', "COPY");
+  dos::SearchRec label;
+  ASSERT_EQ(dos::FindFirst("S:\\*.*", dos::faVolumeID, label), 0);
+  SizeGauge(1'000'000);
+  fcopy::TargetRoot = "T:\\COPY";
+
+  CopyTree("S:", "T:\\COPY");
+
+  EXPECT_EQ(test::TreeListing(drives.Host('T', "COPY")), std::vector<std::string>{"FILE.TXT"});
+  EXPECT_EQ(Gauge().Progress(), Gauge().MaxValue());
+}
+
+TEST_F(TreeCopyTest, MissingSourceCopiesNothingAndFillsTheBarAtTheOutermostLevel) {
+  SizeGauge(5000);
+
+  CopyTree("S:\\NOPE", "T:");
+
+  EXPECT_TRUE(test::TreeListing(drives.Host('T')).empty());
+  EXPECT_EQ(Gauge().Progress(), 5000);
+}
+
+// Failures that end the copy with the run-time I/O error and the code of the failure.
+struct FailureCase {
+  std::string name;
+  std::function<void(test::TempDrives&)> arrange;
+  int code;
+};
+
+class CopyFailure : public TreeCopyTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CopyFailure, RaisesTheCodeReleasesEverythingAndGoesNoFurther) {
+  drives.Write('S', "SRC\\SUB\\F.TXT", Bytes(5000));
+  drives.Write('S', "SRC\\SUB\\G.TXT", "after");
+  drives.Write('S', "SRC\\Z.TXT", "after");
+  drives.MakeDir('T', "SUB");
+  GetParam().arrange(drives);
+  SizeGauge(1'000'000);
+  const int openBefore = test::OpenFileCount();
+  std::optional<test::EveryMessagePass> vanish;
+  if (GetParam().code == dos::kFileNotFound) {
+    vanish.emplace([this] { fs::remove(drives.Host('S', "SRC\\SUB\\G.TXT")); });
+  }
+
+  try {
+    CopyTree("S:\\SRC", "T:");
+    ADD_FAILURE() << "no I/O error";
+  } catch (const dos::IoError& error) {
+    EXPECT_EQ(error.Code(), GetParam().code);
+  }
+
+  EXPECT_EQ(test::OpenFileCount(), openBefore);
+  EXPECT_FALSE(OnTarget("SUB\\G.TXT"));
+  EXPECT_FALSE(OnTarget("Z.TXT"));
+  EXPECT_EQ(dos::IOResult(), 0);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopyFailure,
+    testing::Values(
+        FailureCase{"ReadOnlyDestination",
+                    [](test::TempDrives& d) { test::SetDosAttrib(d.Write('T', "SUB\\F.TXT", "old"), 0x21); },
+                    dos::kAccessDenied},
+        FailureCase{"DestinationFull",
+                    [](test::TempDrives& d) { fs::create_symlink("/dev/full", d.Host('T', "SUB\\F.TXT")); },
+                    dos::kDiskFull},
+        FailureCase{"SourceGoneBeforeItsTurn", [](test::TempDrives&) {}, dos::kFileNotFound},
+        FailureCase{"DestinationFolderIsAFile",
+                    [](test::TempDrives& d) {
+                      fs::remove(d.Host('T', "SUB"));
+                      d.Write('T', "SUB", "a file");
+                    },
+                    dos::kPathNotFound}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(TreeCopyTest, CancelledAlreadyAtTheCallDoesNothing) {
+  drives.Write('S', "SRC\\A.TXT", "a");
+  SizeGauge(100);
+  CopyCancelled = true;
+
+  CopyTree("S:\\SRC", "T:");
+
+  EXPECT_TRUE(test::TreeListing(drives.Host('T')).empty());
+  EXPECT_EQ(Gauge().Progress(), 0);
+}
+
+class CancelBetweenReadAndWrite : public TreeCopyTest,
+                                  public testing::WithParamInterface<std::pair<const char*, void (*)()>> {};
+
+TEST_P(CancelBetweenReadAndWrite, KeepsWhatWasWrittenStampedAndStopsEveryLevel) {
+  const fs::path big = drives.Write('S', "SRC\\A\\BIG.BIN", Bytes(6000));
+  test::SetHostTime(big, 2004, 5, 6, 7, 8, 10);
+  drives.Write('S', "SRC\\A\\NEXT.TXT", "next");
+  drives.Write('S', "SRC\\Z.TXT", "after");
+  SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
+  bool pressed = false;
+  {
+    // The pass after the second read: that block is read, not yet written.
+    test::EveryMessagePass user([&] {
+      if (!pressed && Gauge().Progress() == 4096) {
+        pressed = true;
+        GetParam().second();
+      }
+    });
+    CopyTree("S:\\SRC", "T:");
+  }
+
+  ASSERT_TRUE(pressed);
+  EXPECT_TRUE(CopyCancelled);
+  EXPECT_EQ(Target("A\\BIG.BIN"), Bytes(2048));
+  EXPECT_EQ(test::DosStamp("T:\\A\\BIG.BIN"), test::DosStamp("S:\\SRC\\A\\BIG.BIN"));
+  EXPECT_FALSE(OnTarget("A\\NEXT.TXT"));
+  EXPECT_FALSE(OnTarget("Z.TXT"));
+  EXPECT_EQ(Gauge().Progress(), 4096);
+  EXPECT_TRUE(FileCopyForm->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presses, CancelBetweenReadAndWrite,
+    testing::Values(std::pair{"Click", +[] { QTest::mouseClick(FileCopyForm->Cancel, Qt::LeftButton); }},
+                    std::pair{"Escape", +[] { QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_Escape); }}),
+    [](const auto& info) { return std::string(info.param.first); });
+
+TEST_F(TreeCopyTest, CancelFarIntoALargeFileKeepsEveryBlockWrittenBefore) {
+  drives.Write('S', "SRC\\LARGE.BIN", Bytes(200'000));
+  SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
+  {
+    test::EveryMessagePass user([] {
+      if (FileCopyForm->Gauge1->Progress() == 40 * 2048) FileCopyForm->Cancel->click();
+    });
+    CopyTree("S:\\SRC", "T:");
+  }
+
+  EXPECT_EQ(Target("LARGE.BIN"), Bytes(39 * 2048));
+  EXPECT_EQ(Gauge().Progress(), 40 * 2048);
+}
+
+TEST_F(TreeCopyTest, SystemMenuCloseHidesTheWindowAndTheCopyGoesOn) {
+  drives.Write('S', "SRC\\A.BIN", Bytes(6000));
+  drives.Write('S', "SRC\\B.TXT", "b");
+  SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
+  {
+    test::EveryMessagePass user([] {
+      if (FileCopyForm->isVisible() && FileCopyForm->Gauge1->Progress() > 0) {
+        QCloseEvent close;
+        QApplication::sendEvent(FileCopyForm->windowHandle(), &close);
+      }
+    });
+    CopyTree("S:\\SRC", "T:");
+  }
+
+  EXPECT_FALSE(FileCopyForm->isVisible());
+  EXPECT_FALSE(CopyCancelled);
+  EXPECT_EQ(Target("A.BIN"), Bytes(6000));
+  EXPECT_EQ(Target("B.TXT"), "b");
+  EXPECT_EQ(Gauge().Progress(), Gauge().MaxValue());
+}
+
+}  // namespace
