@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <string>
+
+#include "copy/cd_root.h"
+#include "manual/inpdir.h"
+#include "manual/manual_copy.h"
+#include "platform/dos/find.h"
+#include "platform/ui/application.h"
+#include "platform/ui/directory_list_box.h"
+#include "support/temp_drives.h"
+#include "support/user_actions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint32_t DosStamp(const std::string& dosPath) {
+  dos::SearchRec entry;
+  EXPECT_EQ(dos::FindFirst(dosPath, dos::faReadOnly | dos::faArchive, entry), 0) << dosPath;
+  return entry.Time;
+}
+
+// The demo CD as the read-only D:, a home folder as C:; the user picks a folder of the
+// home in the real chooser with the mouse, and the real report box is answered with OK.
+TEST(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheChooser) {
+  ui::Application app;
+  app.SetTitle("ORV CD");
+  test::TempDrives drives;
+  const fs::path cd(ORV_DEMOCD);
+  drives.MapTo('D', cd, true);
+  drives.Map('C');
+  drives.MakeDir('C', "My Manuals");
+  drives.MakeDir('C', "Music");
+  drives.SetCurrent('D');
+  CdRoot = "D:";
+
+  std::string report;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      report = box->windowTitle().toStdString() + "|" + box->text().toStdString();
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    }
+  });
+  answer.start(10);
+
+  test::ModalScript pick([] {
+    inpdir::TInpDirectory& chooser = *inpdir::InpDirectory;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    ui::DirectoryListBox& folders = *chooser.DirectoryListBox1;
+    const auto found = folders.findItems("mymanu~1 (My Manuals)", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    test::DoubleClickItem(folders, found.front());
+    QTest::keyClick(&folders, Qt::Key_Return);
+  });
+  app.Guard([] { manual::CopyManual("COPY2.24MANUAL"); });
+
+  EXPECT_EQ(report, "ORV Manual|The ORV manual has been copied.");
+  const fs::path manual = cd / "ORV22" / "MANUAL";
+  const fs::path target = drives.Host('C', "My Manuals");
+  int files = 0;
+  for (const fs::directory_entry& entry : fs::directory_iterator(manual)) {
+    const std::string name = entry.path().filename().string();
+    ++files;
+    EXPECT_EQ(test::ReadHostFile(target / name), test::ReadHostFile(entry.path())) << name;
+    EXPECT_EQ(DosStamp("C:\\MYMANU~1\\" + name), DosStamp("D:\\ORV22\\MANUAL\\" + name)) << name;
+  }
+  EXPECT_EQ(files, 2);
+  EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), files);
+  EXPECT_EQ(dos::GetDir(0), "C:\\MYMANU~1");
+}
+
+}  // namespace
