@@ -20,7 +20,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "copy/cd_root.h"
+#include "shell/cd_root.h"
 #include "copy/fcopy.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"

@@ -1,8 +1,7 @@
 #include "copy/disk_creation.h"
 
-#include "copy/cd_root.h"
+#include "shell/cd_root.h"
 #include "copy/fcopy.h"
-#include "copy/running_copy.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/ui/application.h"
@@ -42,8 +41,6 @@ void CreateDisk(int disk, const std::string& source) {
 }  // namespace
 
 void CreateInstallDisks(const std::string& MenuKey) {
-  if (CopyRunning()) return;
-  const RunningCopy running;
   const DiskSet set = DiskSetOf(MenuKey);
   ui::App().MessageBox("Please have " + std::to_string(set.count) + " formated disks ready.", "Create Disks",
                        ui::MB_ICONINFORMATION | ui::MB_OK);

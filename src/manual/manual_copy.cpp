@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "copy/cd_root.h"
+#include "shell/cd_root.h"
 #include "copy/fcopy.h"
 #include "fileutil/fileutil.h"
 #include "manual/inpdir.h"

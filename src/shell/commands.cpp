@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "copy/disk_creation.h"
+#include "copy/running_copy.h"
 #include "fileutil/fileutil.h"
+#include "manual/manual_copy.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drives.h"
 #include "platform/ui/application.h"
@@ -51,21 +54,33 @@ void TMainForm::LabelClick(ui::Label* Sender) {
       LaunchSetup(command->dir);
       break;
     case commands::Action::CreateInstallDisks:
+      RunCopyCommand(fcopy::CreateInstallDisks, MenuKey);
+      break;
     case commands::Action::CopyManual:
-      // The disk creation and the manual copy, given MenuKey, belong here.
+      RunCopyCommand(manual::CopyManual, MenuKey);
       break;
     case commands::Action::InstallReader:
       StartReaderInstaller();
       break;
     case commands::Action::Exit:
+      fcopy::CancelCopy();
       ui::App().Terminate();
       break;
   }
 }
 
+// The progress window and the cancel flag exist once, so a copy command clicked while
+// another one runs does nothing.
+void TMainForm::RunCopyCommand(void (*command)(const std::string&), const std::string& MenuKey) {
+  if (fcopy::CopyRunning()) return;
+  const fcopy::RunningCopy running;
+  command(MenuKey);
+}
+
 // A failed change of directory raises the run-time I/O error: the default error box
 // reports it and the menu stays open.
 void TMainForm::LaunchSetup(const std::string& dir) {
+  fcopy::CancelCopy();
   dos::Check(dos::ChDir(fileutil::ShortString(CdRoot + dir)));
   if (StartProgram("SETUP.EXE")) ui::App().Terminate();
 }

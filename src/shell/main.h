@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/ui/form.h"
+#include "shell/cd_root.h"
 
 namespace ui {
 class Image;
@@ -46,6 +47,8 @@ class TMainForm : public ui::Form {
 
  private:
   void BuildLayout();
+  void RunCopyCommand(void (*command)(const std::string&), const std::string& MenuKey);
+  // A running copy is cancelled first; the program ends once it has stopped.
   void LaunchSetup(const std::string& dir);
   void StartReaderInstaller();
   // Starts a program; a failure is reported in a box and gives false.
@@ -57,5 +60,3 @@ class TMainForm : public ui::Form {
 
 // The main window, once the application has created it.
 extern TMainForm* MainForm;
-// The root of the CD, such as "D:" or "E:\SETUPCD": upper case, no trailing backslash.
-extern std::string CdRoot;

@@ -2,6 +2,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
+#include "copy/running_copy.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -99,6 +100,8 @@ void TMainForm::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // A running copy stops first; the program ends once it has.
+  fcopy::CancelCopy();
   TCloseAction action = TCloseAction::caHide;
   ui::App().Guard([&] { FormClose(action); });
   if (action == TCloseAction::caNone) {

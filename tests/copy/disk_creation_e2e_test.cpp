@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "copy/cd_root.h"
+#include "shell/cd_root.h"
 #include "copy/disk_creation.h"
 #include "copy/fcopy.h"
 #include "copy_support.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "copy/cd_root.h"
+#include "shell/cd_root.h"
 #include "copy/fcopy.h"
 #include "copy/running_copy.h"
 #include "copy_support.h"
@@ -206,23 +206,6 @@ TEST_F(DiskCreationTest, FloppyKeepsItsOtherFilesAndSameNamesAreOverwritten) {
   EXPECT_EQ(test::ReadHostFile(Floppy(1) / "DISK1.ID"), test::ReadHostFile(kDemoCd / "ORV22/DISK1/DISK1.ID"));
   EXPECT_EQ(test::TreeListing(Floppy(1)),
             (std::vector<std::string>{"DISK1.ID", "OLD.TXT", "ORV22.001", "SETUP.EXE", "SETUP.INF"}));
-}
-
-TEST_F(DiskCreationTest, SecondCopyCommandWhileOneRunsDoesNothing) {
-  bool tried = false;
-  Run(kVersion224.key, [&] {
-    if (tried) return;
-    tried = true;
-    const std::size_t boxes = ui.Log().size();
-    EXPECT_TRUE(fcopy::CopyRunning());
-    fcopy::CreateInstallDisks(kVersion31.key);
-    EXPECT_EQ(ui.Log().size(), boxes);
-  });
-
-  EXPECT_TRUE(tried);
-  EXPECT_EQ(ui.Log(), ExpectedLog(kVersion224, 5, true));
-  ExpectDiskWritten(kVersion224, 1);
-  ExpectNothingLeft();
 }
 
 }  // namespace

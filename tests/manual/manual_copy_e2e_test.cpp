@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "copy/cd_root.h"
+#include "shell/cd_root.h"
 #include "manual/inpdir.h"
 #include "manual/manual_copy.h"
 #include "platform/dos/find.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "copy/cd_root.h"
+#include "shell/cd_root.h"
 #include "copy/fcopy.h"
 #include "manual/inpdir.h"
 #include "manual/watchers.h"

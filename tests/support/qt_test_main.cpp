@@ -3,8 +3,21 @@
 #include <QApplication>
 #include <cstdlib>
 
+namespace {
+
+QtMessageHandler standardHandler = nullptr;
+
+// The offscreen platform warns each time a window is raised; nothing else is dropped.
+void QuietOffscreen(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith("This plugin does not support")) return;
+  standardHandler(type, context, message);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  standardHandler = qInstallMessageHandler(QuietOffscreen);
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
