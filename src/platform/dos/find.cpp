@@ -61,17 +61,26 @@ struct Search {
     }
   }
 
-  void OfferHost(const std::string& folder, const std::string& hostName, const std::string& dosName) {
+  // The pattern is tried first: it costs no host call.
+  void OfferHost(const std::string& folder, const std::string& hostName, const std::string& dosName,
+                 const host::Info* known = nullptr) {
+    if (!MatchesPattern(pattern, dosName)) return;
     const std::string hostPath = detail::JoinHost(folder, hostName);
     host::Info info;
-    if (host::StatPath(hostPath, info) != host::Error::None) return;
+    if (known != nullptr) {
+      info = *known;
+    } else if (host::StatPath(hostPath, info) != host::Error::None) {
+      return;
+    }
     Offer(dosName, hostName, detail::AttributesOf(hostPath, hostName, info), info);
   }
 
   void Folder(const detail::Resolved& folder) {
     if (!HasWildcards(pattern) && !(folder.IsRoot() && (mask & faVolumeID))) {
       detail::Child child;
-      if (detail::FindChild(folder.hostPath, pattern, child)) OfferHost(folder.hostPath, child.hostName, child.dosName);
+      if (detail::FindChild(folder.hostPath, pattern, child)) {
+        OfferHost(folder.hostPath, child.hostName, child.dosName, &child.info);
+      }
       return;
     }
     if (folder.IsRoot()) {

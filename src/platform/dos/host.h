@@ -69,6 +69,7 @@ std::optional<std::uint8_t> ReadDosAttrib(const std::string& path);
 // Drops the attribute, so that the entry is a plain one again.
 Error ClearDosAttrib(const std::string& path);
 
+// The callers refuse directories before they open anything.
 Error OpenFile(const std::string& path, int flags, FileHandle& handle);
 Error CloseFile(FileHandle& handle);
 Error ReadFile(FileHandle& handle, void* buffer, std::size_t size, std::size_t& done);

@@ -131,11 +131,6 @@ Error OpenFile(const std::string& path, int flags, FileHandle& handle) {
   if (fd < 0) return LastError();
   handle = FileHandle();
   handle.fd_ = fd;
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    handle = FileHandle();
-    return Error::AccessDenied;
-  }
   return Error::None;
 }
 

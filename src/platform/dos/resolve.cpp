@@ -29,15 +29,26 @@ std::string LowerAscii(std::string text) {
   return text;
 }
 
+// Of the entries in a folder, the one whose DOS name is dosName. A name without a tilde
+// can only be the name of an entry that differs from it in case alone: the first such
+// one in byte order. Any other needs the folder's aliases.
 bool ScanForChild(const std::string& hostFolder, const std::string& dosName, Child& child) {
   std::vector<std::string> names;
   if (host::ListFolder(hostFolder, names) != host::Error::None) return false;
   std::sort(names.begin(), names.end());
-  const std::vector<std::string> shortNames = ShortNames(names);
-  const auto found = std::find(shortNames.begin(), shortNames.end(), dosName);
-  if (found == shortNames.end()) return false;
-  child = {names[static_cast<std::size_t>(found - shortNames.begin())], dosName};
-  return true;
+  std::size_t index = names.size();
+  if (dosName.find('~') == std::string::npos) {
+    const auto found = std::find_if(names.begin(), names.end(),
+                                    [&](const std::string& name) { return UpperAscii(name) == dosName; });
+    index = static_cast<std::size_t>(found - names.begin());
+  } else {
+    const std::vector<std::string> shortNames = ShortNames(names);
+    index = static_cast<std::size_t>(std::find(shortNames.begin(), shortNames.end(), dosName) - shortNames.begin());
+  }
+  if (index == names.size()) return false;
+  child.hostName = names[index];
+  child.dosName = dosName;
+  return host::StatPath(JoinHost(hostFolder, child.hostName), child.info) == host::Error::None;
 }
 
 }  // namespace
@@ -51,9 +62,9 @@ bool FindChild(const std::string& hostFolder, const std::string& component, Chil
   for (std::size_t i = 0; i < std::size(candidates); ++i) {
     const std::string& candidate = candidates[i];
     if (std::find(candidates, candidates + i, candidate) != candidates + i) continue;
-    host::Info info;
-    if (host::StatPath(JoinHost(hostFolder, candidate), info) == host::Error::None) {
-      child = {candidate, dosName};
+    if (host::StatPath(JoinHost(hostFolder, candidate), child.info) == host::Error::None) {
+      child.hostName = candidate;
+      child.dosName = dosName;
       return true;
     }
   }
@@ -76,10 +87,10 @@ int Resolve(const DosPath& path, Resolved& out) {
     out.hostParent = out.hostPath;
     out.lastName = component;
     Child child;
-    if (FindChild(out.hostParent, component, child) &&
-        host::StatPath(JoinHost(out.hostParent, child.hostName), out.info) == host::Error::None) {
+    if (FindChild(out.hostParent, component, child)) {
       out.hostPath = JoinHost(out.hostParent, child.hostName);
       out.dosNames.push_back(child.dosName);
+      out.info = child.info;
       continue;
     }
     if (!last) return kPathNotFound;

@@ -32,6 +32,7 @@ int Resolve(const std::string& path, Resolved& out);
 struct Child {
   std::string hostName;
   std::string dosName;
+  host::Info info;
 };
 bool FindChild(const std::string& hostFolder, const std::string& component, Child& child);
 
