@@ -1,0 +1,60 @@
+#include "copy/file_copy.h"
+
+#include <array>
+#include <cstdint>
+
+#include "copy/block_stream.h"
+#include "copy/fcopy.h"
+#include "fileutil/fileutil.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/file.h"
+#include "platform/ui/application.h"
+#include "platform/ui/gauge.h"
+
+namespace fcopy {
+namespace {
+
+constexpr unsigned kBlock = 2048;
+
+void StepGauge() {
+  ui::Gauge* gauge = FileCopyForm->Gauge1;
+  // A 32-bit sum that wraps, as the gauge's own type does.
+  gauge->SetProgress(static_cast<std::int32_t>(static_cast<std::uint32_t>(gauge->Progress()) + kBlock));
+}
+
+void CopyData(dos::File& source, dos::File& dest) {
+  BlockReader reader(source);
+  BlockWriter writer(dest);
+  std::array<char, kBlock> buffer;
+  for (;;) {
+    unsigned read = 0;
+    dos::Check(reader.BlockRead(buffer.data(), kBlock, read));
+    StepGauge();
+    ui::App().ProcessMessages();
+    if (CopyCancelled) break;
+    unsigned written = 0;
+    dos::Check(writer.BlockWrite(buffer.data(), read, written));
+    ui::App().ProcessMessages();
+    if (CopyCancelled || read == 0) break;
+  }
+  dos::Check(writer.Flush());
+}
+
+}  // namespace
+
+void CopyFile(const std::string& Source, const std::string& Dest) {
+  dos::File source(Source);
+  dos::Check(source.Reset(dos::FileMode::ReadOnly, 1));
+  std::uint32_t stamp = 0;
+  fileutil::GetFileStamp(source, stamp);
+  dos::File dest(Dest);
+  dos::Check(dest.Rewrite(1));
+  CopyData(source, dest);
+  // After the last write nothing moves the file's time again, closing included. A copy
+  // that cannot take the stamp keeps the time it was written at.
+  fileutil::SetFileStamp(dest, stamp);
+  dos::Check(source.Close());
+  dos::Check(dest.Close());
+}
+
+}  // namespace fcopy
