@@ -85,8 +85,7 @@ void SetDosAttrib(const std::filesystem::path& path, std::uint8_t bits) {
   }
 }
 
-void SetHostTime(const std::filesystem::path& path, int year, int month, int day, int hour, int minute,
-                 int second) {
+std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
   std::tm local{};
   local.tm_year = year - 1900;
   local.tm_mon = month - 1;
@@ -95,7 +94,12 @@ void SetHostTime(const std::filesystem::path& path, int year, int month, int day
   local.tm_min = minute;
   local.tm_sec = second;
   local.tm_isdst = -1;
-  const timespec times[2] = {{0, UTIME_OMIT}, {std::mktime(&local), 0}};
+  return std::mktime(&local);
+}
+
+void SetHostTime(const std::filesystem::path& path, int year, int month, int day, int hour, int minute,
+                 int second) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {LocalTime(year, month, day, hour, minute, second), 0}};
   if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
 }
 

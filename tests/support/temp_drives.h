@@ -40,6 +40,8 @@ class TempDrives {
 
 // Writes the user.DOSATTRIB attribute ("0x%x") of a host file.
 void SetDosAttrib(const std::filesystem::path& path, std::uint8_t bits);
+// Seconds since the epoch of a local date and time.
+std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second);
 // Gives a host file this local time as its modification time.
 void SetHostTime(const std::filesystem::path& path, int year, int month, int day, int hour, int minute,
                  int second);

@@ -10,17 +10,7 @@
 
 namespace {
 
-std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
-}
+using test::LocalTime;
 
 constexpr std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
   return (static_cast<std::uint32_t>((year - 1980) << 9 | month << 5 | day) << 16) |

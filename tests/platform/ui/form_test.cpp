@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
+#include "support/paint_counter.h"
 
 namespace {
 
@@ -82,18 +83,6 @@ TEST_F(FormTest, FixedSizeCentredWithTheCaption) {
   EXPECT_LE(std::abs(form.frameGeometry().center().y() - screen.center().y()), 1);
 }
 
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 // A parent that records the mouse moves that reach it.
 class MoveSink : public QWidget {
@@ -133,7 +122,7 @@ TEST_F(LabelTest, SizesItselfToTheCaption) {
 TEST_F(LabelTest, RepaintsOnlyWhenTheColourChanges) {
   label.SetFontColor(Qt::white);
   QTest::qWait(20);
-  PaintCounter counter(&label);
+  test::PaintCounter counter(&label);
   label.SetFontColor(Qt::white);
   QApplication::processEvents();
   EXPECT_EQ(counter.paints, 0);

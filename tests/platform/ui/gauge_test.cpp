@@ -8,21 +8,10 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "support/paint_counter.h"
 
 namespace {
 
-// Counts the paints of a widget, so a test can tell whether a change repainted it.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
 
 struct GaugeCase {
   std::string name;
@@ -49,7 +38,7 @@ TEST_P(GaugeRules, ChangeGivesProgressPercentAndRepaint) {
   ASSERT_EQ(gauge.Progress(), c.start);
   window.show();
   QApplication::processEvents();
-  PaintCounter counter(&gauge);
+  test::PaintCounter counter(&gauge);
 
   c.change(gauge);
   QApplication::processEvents();
