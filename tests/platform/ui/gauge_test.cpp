@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+
 #include "support/paint_counter.h"
 
 namespace {
