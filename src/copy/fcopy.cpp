@@ -44,11 +44,8 @@ void TFileCopyForm::CancelClick() { CopyCancelled = true; }
 
 void TFileCopyForm::FormCreate() { CopyCancelled = false; }
 
-ProgressWindow::ProgressWindow() : form_(ui::App().CreateForm<TFileCopyForm>()) { FileCopyForm = form_; }
+ProgressWindow::ProgressWindow() : form_(ui::CreateOwnedForm<TFileCopyForm>()) { FileCopyForm = form_.get(); }
 
-ProgressWindow::~ProgressWindow() {
-  form_->Close();
-  ui::App().FreeForm(form_);
-}
+ProgressWindow::~ProgressWindow() { form_->Close(); }
 
 }  // namespace fcopy

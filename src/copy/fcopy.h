@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/ui/application.h"
 #include "platform/ui/form.h"
 
 namespace ui {
@@ -40,10 +41,10 @@ class ProgressWindow {
   ProgressWindow(const ProgressWindow&) = delete;
   ProgressWindow& operator=(const ProgressWindow&) = delete;
 
-  TFileCopyForm* operator->() const { return form_; }
+  TFileCopyForm* operator->() const { return form_.get(); }
 
  private:
-  TFileCopyForm* form_;
+  ui::OwnedForm<TFileCopyForm> form_;
 };
 
 }  // namespace fcopy

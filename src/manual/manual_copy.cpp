@@ -1,8 +1,6 @@
 #include "manual/manual_copy.h"
 
-#include <QWidget>
 #include <cstdint>
-#include <memory>
 
 #include "copy/fcopy.h"
 #include "copy/file_copy.h"
@@ -22,10 +20,6 @@ using fileutil::DosResult;
 using fileutil::ShortString;
 
 constexpr std::uint8_t kOrdinaryFiles = dos::faReadOnly | dos::faArchive;
-
-struct FreeForm {
-  void operator()(QWidget* form) const { ui::App().FreeForm(form); }
-};
 
 // Copies the file just found and every later one, until the search ends or the user
 // cancels.
@@ -51,7 +45,7 @@ void CopyFound(const std::string& folder, const std::string& target, dos::Search
 
 void CopyManual(const std::string& MenuKey) {
   const std::string manual = MenuKey == "COPY2.24MANUAL" ? "ORV22" : "ORV3";
-  const std::unique_ptr<inpdir::TInpDirectory, FreeForm> chooser(ui::App().CreateForm<inpdir::TInpDirectory>());
+  const ui::OwnedForm<inpdir::TInpDirectory> chooser = ui::CreateOwnedForm<inpdir::TInpDirectory>();
   inpdir::InpDirectory = chooser.get();
   std::string target = "C:";
   if (inpdir::ChooseDirectory("Copy ORV Manual To...", target, *chooser) != 1) return;

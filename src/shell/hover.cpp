@@ -1,10 +1,9 @@
 #include "platform/ui/label.h"
+#include "shell/layout.h"
 #include "shell/main.h"
 
-namespace {
-const QColor kWhite(255, 255, 255);
-const QColor kLime(0, 255, 0);
-}  // namespace
+using layout::kLime;
+using layout::kWhite;
 
 // Every other item turns white before the sender turns lime, so two items are never
 // lime at once. Only a real change of colour repaints a label.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <array>
 #include <span>
 
@@ -15,6 +16,11 @@ constexpr int kShadowOffset = 2;     // right and down from the front label
 constexpr int kFontPixels = 16;
 constexpr int kLabelHeight = 20;  // the cell height of the menu font of the design
 constexpr int kInitialPage = 4;
+
+inline const QColor kBlack(0, 0, 0);
+inline const QColor kGrey(128, 128, 128);
+inline const QColor kLime(0, 255, 0);
+inline const QColor kWhite(255, 255, 255);
 
 enum class Kind { Item, Heading };
 

@@ -16,9 +16,9 @@ std::string CdRoot;
 
 namespace {
 
-const QColor kBlack(0, 0, 0);
-const QColor kGrey(128, 128, 128);
-const QColor kWhite(255, 255, 255);
+using layout::kBlack;
+using layout::kGrey;
+using layout::kWhite;
 
 // Stands in for the bold 12-point "MS Sans Serif" of the design.
 QFont MenuFont(layout::Kind kind) {

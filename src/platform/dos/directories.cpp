@@ -23,7 +23,7 @@ int MkDir(const std::string& path) {
   if (const int code = detail::Resolve(path, entry); code != kOk) return detail::Fail(code);
   if (entry.exists) return detail::Fail(entry.info.isDirectory ? kAlreadyExists : kAccessDenied);
   if (entry.drive->readOnly) return detail::Fail(kAccessDenied);
-  if (!IsValidShortName(detail::UpperAscii(entry.lastName))) return detail::Fail(kPathNotFound);
+  if (!IsValidShortName(UpperCase(entry.lastName))) return detail::Fail(kPathNotFound);
   return detail::Fail(detail::DosCode(host::MakeFolder(entry.hostPath), kGeneralFailure, true));
 }
 

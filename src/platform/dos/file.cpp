@@ -51,7 +51,7 @@ int File::Rewrite(unsigned recSize) {
   if (const int code = detail::Resolve(name_, entry); code != kOk) return detail::Fail(code);
   if (entry.IsRoot() || entry.drive->readOnly) return detail::Fail(kAccessDenied);
   if (entry.exists && (entry.info.isDirectory || detail::IsReadOnly(entry))) return detail::Fail(kAccessDenied);
-  if (!entry.exists && !IsValidShortName(detail::UpperAscii(entry.lastName))) return detail::Fail(kPathNotFound);
+  if (!entry.exists && !IsValidShortName(UpperCase(entry.lastName))) return detail::Fail(kPathNotFound);
   const host::Error error = host::OpenFile(entry.hostPath, host::kRead | host::kWrite | host::kCreateTruncate, handle_);
   if (error != host::Error::None) return detail::Fail(detail::DosCode(error, kGeneralFailure, true));
   // A file made anew is a plain file, whatever the one it replaced was.

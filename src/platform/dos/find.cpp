@@ -42,9 +42,8 @@ SearchRec EntryOf(std::string dosName, std::string hostName, std::uint8_t attr, 
 // The volume label is named after the drive's folder, in the 8.3 shape DOS shows it.
 std::string VolumeLabel(const DriveMapping& drive) {
   std::string label;
-  for (char c : drive.hostRoot.substr(drive.hostRoot.rfind('/') + 1)) {
-    const std::string upper = detail::UpperAscii(std::string(1, c));
-    if (label.size() < 11 && IsValidShortName(upper)) label += upper;
+  for (char c : UpperCase(drive.hostRoot.substr(drive.hostRoot.rfind('/') + 1))) {
+    if (label.size() < 11 && IsValidShortName(std::string_view(&c, 1))) label += c;
   }
   if (label.empty()) label = std::string("DRIVE_") + drive.letter;
   return label.size() > 8 ? label.substr(0, 8) + "." + label.substr(8) : label;
@@ -123,7 +122,7 @@ int FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec) {
   if (name.empty()) return -kFileNotFound;
 
   auto state = std::make_unique<SearchState>();
-  Search{detail::UpperAscii(name), attr, state->entries}.Folder(folder);
+  Search{UpperCase(name), attr, state->entries}.Folder(folder);
   if (state->entries.empty()) return HasWildcards(name) ? -kNoMoreFiles : -kFileNotFound;
   rec.state_ = std::move(state);
   return FindNext(rec);

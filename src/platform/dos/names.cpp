@@ -12,21 +12,13 @@ bool IsShortNameChar(unsigned char c) {
   return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), Upper);
-  return upper;
-}
-
 // The characters of a long name that a short name can carry, as Windows keeps them:
 // upper case, other bytes as '_', blanks dropped.
 std::string ShortNameChars(std::string_view text) {
   std::string kept;
   for (char c : text) {
     if (c == ' ') continue;
-    const char upper = Upper(c);
+    const char upper = UpperCase(c);
     kept += IsShortNameChar(static_cast<unsigned char>(upper)) ? upper : '_';
   }
   return kept;
@@ -74,7 +66,7 @@ Fields SplitFields(std::string_view name, bool expandStars) {
         std::fill(field + i, field + width, '?');
         return;
       }
-      field[i] = Upper(part[i]);
+      field[i] = UpperCase(part[i]);
     }
   };
   fill(base, fields.base, 8);
@@ -100,7 +92,7 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
   std::vector<std::string> names(hostNames.size());
   std::unordered_set<std::string> taken;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    std::string upper = UpperAscii(hostNames[i]);
+    std::string upper = UpperCase(hostNames[i]);
     if (IsValidShortName(upper) && taken.insert(upper).second) names[i] = std::move(upper);
   }
   // Numbers for one basis only grow, so each search starts where the last one ended.
@@ -136,5 +128,20 @@ bool MatchesPattern(std::string_view pattern, std::string_view shortName) {
 }
 
 bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
+
+char UpperCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c; }
+
+std::string UpperCase(std::string_view text) {
+  std::string upper(text);
+  std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return UpperCase(c); });
+  return upper;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 0x20) : c; });
+  return lower;
+}
 
 }  // namespace dos

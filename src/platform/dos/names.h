@@ -24,4 +24,9 @@ bool MatchesPattern(std::string_view pattern, std::string_view shortName);
 
 bool HasWildcards(std::string_view text);
 
+// DOS names and paths are ASCII: only the letters a..z and A..Z change case.
+char UpperCase(char c);
+std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+
 }  // namespace dos

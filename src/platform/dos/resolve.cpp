@@ -13,21 +13,7 @@ std::string JoinHost(const std::string& folder, const std::string& name) {
   return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 0x20);
-  }
-  return text;
-}
-
 namespace {
-
-std::string LowerAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 0x20);
-  }
-  return text;
-}
 
 // Of the entries in a folder, the one whose DOS name is dosName. A name without a tilde
 // can only be the name of an entry that differs from it in case alone: the first such
@@ -39,7 +25,7 @@ bool ScanForChild(const std::string& hostFolder, const std::string& dosName, Chi
   std::size_t index = names.size();
   if (dosName.find('~') == std::string::npos) {
     const auto found = std::find_if(names.begin(), names.end(),
-                                    [&](const std::string& name) { return UpperAscii(name) == dosName; });
+                                    [&](const std::string& name) { return UpperCase(name) == dosName; });
     index = static_cast<std::size_t>(found - names.begin());
   } else {
     const std::vector<std::string> shortNames = ShortNames(names);
@@ -54,11 +40,11 @@ bool ScanForChild(const std::string& hostFolder, const std::string& dosName, Chi
 }  // namespace
 
 bool FindChild(const std::string& hostFolder, const std::string& component, Child& child) {
-  const std::string dosName = UpperAscii(component);
+  const std::string dosName = UpperCase(component);
   if (!IsValidShortName(dosName)) return false;
   // The upper-case form sorts first among twins that differ in case, so a hit on it
   // is the entry that owns the DOS name.
-  const std::string candidates[] = {dosName, component, LowerAscii(component)};
+  const std::string candidates[] = {dosName, component, LowerCase(component)};
   for (std::size_t i = 0; i < std::size(candidates); ++i) {
     const std::string& candidate = candidates[i];
     if (std::find(candidates, candidates + i, candidate) != candidates + i) continue;

@@ -37,7 +37,6 @@ struct Child {
 bool FindChild(const std::string& hostFolder, const std::string& component, Child& child);
 
 std::string JoinHost(const std::string& folder, const std::string& name);
-std::string UpperAscii(std::string text);
 
 // The DOS attributes of a host entry.
 std::uint8_t AttributesOf(const std::string& hostPath, const std::string& hostName, const host::Info& info);

@@ -70,4 +70,17 @@ class Application {
 // The process's application object.
 Application& App();
 
+// A form of the application object that one command owns: it is freed when the command
+// ends, however it ends.
+struct FormFreer {
+  void operator()(QWidget* form) const { App().FreeForm(form); }
+};
+template <class Form>
+using OwnedForm = std::unique_ptr<Form, FormFreer>;
+
+template <class Form>
+OwnedForm<Form> CreateOwnedForm() {
+  return OwnedForm<Form>(App().CreateForm<Form>());
+}
+
 }  // namespace ui

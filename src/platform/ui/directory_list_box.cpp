@@ -11,6 +11,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/find.h"
+#include "platform/dos/names.h"
 #include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -23,13 +24,9 @@ constexpr int kPathRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
 constexpr int kIndent = 8;
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
-  return text;
-}
+using dos::LowerCase;
 
-bool SameText(const std::string& a, const std::string& b) { return Lower(a) == Lower(b); }
+bool SameText(const std::string& a, const std::string& b) { return LowerCase(a) == LowerCase(b); }
 
 // Indents every entry by its depth and gives each row the list's item height.
 class FolderDelegate : public QStyledItemDelegate {
@@ -53,7 +50,7 @@ class FolderDelegate : public QStyledItemDelegate {
 
 // "docs"; an alias also shows the host's own name: "mydocs~1 (My Docs)".
 QString EntryText(const dos::SearchRec& entry) {
-  QString text = FromAnsi(Lower(entry.Name));
+  QString text = FromAnsi(LowerCase(entry.Name));
   if (!entry.LongName.empty() && !SameText(entry.Name, entry.LongName)) {
     text += " (" + QFile::decodeName(QByteArray::fromStdString(entry.LongName)) + ")";
   }
@@ -64,7 +61,7 @@ QString FolderText(const std::string& path, const std::string& name) {
   dos::SearchRec entry;
   const std::uint8_t anyFolder = dos::faDirectory | dos::faHidden | dos::faSysFile;
   if (dos::FindFirst(path, anyFolder, entry) == 0) return EntryText(entry);
-  return FromAnsi(Lower(name));
+  return FromAnsi(LowerCase(name));
 }
 
 struct Folder {
@@ -96,7 +93,7 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent), direc
   BuildList();
 }
 
-std::string DirectoryListBox::Directory() const { return Lower(directory_); }
+std::string DirectoryListBox::Directory() const { return LowerCase(directory_); }
 
 char DirectoryListBox::Drive() const { return Directory().front(); }
 
@@ -136,7 +133,7 @@ void DirectoryListBox::Enter(const std::string& path) {
 void DirectoryListBox::BuildList() {
   clear();
   const std::string root = directory_.substr(0, 3);
-  AddEntry(root, FromAnsi(Lower(root)), 0, true);
+  AddEntry(root, FromAnsi(LowerCase(root)), 0, true);
   std::string path = root;
   int level = 0;
   for (std::size_t start = 3; start < directory_.size();) {

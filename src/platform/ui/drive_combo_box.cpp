@@ -2,18 +2,16 @@
 
 #include <QStyle>
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/find.h"
+#include "platform/dos/names.h"
 #include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
 
 namespace ui {
 namespace {
-
-char Upper(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
 
 std::string VolumeLabel(char letter) {
   dos::SearchRec entry;
@@ -27,8 +25,7 @@ std::string VolumeLabel(char letter) {
 std::string DriveText(char letter) {
   std::string text = std::string(1, letter) + ":";
   if (const std::string label = VolumeLabel(letter); !label.empty()) text += " " + label;
-  std::transform(text.begin(), text.end(), text.begin(), Upper);
-  return text;
+  return dos::UpperCase(text);
 }
 
 QStyle::StandardPixmap DriveIcon(const dos::DriveMapping& drive) {
@@ -40,7 +37,7 @@ QStyle::StandardPixmap DriveIcon(const dos::DriveMapping& drive) {
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
   Fill();
-  drive_ = Upper(dos::GetDir(0).front());
+  drive_ = dos::UpperCase(dos::GetDir(0).front());
   setCurrentIndex(IndexOf(drive_));
   connect(this, &QComboBox::activated, this, [this](int index) { Picked(index); });
 }
@@ -59,7 +56,7 @@ int DriveComboBox::IndexOf(char letter) const {
 }
 
 void DriveComboBox::SetDrive(char letter) {
-  letter = Upper(letter);
+  letter = dos::UpperCase(letter);
   if (letter == drive_ && currentIndex() >= 0) return;
   drive_ = letter;
   setCurrentIndex(IndexOf(letter));
