@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_error.h"
+
+// One mapped drive letter is one Drive object: a host folder, a CD image or a floppy
+// image. The DOS layer keeps the rules that DOS itself keeps (masks, ".", "..",
+// read-only attributes, current directories, the pending result) and asks the drive
+// only for what its medium holds.
+namespace dos {
+
+// The identity of an entry on its medium: two paths name one file when their ids match.
+struct EntryId {
+  std::uint64_t volume = 0;  // a host folder: the device; an image: a number of its drive object
+  std::uint64_t entry = 0;   // a host folder: the inode; an image: where the entry lies on it
+
+  bool operator==(const EntryId&) const = default;
+};
+
+// One entry of a folder, as DOS sees it.
+struct DirEntry {
+  std::string dosName;     // 8.3, upper case; empty for a drive's root
+  std::string longName;    // the medium's own name, for display only; empty when it has none
+  std::uint8_t attr = 0;   // faDirectory, faReadOnly, faHidden, faSysFile, faArchive
+  std::uint32_t size = 0;  // 0 for a folder
+  std::uint32_t stamp = 0; // DOS packed local date (high word) and time (low word)
+  EntryId id;
+  bool hostExecutable = false;  // a host file that its owner may execute
+};
+
+// A path below a drive's root: the components as given, "." and ".." already applied.
+using DosNames = std::vector<std::string>;
+
+// What a walk of a path found.
+struct Lookup {
+  bool exists = false;  // the last component exists (a root always does)
+  DirEntry entry;       // when it exists
+  DosNames dosNames;    // the DOS names of the components found, in order
+};
+
+enum class OpenMode { Read, Write, ReadWrite };
+
+// An open file of a drive; dropping it closes it and ignores the outcome.
+class DriveFile {
+ public:
+  virtual ~DriveFile() = default;
+
+  // Up to size bytes from the file position on; done < size only at the end of the file.
+  virtual ErrorCode Read(void* buffer, std::size_t size, std::size_t& done) = 0;
+  // At the file position; a medium that takes less returns kDiskFull with the short count.
+  virtual ErrorCode Write(const void* buffer, std::size_t size, std::size_t& done) = 0;
+  virtual ErrorCode GetStamp(std::uint32_t& stamp) = 0;
+  virtual ErrorCode SetStamp(std::uint32_t stamp) = 0;
+  // Puts everything written on the medium and releases the file.
+  virtual ErrorCode Close() = 0;
+  virtual EntryId Id() const = 0;
+};
+
+// The contract of every call: the DOS code, with kPathNotFound for a folder on the way
+// that is missing or no folder. The layer has already refused what DOS refuses (writes
+// to a read-only drive or entry, opening a folder, names that are no 8.3 names), so a
+// drive checks only what its medium decides.
+class Drive {
+ public:
+  virtual ~Drive() = default;
+
+  // Every folder on the way must exist; a missing last component leaves exists false.
+  virtual ErrorCode Resolve(const DosNames& path, Lookup& out) = 0;
+  // The entries of a folder that DOS may see, in the drive's stable order, without "."
+  // and "..". A folder that is there but cannot be read gives kAccessDenied.
+  virtual ErrorCode List(const DosNames& folder, std::vector<DirEntry>& entries) = 0;
+  // Only regular files open; anything else gives kAccessDenied.
+  virtual ErrorCode Open(const DosNames& path, OpenMode mode, std::unique_ptr<DriveFile>& file) = 0;
+  // Creates the file, or cuts an existing one to 0 bytes as a plain file, open for
+  // reading and writing.
+  virtual ErrorCode Create(const DosNames& path, std::unique_ptr<DriveFile>& file) = 0;
+  virtual ErrorCode MakeDir(const DosNames& path) = 0;
+  virtual ErrorCode RemoveDir(const DosNames& path) = 0;  // kAccessDenied when not empty
+  virtual ErrorCode Erase(const DosNames& path) = 0;
+
+  // Up to 11 characters, as the medium names itself.
+  virtual std::string VolumeLabel() = 0;
+  virtual bool ReadOnly() const = 0;
+
+  // The host path that a DOS path stands for; empty when the drive has no host entries.
+  virtual std::string HostPath(const DosNames& path);
+  // The medium in the drive was changed for a new one that gets this label.
+  virtual void MediumChanged(const std::string& label);
+  // A command that wrote to the drive has ended: what it wrote is now on the medium.
+  virtual void CommandEnded();
+};
+
+}  // namespace dos
