@@ -20,7 +20,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "shell/cd_root.h"
 #include "copy/fcopy.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
@@ -28,8 +27,6 @@
 #include "platform/ui/application.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
-
-std::string CdRoot;
 
 namespace {
 

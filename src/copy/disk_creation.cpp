@@ -1,8 +1,8 @@
 #include "copy/disk_creation.h"
 
-#include "shell/cd_root.h"
 #include "copy/fcopy.h"
 #include "copy/tree_copy.h"
+#include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gauge.h"

@@ -4,6 +4,7 @@
 
 #include "copy/fcopy.h"
 #include "copy/file_copy.h"
+#include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
 #include "manual/inpdir.h"
 #include "platform/dos/find.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 #include "platform/ui/message_box.h"
-#include "shell/cd_root.h"
 
 namespace manual {
 namespace {

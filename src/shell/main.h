@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "fileutil/cd_root.h"
 #include "platform/ui/form.h"
-#include "shell/cd_root.h"
 
 namespace ui {
 class Image;

@@ -12,7 +12,6 @@
 #include "shell/main.h"
 
 TMainForm* MainForm = nullptr;
-std::string CdRoot;
 
 namespace {
 

@@ -8,13 +8,14 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "shell/cd_root.h"
 #include "copy/disk_creation.h"
 #include "copy/fcopy.h"
-#include "copy_support.h"
+#include "fileutil/cd_root.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/gauge.h"
+#include "support/dos_tree.h"
+#include "support/message_pass.h"
 #include "support/temp_drives.h"
 
 namespace {

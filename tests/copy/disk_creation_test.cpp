@@ -7,15 +7,18 @@
 #include <filesystem>
 #include <optional>
 
-#include "shell/cd_root.h"
 #include "copy/fcopy.h"
 #include "copy/running_copy.h"
-#include "copy_support.h"
+#include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
+#include "support/app_test.h"
+#include "support/dos_tree.h"
+#include "support/held.h"
+#include "support/message_pass.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 
@@ -31,18 +34,18 @@ struct DiskSet {
   int count;
   std::string folder;  // on the CD
 };
+void PrintTo(const DiskSet& set, std::ostream* out) { *out << set.key; }
 
 const DiskSet kVersion31{"CREATE3.1INSTALLATIONDISKS", 7, "ORV3"};
 const DiskSet kVersion224{"CREATE2.24INSTALLATIONDISKS", 5, "ORV22"};
 
 // The user's side: the CD in D:, and a fresh floppy put into A: at every "Insert disk"
 // prompt. Records the status line and the gauge's maximum of every progress window.
-class DiskCreationTest : public testing::Test {
+class DiskCreationTest : public test::AppTest {
  protected:
   DiskCreationTest() {
-    app.SetTitle("ORV CD");
     UseCd(kDemoCd);
-    ui.OnBox([this](const ui::MessageBoxCall& call) {
+    boxes.OnBox([this](const ui::MessageBoxCall& call) {
       promptsAfterStatuses.push_back(static_cast<int>(statuses.size()));
       if (call.text.starts_with("Insert disk ")) InsertFloppy(std::stoi(call.text.substr(12)));
     });
@@ -96,9 +99,6 @@ class DiskCreationTest : public testing::Test {
     EXPECT_FALSE(fcopy::CopyRunning());
   }
 
-  ui::Application app;
-  test::ScriptedUi ui;
-  test::TempDrives drives;
   std::vector<std::string> statuses;  // each window's status line and the gauge's maximum at its end
   std::vector<int> promptsAfterStatuses;  // status lines seen when each box came up
   int windowsBefore = test::TopLevelWindows();
@@ -111,7 +111,7 @@ TEST_P(BothVersions, AsksForEveryDiskWritesItsCdFolderAndReportsTheCount) {
 
   Run(set.key);
 
-  EXPECT_EQ(ui.Log(), ExpectedLog(set, set.count, true));
+  EXPECT_EQ(boxes.Log(), ExpectedLog(set, set.count, true));
   std::vector<std::string> expectedStatuses;
   std::vector<int> expectedTiming = {0};
   for (int disk = 1; disk <= set.count; ++disk) {
@@ -132,12 +132,12 @@ INSTANTIATE_TEST_SUITE_P(Sets, BothVersions, testing::Values(kVersion31, kVersio
                          [](const auto& info) { return info.param.folder; });
 
 TEST_F(DiskCreationTest, CancelAtTheFirstPromptWritesNothing) {
-  ui.Answer(ui::IDOK);
-  ui.Answer(ui::IDCANCEL);
+  boxes.Answer(ui::IDOK);
+  boxes.Answer(ui::IDCANCEL);
 
   Run(kVersion31.key);
 
-  EXPECT_EQ(ui.Log(), ExpectedLog(kVersion31, 1, false));
+  EXPECT_EQ(boxes.Log(), ExpectedLog(kVersion31, 1, false));
   EXPECT_TRUE(test::TreeListing(Floppy(1)).empty());
   EXPECT_TRUE(statuses.empty());
   ExpectNothingLeft();
@@ -151,7 +151,7 @@ TEST_F(DiskCreationTest, CancelInTheProgressWindowDuringDiskThreeEndsTheCommand)
     }
   });
 
-  EXPECT_EQ(ui.Log(), ExpectedLog(kVersion31, 3, false));
+  EXPECT_EQ(boxes.Log(), ExpectedLog(kVersion31, 3, false));
   ExpectDiskWritten(kVersion31, 1);
   ExpectDiskWritten(kVersion31, 2);
   EXPECT_EQ(test::TreeListing(Floppy(3)), (std::vector<std::string>{"DISK3.ID", "ORV31.003"}));
@@ -169,7 +169,7 @@ TEST_F(DiskCreationTest, MissingDiskFolderOnTheCdIsPassedOverAndStillCounted) {
 
   Run(kVersion31.key);
 
-  EXPECT_EQ(ui.Log(), ExpectedLog(kVersion31, 7, true));
+  EXPECT_EQ(boxes.Log(), ExpectedLog(kVersion31, 7, true));
   ASSERT_EQ(statuses.size(), 7u);
   EXPECT_TRUE(statuses[3].starts_with("Creating Disk 4 ... ")) << statuses[3];
   EXPECT_TRUE(test::TreeListing(Floppy(4)).empty());
@@ -185,7 +185,7 @@ TEST_F(DiskCreationTest, FullFloppyEndsWithDiskFullAndNoReport) {
 
   std::vector<std::string> expected = ExpectedLog(kVersion224, 1, false);
   expected.push_back("box ORV CD|Disk full.|0x10");
-  EXPECT_EQ(ui.Log(), expected);
+  EXPECT_EQ(boxes.Log(), expected);
   EXPECT_EQ(promptsAfterStatuses.back(), 1);
   EXPECT_EQ(test::OpenFileCount(), openBefore);
   ExpectNothingLeft();
@@ -195,13 +195,13 @@ TEST_F(DiskCreationTest, FloppyKeepsItsOtherFilesAndSameNamesAreOverwritten) {
   InsertFloppy(1);
   drives.Write('A', "OLD.TXT", "kept");
   drives.Write('A', "DISK1.ID", "a stale and longer identification text");
-  ui.Answer(ui::IDOK);
-  ui.Answer(ui::IDOK);
-  ui.Answer(ui::IDCANCEL);
+  boxes.Answer(ui::IDOK);
+  boxes.Answer(ui::IDOK);
+  boxes.Answer(ui::IDCANCEL);
 
   Run(kVersion224.key);
 
-  EXPECT_EQ(ui.Log(), ExpectedLog(kVersion224, 2, false));
+  EXPECT_EQ(boxes.Log(), ExpectedLog(kVersion224, 2, false));
   EXPECT_EQ(test::ReadHostFile(Floppy(1) / "OLD.TXT"), "kept");
   EXPECT_EQ(test::ReadHostFile(Floppy(1) / "DISK1.ID"), test::ReadHostFile(kDemoCd / "ORV22/DISK1/DISK1.ID"));
   EXPECT_EQ(test::TreeListing(Floppy(1)),

@@ -9,11 +9,11 @@
 #include <QWindow>
 
 #include "copy/running_copy.h"
-#include "copy_support.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
+#include "support/held.h"
 
 namespace {
 

@@ -10,13 +10,16 @@
 #include <optional>
 
 #include "copy/fcopy.h"
-#include "copy_support.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/find.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gauge.h"
+#include "support/app_test.h"
+#include "support/dos_tree.h"
+#include "support/held.h"
+#include "support/message_pass.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 
@@ -33,7 +36,7 @@ std::string Bytes(std::size_t count) {
   return text;
 }
 
-class TreeCopyTest : public testing::Test {
+class TreeCopyTest : public test::AppTest {
  protected:
   void SetUp() override {
     drives.Map('S');
@@ -52,9 +55,6 @@ class TreeCopyTest : public testing::Test {
   std::string Target(std::string_view relative) { return test::ReadHostFile(drives.Host('T', relative)); }
   bool OnTarget(std::string_view relative) { return fs::exists(fs::symlink_status(drives.Host('T', relative))); }
 
-  ui::Application app;
-  test::ScriptedUi boxes;
-  test::TempDrives drives;
   std::optional<fcopy::ProgressWindow> window;
 };
 
@@ -62,6 +62,7 @@ struct StepCase {
   std::size_t size;
   std::int32_t steps;
 };
+void PrintTo(const StepCase& c, std::ostream* out) { *out << c.size << " bytes"; }
 
 class GaugeStepsPerFile : public TreeCopyTest, public testing::WithParamInterface<StepCase> {};
 
@@ -207,6 +208,7 @@ struct FailureCase {
   std::function<void(test::TempDrives&)> arrange;
   int code;
 };
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class CopyFailure : public TreeCopyTest, public testing::WithParamInterface<FailureCase> {};
 

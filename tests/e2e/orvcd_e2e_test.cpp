@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
+#include "shell/layout.h"
 #include "support/recording_program.h"
 #include "support/temp_drives.h"
 
@@ -132,6 +136,19 @@ Window FindWindow(const VirtualDisplay& display, const QString& title) {
   return window;
 }
 
+// A point inside the front label of a menu item, in the menu's client area, from the
+// layout table: the notebook is aligned to the window's right edge.
+QPoint ItemPoint(std::string_view page, std::string_view item) {
+  for (const layout::PageLayout& layoutPage : layout::kPages) {
+    if (layoutPage.caption != page) continue;
+    for (const layout::Row& row : layoutPage.rows) {
+      if (row.caption != item) continue;
+      return {layout::kClientWidth - layout::kNotebookWidth + row.left + 10, row.top + layout::kLabelHeight / 2};
+    }
+  }
+  throw std::logic_error("no item " + std::string(item) + " on the page " + std::string(page));
+}
+
 class OrvcdWindow : public testing::Test {
  protected:
   void SetUp() override {
@@ -160,9 +177,10 @@ class OrvcdWindow : public testing::Test {
   }
 
   // Clicks at a point of the client area of the window with this title.
-  void ClickAt(const QString& title, int x, int y) {
+  void ClickAt(const QString& title, QPoint point) {
     const Window window = FindWindow(*display_, title);
-    display_->XDoTool({"mousemove", "--sync", QString::number(window.x + x), QString::number(window.y + y)});
+    display_->XDoTool(
+        {"mousemove", "--sync", QString::number(window.x + point.x()), QString::number(window.y + point.y())});
     display_->XDoTool({"click", "1"});
   }
 
@@ -177,7 +195,7 @@ class OrvcdWindow : public testing::Test {
 TEST_F(OrvcdWindow, Install31StartsTheSetupProgramInItsDirectoryAndEnds) {
   AddProducts(true);
   Start();
-  ClickAt("ORV CD", 177 + 22 + 20, 29 + 10);  // "Install 3.1" on the page "Everything"
+  ClickAt("ORV CD", ItemPoint("Everything", "Install 3.1"));
   const Finished menu = RunToEnd(menu_);
   EXPECT_EQ(menu.exitCode, 0) << menu.err;
   EXPECT_EQ(test::WaitForReport(report_), (cd_ / "ORV3/DISK1").string() + "\n");
@@ -186,7 +204,7 @@ TEST_F(OrvcdWindow, Install31StartsTheSetupProgramInItsDirectoryAndEnds) {
 TEST_F(OrvcdWindow, ExitEndsWithZero) {
   AddProducts(false);
   Start();
-  ClickAt("ORV CD", 177 + 16 + 10, 235 + 10);  // "Exit" on the page "Bramble"
+  ClickAt("ORV CD", ItemPoint("Bramble", "Exit"));
   const Finished menu = RunToEnd(menu_);
   EXPECT_EQ(menu.exitCode, 0) << menu.err;
   EXPECT_FALSE(std::filesystem::exists(report_));

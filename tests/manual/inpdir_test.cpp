@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/drives.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "platform/ui/application.h"
@@ -18,6 +18,8 @@
 #include "platform/ui/directory_list_box.h"
 #include "platform/ui/drive_combo_box.h"
 #include "platform/ui/label.h"
+#include "support/app_test.h"
+#include "support/held.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
@@ -26,10 +28,9 @@ namespace {
 
 using inpdir::TInpDirectory;
 
-class ChooserTest : public testing::Test {
+class ChooserTest : public test::AppTest {
  protected:
   ChooserTest() {
-    app.SetTitle("ORV CD");
     drives.Map('A');
     drives.Map('B');
     drives.Map('C');
@@ -69,9 +70,6 @@ class ChooserTest : public testing::Test {
   // Index of a letter in the drive list: A, B, C, E.
   static int DriveIndex(char letter) { return letter == 'E' ? 3 : letter - 'A'; }
 
-  ui::Application app;
-  test::TempDrives drives;
-  test::ScriptedUi boxes;
   std::unique_ptr<TInpDirectory> dialog;
 };
 
@@ -318,16 +316,13 @@ TEST_F(DriveChangeTest, AFloppyWithAnyOtherProbeResultIsShown) {
 
 TEST_F(DriveChangeTest, TheProbeKeepsNoFileOpen) {
   drives.Write('A', "$.$", "kept");
-  const auto openFiles = [] {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
-  };
-  std::ptrdiff_t during = 0;
-  std::ptrdiff_t before = 0;
+  int during = 0;
+  int before = 0;
   std::string directory = "E:\\";
   Choose(directory, [&](TInpDirectory& chooser) {
-    before = openFiles();
+    before = test::OpenFileCount();
     chooser.DriveComboBox1->SetDrive('A');
-    during = openFiles();
+    during = test::OpenFileCount();
     chooser.Close();
   });
   EXPECT_EQ(during, before);

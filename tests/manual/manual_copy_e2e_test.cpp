@@ -7,24 +7,19 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/cd_root.h"
+#include "fileutil/cd_root.h"
 #include "manual/inpdir.h"
 #include "manual/manual_copy.h"
 #include "platform/dos/find.h"
 #include "platform/ui/application.h"
 #include "platform/ui/directory_list_box.h"
+#include "support/dos_tree.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::uint32_t DosStamp(const std::string& dosPath) {
-  dos::SearchRec entry;
-  EXPECT_EQ(dos::FindFirst(dosPath, dos::faReadOnly | dos::faArchive, entry), 0) << dosPath;
-  return entry.Time;
-}
 
 // The demo CD as the read-only D:, a home folder as C:; the user picks a folder of the
 // home in the real chooser with the mouse, and the real report box is answered with OK.
@@ -69,7 +64,7 @@ TEST(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheChoo
     const std::string name = entry.path().filename().string();
     ++files;
     EXPECT_EQ(test::ReadHostFile(target / name), test::ReadHostFile(entry.path())) << name;
-    EXPECT_EQ(DosStamp("C:\\MYMANU~1\\" + name), DosStamp("D:\\ORV22\\MANUAL\\" + name)) << name;
+    EXPECT_EQ(test::DosStamp("C:\\MYMANU~1\\" + name), test::DosStamp("D:\\ORV22\\MANUAL\\" + name)) << name;
   }
   EXPECT_EQ(files, 2);
   EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), files);

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/cd_root.h"
 #include "copy/fcopy.h"
+#include "fileutil/cd_root.h"
 #include "manual/inpdir.h"
 #include "manual/watchers.h"
 #include "platform/dos/find.h"
@@ -17,6 +17,9 @@
 #include "platform/ui/button.h"
 #include "platform/ui/directory_list_box.h"
 #include "platform/ui/label.h"
+#include "support/app_test.h"
+#include "support/dos_tree.h"
+#include "support/held.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
@@ -39,21 +42,10 @@ std::vector<std::string> FileNames(const fs::path& folder) {
   return names;
 }
 
-std::uint32_t DosStamp(const std::string& dosPath) {
-  dos::SearchRec entry;
-  EXPECT_EQ(dos::FindFirst(dosPath, dos::faAnyFile & ~dos::faVolumeID, entry), 0) << dosPath;
-  return entry.Time;
-}
-
-std::ptrdiff_t OpenFiles() {
-  return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
-}
-
 // The CD is drive D:, the user's home C: with the folder TARGET.
-class ManualCopyTest : public testing::Test {
+class ManualCopyTest : public test::AppTest {
  protected:
   ManualCopyTest() {
-    app.SetTitle("ORV CD");
     drives.Map('C');
     drives.MakeDir('C', "TARGET");
     drives.Map('D');
@@ -86,9 +78,6 @@ class ManualCopyTest : public testing::Test {
     }
   }
 
-  ui::Application app;
-  test::TempDrives drives;
-  test::ScriptedUi boxes;
   test::ShownWindows shown;
 };
 
@@ -215,7 +204,8 @@ TEST_F(ManualCopyTest, CopiesGetTheSourcesDateAndTimeButNotItsAttributes) {
   test::SetHostTime(empty, 1999, 12, 31, 23, 59, 58);
   RunInto("COPY3.1MANUAL", "C:\\TARGET");
   for (const char* name : {"LOCKED.PDF", "EMPTY.PDF"}) {
-    EXPECT_EQ(DosStamp(std::string("C:\\TARGET\\") + name), DosStamp(std::string("D:\\ORV3\\MANUAL\\") + name))
+    EXPECT_EQ(test::DosStamp(std::string("C:\\TARGET\\") + name),
+              test::DosStamp(std::string("D:\\ORV3\\MANUAL\\") + name))
         << name;
   }
   std::uint8_t attr = 0;
@@ -254,7 +244,7 @@ TEST_F(ManualCopyTest, CancelRightAfterTheFirstReadLeavesThatFileEmptyWithItsDat
   RunInto("COPY3.1MANUAL", "C:\\TARGET");
   EXPECT_EQ(FileNames(drives.Host('C', "TARGET")), std::vector<std::string>{"FIRST.PDF"});
   EXPECT_EQ(fs::file_size(drives.Host('C', "TARGET/FIRST.PDF")), 0u);
-  EXPECT_EQ(DosStamp("C:\\TARGET\\FIRST.PDF"), DosStamp("D:\\ORV3\\MANUAL\\FIRST.PDF"));
+  EXPECT_EQ(test::DosStamp("C:\\TARGET\\FIRST.PDF"), test::DosStamp("D:\\ORV3\\MANUAL\\FIRST.PDF"));
   EXPECT_EQ(boxes.Log(), std::vector<std::string>{kStopped});
   ExpectEverythingReleased();
 }
@@ -272,14 +262,14 @@ TEST_F(ManualCopyTest, AFullTargetEndsTheCommandWithDiskFullAndReleasesEverythin
   WriteManual("ORV3", "B.PDF", "b");
   WriteManual("ORV3", "C.PDF", "c");
   fs::create_symlink("/dev/full", drives.Host('C', "TARGET/B.PDF"));
-  const std::ptrdiff_t filesBefore = OpenFiles();
+  const int filesBefore = test::OpenFileCount();
   RunInto("COPY3.1MANUAL", "C:\\TARGET");
   EXPECT_EQ(boxes.Log(), std::vector<std::string>{"box ORV CD|Disk full.|0x10"});
   EXPECT_EQ(test::ReadHostFile(drives.Host('C', "TARGET/A.PDF")), std::string(3000, 'a'))
       << "a file copied before stays complete";
-  EXPECT_EQ(DosStamp("C:\\TARGET\\A.PDF"), DosStamp("D:\\ORV3\\MANUAL\\A.PDF"));
+  EXPECT_EQ(test::DosStamp("C:\\TARGET\\A.PDF"), test::DosStamp("D:\\ORV3\\MANUAL\\A.PDF"));
   EXPECT_FALSE(fs::exists(drives.Host('C', "TARGET/C.PDF"))) << "nothing after the error runs";
-  EXPECT_EQ(OpenFiles(), filesBefore);
+  EXPECT_EQ(test::OpenFileCount(), filesBefore);
   ExpectEverythingReleased();
 }
 
@@ -287,12 +277,12 @@ TEST_F(ManualCopyTest, AnIoErrorEndsTheCommandWithTheErrorBoxAndReleasesEverythi
   WriteManual("ORV3", "A.PDF", "a");
   WriteManual("ORV3", "B.PDF", "b");
   test::SetDosAttrib(drives.Write('C', "TARGET/B.PDF", "read-only"), 0x01);
-  const std::ptrdiff_t filesBefore = OpenFiles();
+  const int filesBefore = test::OpenFileCount();
   RunInto("COPY3.1MANUAL", "C:\\TARGET");
   EXPECT_EQ(boxes.Log(), std::vector<std::string>{"box ORV CD|File access denied.|0x10"});
   EXPECT_EQ(test::ReadHostFile(drives.Host('C', "TARGET/A.PDF")), "a");
   EXPECT_EQ(test::ReadHostFile(drives.Host('C', "TARGET/B.PDF")), "read-only");
-  EXPECT_EQ(OpenFiles(), filesBefore);
+  EXPECT_EQ(test::OpenFileCount(), filesBefore);
   ExpectEverythingReleased();
 }
 

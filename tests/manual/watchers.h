@@ -10,6 +10,7 @@
 
 #include "copy/fcopy.h"
 #include "platform/ui/gauge.h"
+#include "support/message_pass.h"
 
 namespace test {
 
@@ -34,33 +35,26 @@ class ShownWindows : public QObject {
   std::vector<std::string> captions_;
 };
 
-// Looks at the progress window each time the application processes its messages: an
-// event that posts itself again is delivered once in every round. Records each new
+// Looks at the progress window in every pass of message processing. Records each new
 // Progress of the gauge and runs a reaction, as a user would act at that moment.
-class GaugeWatch : public QObject {
+class GaugeWatch {
  public:
-  GaugeWatch() { Post(); }
-
   std::function<void(fcopy::TFileCopyForm&)> OnMessages;
   const std::vector<std::int32_t>& Steps() const { return steps_; }
   std::int32_t MaxValue() const { return maxValue_; }
 
- protected:
-  void customEvent(QEvent*) override {
-    if (fcopy::FileCopyForm != nullptr) {
-      const ui::Gauge& gauge = *fcopy::FileCopyForm->Gauge1;
-      if (steps_.empty() || steps_.back() != gauge.Progress()) steps_.push_back(gauge.Progress());
-      maxValue_ = gauge.MaxValue();
-      if (OnMessages) OnMessages(*fcopy::FileCopyForm);
-    }
-    Post();
-  }
-
  private:
-  void Post() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+  void Look() {
+    if (fcopy::FileCopyForm == nullptr) return;
+    const ui::Gauge& gauge = *fcopy::FileCopyForm->Gauge1;
+    if (steps_.empty() || steps_.back() != gauge.Progress()) steps_.push_back(gauge.Progress());
+    maxValue_ = gauge.MaxValue();
+    if (OnMessages) OnMessages(*fcopy::FileCopyForm);
+  }
 
   std::vector<std::int32_t> steps_;
   std::int32_t maxValue_ = 0;
+  EveryMessagePass pass_{[this] { Look(); }};
 };
 
 }  // namespace test

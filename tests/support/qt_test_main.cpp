@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "support/program_state.h"
+
 namespace {
 
 QtMessageHandler standardHandler = nullptr;
@@ -20,5 +22,6 @@ int main(int argc, char** argv) {
   standardHandler = qInstallMessageHandler(QuietOffscreen);
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new test::ProgramStateReset);
   return RUN_ALL_TESTS();
 }

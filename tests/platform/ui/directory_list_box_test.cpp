@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/drives.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/drives.h"
 #include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
+#include "support/app_test.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
@@ -32,10 +33,9 @@ class Parent : public QWidget {
   }
 };
 
-class DirectoryListBoxTest : public testing::Test {
+class DirectoryListBoxTest : public test::AppTest {
  protected:
   DirectoryListBoxTest() {
-    app.SetTitle("ORV CD");
     drives.Map('C');
     drives.Map('E');
     drives.MakeDir('C', "DOCS/NEW");
@@ -70,9 +70,6 @@ class DirectoryListBoxTest : public testing::Test {
     test::DoubleClickItem(*list, item);
   }
 
-  ui::Application app;
-  test::TempDrives drives;
-  test::ScriptedUi boxes;
   Parent parent;
   ui::DirectoryListBox* list = nullptr;
 };

@@ -9,16 +9,16 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/ui/application.h"
+#include "support/app_test.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
 
 namespace {
 
-class DriveComboBoxTest : public testing::Test {
+class DriveComboBoxTest : public test::AppTest {
  protected:
   DriveComboBoxTest() {
-    app.SetTitle("ORV CD");
     drives.Map('A');
     drives.Map('C');
     drives.MapTo('D', drives.MakeDir('C', "cdrom"), true);
@@ -31,9 +31,6 @@ class DriveComboBoxTest : public testing::Test {
     return texts;
   }
 
-  ui::Application app;
-  test::TempDrives drives;
-  test::ScriptedUi boxes;
 };
 
 TEST_F(DriveComboBoxTest, ListsTheDrivesWithTheirLabelsInUpperCaseAndSelectsTheCurrentOne) {

@@ -24,6 +24,7 @@ struct GaugeCase {
   std::int64_t percent;
   bool repainted;
 };
+void PrintTo(const GaugeCase& c, std::ostream* out) { *out << c.name; }
 
 class GaugeRules : public testing::TestWithParam<GaugeCase> {};
 

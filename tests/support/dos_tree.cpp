@@ -1,39 +1,19 @@
-#include "copy_support.h"
+#include "support/dos_tree.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QWidget>
 #include <algorithm>
-#include <stdexcept>
 
 #include "platform/dos/find.h"
 #include "support/temp_drives.h"
 
 namespace test {
 
-EveryMessagePass::EveryMessagePass(std::function<void()> reaction) : reaction_(std::move(reaction)) { Arm(); }
-
-// A call posted while posted events are delivered waits for the next pass.
-void EveryMessagePass::Arm() {
-  QMetaObject::invokeMethod(
-      &receiver_,
-      [this] {
-        Arm();
-        reaction_();
-      },
-      Qt::QueuedConnection);
-}
-
-int OpenFileCount() {
-  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                        std::filesystem::directory_iterator()));
-}
-
 std::uint32_t DosStamp(const std::string& dosPath) {
   dos::SearchRec entry;
   if (dos::FindFirst(dosPath, dos::faAnyFile & ~dos::faVolumeID, entry) != 0) {
-    throw std::runtime_error("no such file: " + dosPath);
+    ADD_FAILURE() << "no such file: " << dosPath;
+    return 0;
   }
   return entry.Time;
 }
@@ -62,7 +42,5 @@ void ExpectSameTree(const std::filesystem::path& expected, const std::string& ex
     EXPECT_EQ(DosStamp(actualDos + "\\" + dosName), DosStamp(expectedDos + "\\" + dosName));
   }
 }
-
-int TopLevelWindows() { return static_cast<int>(QApplication::topLevelWidgets().size()); }
 
 }  // namespace test

@@ -1,0 +1,3 @@
+#include "fileutil/cd_root.h"
+
+std::string CdRoot;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/dos/drives.h"
+
+namespace test {
+
+// Puts the program-wide state of the modules back as the program starts with it before
+// every test, so that no test sees what an earlier one left behind, in any order: the
+// copy session (progress window, cancel flag, tree copy's target), the directory
+// chooser and its result, the CD root, the latest find result, the pending I/O result,
+// the parameters and the drive table.
+class ProgramStateReset : public testing::EmptyTestEventListener {
+ public:
+  ProgramStateReset();
+  void OnTestStart(const testing::TestInfo& test) override;
+
+ private:
+  dos::DriveTable startDrives_;
+};
+
+}  // namespace test
