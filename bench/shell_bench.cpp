@@ -11,7 +11,7 @@
 #include "platform/dos/drives.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
-#include "shell/main.h"
+#include "shell/main_form.h"
 
 namespace {
 

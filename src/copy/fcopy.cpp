@@ -10,10 +10,6 @@ namespace fcopy {
 TFileCopyForm* FileCopyForm = nullptr;
 bool CopyCancelled = false;
 
-namespace {
-constexpr int mrCancel = 2;
-}
-
 TFileCopyForm::TFileCopyForm() : ui::Form(Border::Dialog) {
   SetCaption("Copying Files");
   SetClientSize(255, 88);
@@ -30,7 +26,7 @@ TFileCopyForm::TFileCopyForm() : ui::Form(Border::Dialog) {
   Cancel = new ui::Button(this, "&Cancel");
   Cancel->setGeometry(89, 61, 77, 22);
   Cancel->SetCancel(true);
-  Cancel->SetModalResult(mrCancel);
+  Cancel->SetModalResult(ui::mrCancel);
   Cancel->OnClick = [this] { CancelClick(); };
 
   FormCreate();

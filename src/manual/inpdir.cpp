@@ -16,8 +16,6 @@ TInpDirectory* InpDirectory = nullptr;
 namespace {
 
 constexpr unsigned kProbeRecordSize = 128;
-constexpr int mrOk = 1;
-constexpr int mrCancel = 2;
 
 ui::Label* MakeLabel(QWidget* parent, int left, int top, const std::string& caption) {
   auto* label = new ui::Label(parent);
@@ -45,10 +43,10 @@ TInpDirectory::TInpDirectory() : ui::Form(ui::Form::Border::Dialog) {
   DriveComboBox1 = new ui::DriveComboBox(this);
   DriveComboBox1->setGeometry(9, 202, 206, 19);
   DriveComboBox1->OnChange = [this] { DriveComboBox1Change(); };
-  OK = MakeButton(this, 9, "&OK", mrOk);
+  OK = MakeButton(this, 9, "&OK", ui::mrOk);
   OK->SetDefault(true);
   OK->OnClick = [this] { OKClick(); };
-  Cancel = MakeButton(this, 38, "&Cancel", mrCancel);
+  Cancel = MakeButton(this, 38, "&Cancel", ui::mrCancel);
   Cancel->SetCancel(true);
   Cancel->OnClick = [this] { CancelClick(); };
   Label1 = MakeLabel(this, 12, 22, "Label1");

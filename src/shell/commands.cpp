@@ -12,7 +12,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/win_exec.h"
-#include "shell/main.h"
+#include "shell/main_form.h"
 
 namespace commands {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/ui/label.h"
 #include "shell/layout.h"
-#include "shell/main.h"
+#include "shell/main_form.h"
 
 using layout::kLime;
 using layout::kWhite;

@@ -11,7 +11,7 @@
 #include "platform/dos/params.h"
 #include "platform/ui/application.h"
 #include "resources/resources.h"
-#include "shell/main.h"
+#include "shell/main_form.h"
 
 int main(int argc, char** argv) {
   // Parsed before Qt sees the arguments, so that Qt takes none of the launcher's.

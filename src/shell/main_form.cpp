@@ -1,3 +1,5 @@
+#include "shell/main_form.h"
+
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -9,7 +11,6 @@
 #include "platform/ui/notebook.h"
 #include "resources/resources.h"
 #include "shell/layout.h"
-#include "shell/main.h"
 
 TMainForm* MainForm = nullptr;
 
@@ -22,7 +23,7 @@ using layout::kWhite;
 // Stands in for the bold 12-point "MS Sans Serif" of the design.
 QFont MenuFont(layout::Kind kind) {
   QFont font;
-  font.setFamilies({"Liberation Sans", "Arial", "Helvetica", "sans-serif"});
+  font.setFamilies(ui::FontFamilies());
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(layout::kFontPixels);
   font.setBold(true);

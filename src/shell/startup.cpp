@@ -5,7 +5,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/notebook.h"
-#include "shell/main.h"
+#include "shell/main_form.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/ui/application.h"
-#include "shell/main.h"
+#include "shell/main_form.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 

@@ -16,9 +16,9 @@ void Button::SetDefault(bool on) { setDefault(on); }
 void Button::SetCancel(bool on) { form_->SetCancelButton(on ? this : nullptr); }
 
 void Button::Clicked() {
-  if (modalResult_ != 0) form_->SetModalResult(modalResult_);
+  if (modalResult_ != mrNone) form_->SetModalResult(modalResult_);
   if (OnClick) App().Guard(OnClick);
-  if (form_->InModalRun() && form_->ModalResult() != 0) form_->Close();
+  if (form_->InModalRun() && form_->ModalResult() != mrNone) form_->Close();
 }
 
 }  // namespace ui

@@ -8,9 +8,6 @@
 #include "platform/ui/button.h"
 
 namespace ui {
-namespace {
-constexpr int kModalCancel = 2;
-}
 
 Form::Form(Border border) : QDialog(nullptr) {
   Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -43,7 +40,7 @@ void Form::Close() {
 }
 
 int Form::ShowModal() {
-  modalResult_ = 0;
+  modalResult_ = mrNone;
   inModalRun_ = true;
   exec();
   inModalRun_ = false;
@@ -72,13 +69,15 @@ void Form::showEvent(QShowEvent* event) {
 }
 
 void Form::closeEvent(QCloseEvent* event) {
-  if (inModalRun_ && modalResult_ == 0) modalResult_ = kModalCancel;
+  if (inModalRun_ && modalResult_ == mrNone) modalResult_ = mrCancel;
   QDialog::closeEvent(event);
 }
 
+QStringList FontFamilies() { return {"Liberation Sans", "Arial", "Helvetica", "sans-serif"}; }
+
 QFont DialogFont() {
   QFont font;
-  font.setFamilies({"Liberation Sans", "Arial", "Helvetica", "sans-serif"});
+  font.setFamilies(FontFamilies());
   font.setPixelSize(11);
   return font;
 }

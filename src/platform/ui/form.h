@@ -7,6 +7,11 @@ namespace ui {
 
 class Button;
 
+// The modal results of buttons and of a modal run.
+constexpr int mrNone = 0;
+constexpr int mrOk = 1;
+constexpr int mrCancel = 2;
+
 // A secondary window (TForm): laid out in code at fixed pixel positions, centred on the
 // screen, shown modeless or modal. Escape presses the cancel button and Enter the
 // default one; the buttons' modal results end a modal run.
@@ -39,11 +44,14 @@ class Form : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  int modalResult_ = 0;
+  int modalResult_ = mrNone;
   bool inModalRun_ = false;
   bool centred_ = false;
   Button* cancelButton_ = nullptr;
 };
+
+// The font families of every window, best first.
+QStringList FontFamilies();
 
 // The dialogs' font, standing in for the 8-point "MS Sans Serif": 11 pixels high.
 QFont DialogFont();
