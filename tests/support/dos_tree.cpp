@@ -37,9 +37,9 @@ void ExpectSameTree(const std::filesystem::path& expected, const std::string& ex
     if (name.ends_with('/') || !std::filesystem::exists(actual / name)) continue;
     SCOPED_TRACE(name);
     EXPECT_EQ(ReadHostFile(actual / name), ReadHostFile(expected / name));
-    std::string dosName = name;
-    std::replace(dosName.begin(), dosName.end(), '/', '\\');
-    EXPECT_EQ(DosStamp(actualDos + "\\" + dosName), DosStamp(expectedDos + "\\" + dosName));
+    std::string below = "\\" + name;
+    std::replace(below.begin(), below.end(), '/', '\\');
+    EXPECT_EQ(DosStamp(actualDos + below), DosStamp(expectedDos + below));
   }
 }
 
