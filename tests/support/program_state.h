@@ -10,7 +10,7 @@ namespace test {
 // every test, so that no test sees what an earlier one left behind, in any order: the
 // copy session (progress window, cancel flag, tree copy's target), the directory
 // chooser and its result, the CD root, the latest find result, the pending I/O result,
-// the parameters and the drive table.
+// the parameters, the drive table, and the pointer: its buttons and its position.
 class ProgramStateReset : public testing::EmptyTestEventListener {
  public:
   ProgramStateReset();
