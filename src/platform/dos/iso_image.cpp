@@ -44,7 +44,8 @@ std::unique_ptr<IsoImage> IsoImage::Open(const std::string& hostFile) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(hostFile, error)) return nullptr;
   const std::uintmax_t size = std::filesystem::file_size(hostFile, error);
-  if (error) return nullptr;
+  // libiso9660 takes a primary descriptor cut short by the file's end for a whole one.
+  if (error || size < 17 * kIsoSectorSize) return nullptr;
   const QuietLog quiet;
   iso9660_t* iso = iso9660_open_ext(hostFile.c_str(), ISO_EXTENSION_ALL);
   if (iso == nullptr) return nullptr;
