@@ -79,7 +79,8 @@ std::string JolietName(std::string_view ucs2) {
 struct RockRidgeEntries {
   std::string name;
   bool named = false;
-  bool relocated = false;  // the real place of this folder is elsewhere in the tree
+  bool relocated = false;        // this folder's real place is deeper in the tree ...
+  std::optional<std::uint32_t> child;  // ... where a file record links to it
 };
 
 struct Continuation {
@@ -104,6 +105,8 @@ std::optional<Continuation> ReadEntries(std::span<const std::uint8_t> area, Rock
       entries.named = true;
     } else if (signature == "RE") {
       entries.relocated = true;
+    } else if (signature == "CL" && length >= 12) {
+      entries.child = Le32(entry + 4);
     } else if (signature == "CE" && length >= 28) {
       next = Continuation{Le32(entry + 4), Le32(entry + 12), Le32(entry + 20)};
     }
@@ -121,6 +124,18 @@ bool ReadRockRidge(const IsoImage& image, std::span<const std::uint8_t> area, Ro
     if (!image.ReadSectors(next->sector, 1, sector)) return false;
     next = ReadEntries(std::span(sector + next->offset, next->size), entries);
   }
+  return true;
+}
+
+// A folder moved away from its deep place is reached through a link at that place; its
+// own "." record tells where its records lie.
+bool FollowChildLink(const IsoImage& image, std::uint32_t sector, IsoRecord& record) {
+  std::uint8_t data[kIsoSectorSize];
+  IsoRecord dot;
+  if (!image.ReadSectors(sector, 1, data) || !ParseRecord(std::span(data, kIsoSectorSize), 0, dot)) return false;
+  record.extent = dot.extent;
+  record.size = dot.size;
+  record.flags |= 0x02;
   return true;
 }
 
@@ -147,7 +162,8 @@ bool NameRecord(const IsoImage& image, std::span<const std::uint8_t> bytes, cons
       return true;
     case IsoNaming::RockRidge: {
       RockRidgeEntries entries;
-      damaged = !ReadRockRidge(image, SystemUseArea(bytes.first(bytes[0]), rule.suspSkip), entries);
+      damaged = !ReadRockRidge(image, SystemUseArea(bytes.first(bytes[0]), rule.suspSkip), entries) ||
+                (entries.child && !FollowChildLink(image, *entries.child, record));
       record.name = entries.named && !entries.name.empty() ? entries.name : WithoutVersion(record.name);
       return !entries.relocated;
     }

@@ -91,11 +91,13 @@ class IsoDriveTest : public testing::Test {
     test::SetHostTime(path, year, month, day, hour, minute, second);
   }
 
-  // Makes an image of the tree with these options of the oracle and returns its path.
-  fs::path MakeImage(const std::string& name, const std::string& options) {
+  // Makes an image of a tree with these options of the oracle and returns its path.
+  fs::path MakeImage(const std::string& name, const std::string& options, const fs::path& source = {},
+                     const std::string& settings = {}) {
     const fs::path image = drives.Root() / name;
-    const std::string command = "xorriso -as mkisofs -quiet -V ORV_CD_1996 " + options + " -o '" + image.string() +
-                                "' '" + tree.string() + "' >/dev/null 2>&1";
+    const std::string command = "xorriso " + settings + " -as mkisofs -quiet -V ORV_CD_1996 " + options + " -o '" +
+                                image.string() + "' '" + (source.empty() ? tree : source).string() +
+                                "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
     return image;
   }
@@ -351,6 +353,31 @@ TEST_F(IsoDriveTest, AnEntryLeftOutOfTheTreeIsNotThere) {
   dos::Lookup lookup;
   ASSERT_EQ(drive->Resolve({"HIDDEN.TXT"}, lookup), dos::kOk);
   EXPECT_FALSE(lookup.exists);
+}
+
+// Some writers move folders deeper than eight levels up to the root and link to them
+// from their deep place; the oracle does so when deep paths are off.
+TEST_F(IsoDriveTest, AFolderMovedUpIsFoundAtItsDeepPlace) {
+  const fs::path deep = drives.Map('U');
+  drives.Write('U', "a/b/c/d/e/f/g/h/i/j/deep.txt", "at the bottom");
+  const std::shared_ptr<dos::Drive> drive =
+      Open(MakeImage("deep.iso", "-R", deep, "-compliance clear:only_iso_version:deep_paths_off:always_gmt"));
+  ASSERT_TRUE(drive);
+  std::vector<dos::DirEntry> root;
+  ASSERT_EQ(drive->List({}, root), dos::kOk);
+  ASSERT_EQ(root.size(), 1u);
+  EXPECT_EQ(root[0].longName, "a");
+  const dos::DosNames path{"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "DEEP.TXT"};
+  dos::Lookup lookup;
+  ASSERT_EQ(drive->Resolve(path, lookup), dos::kOk);
+  ASSERT_TRUE(lookup.exists);
+  EXPECT_EQ(lookup.entry.longName, "deep.txt");
+  std::unique_ptr<dos::DriveFile> file;
+  ASSERT_EQ(drive->Open(path, dos::OpenMode::Read, file), dos::kOk);
+  dos::ErrorCode error = dos::kGeneralFailure;
+  EXPECT_EQ(ReadAll(*file, 2048, error), "at the bottom");
+  ASSERT_EQ(drive->Resolve({"A", "B", "C", "D", "E", "F", "G", "H", "I"}, lookup), dos::kOk);
+  EXPECT_EQ(lookup.entry.attr, dos::faDirectory);
 }
 
 TEST_F(IsoDriveTest, StampsAreRecordingTimesCorrectedByTheirOffsetFromUtc) {
