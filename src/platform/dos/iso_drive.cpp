@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
-#include <system_error>
 
 #include "platform/dos/find.h"
+#include "platform/dos/host.h"
 #include "platform/dos/iso_file.h"
 #include "platform/dos/names.h"
 #include "platform/dos/stamp.h"
@@ -30,8 +29,8 @@ std::uint8_t AttributesOf(const IsoRecord& record) {
 bool IsIsoImage(const std::string& hostFile) { return IsoImage::Open(hostFile) != nullptr; }
 
 std::shared_ptr<Drive> OpenIsoDrive(const std::string& hostFile, ErrorCode& error) {
-  std::error_code missing;
-  if (!std::filesystem::exists(hostFile, missing)) {
+  host::Info info;
+  if (host::StatPath(hostFile, info) == host::Error::NoEntry) {
     error = kFileNotFound;
     return nullptr;
   }

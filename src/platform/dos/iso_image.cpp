@@ -3,9 +3,9 @@
 #include <cdio/iso9660.h>
 #include <cdio/logging.h>
 
-#include <filesystem>
 #include <string_view>
-#include <system_error>
+
+#include "platform/dos/host.h"
 
 namespace dos {
 namespace {
@@ -41,15 +41,16 @@ std::string PrimaryVolumeId(const iso9660_t* iso) {
 }  // namespace
 
 std::unique_ptr<IsoImage> IsoImage::Open(const std::string& hostFile) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(hostFile, error)) return nullptr;
-  const std::uintmax_t size = std::filesystem::file_size(hostFile, error);
+  host::Info info;
   // libiso9660 takes a primary descriptor cut short by the file's end for a whole one.
-  if (error || size < 17 * kIsoSectorSize) return nullptr;
+  if (host::StatPath(hostFile, info) != host::Error::None || info.isDirectory ||
+      info.size < static_cast<std::int64_t>(17 * kIsoSectorSize)) {
+    return nullptr;
+  }
   const QuietLog quiet;
   iso9660_t* iso = iso9660_open_ext(hostFile.c_str(), ISO_EXTENSION_ALL);
   if (iso == nullptr) return nullptr;
-  return std::unique_ptr<IsoImage>(new IsoImage(iso, size, PrimaryVolumeId(iso)));
+  return std::unique_ptr<IsoImage>(new IsoImage(iso, static_cast<std::uint64_t>(info.size), PrimaryVolumeId(iso)));
 }
 
 IsoImage::IsoImage(iso9660_t* iso, std::uint64_t size, std::string volumeId)

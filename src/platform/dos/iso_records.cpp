@@ -150,25 +150,28 @@ bool IsDotOrDotDot(const std::string& identifier) {
   return identifier.size() == 1 && (identifier[0] == '\0' || identifier[0] == '\1');
 }
 
-// Gives the record its name by the rule; false when it is to be left out.
-bool NameRecord(const IsoImage& image, std::span<const std::uint8_t> bytes, const IsoNameRule& rule,
-                IsoRecord& record, bool& damaged) {
+enum class Named { Kept, LeftOut, Damaged };
+
+// Gives the record its name by the rule.
+Named NameRecord(const IsoImage& image, std::span<const std::uint8_t> bytes, const IsoNameRule& rule,
+                 IsoRecord& record) {
   switch (rule.naming) {
     case IsoNaming::Iso:
       record.name = WithoutVersion(record.name);
-      return true;
+      break;
     case IsoNaming::Joliet:
       record.name = WithoutVersion(JolietName(record.name));
-      return true;
+      break;
     case IsoNaming::RockRidge: {
       RockRidgeEntries entries;
-      damaged = !ReadRockRidge(image, SystemUseArea(bytes.first(bytes[0]), rule.suspSkip), entries) ||
-                (entries.child && !FollowChildLink(image, *entries.child, record));
+      if (!ReadRockRidge(image, SystemUseArea(bytes.first(bytes[0]), rule.suspSkip), entries)) return Named::Damaged;
+      if (entries.child && !FollowChildLink(image, *entries.child, record)) return Named::Damaged;
+      if (entries.relocated) return Named::LeftOut;
       record.name = entries.named && !entries.name.empty() ? entries.name : WithoutVersion(record.name);
-      return !entries.relocated;
+      break;
     }
   }
-  return true;
+  return Named::Kept;
 }
 
 }  // namespace
@@ -206,10 +209,9 @@ bool ReadFolder(const IsoImage& image, const IsoRecord& folder, const IsoNameRul
       if (!ParseRecord(bytes, base + at, record)) return false;
       at += bytes[0];
       if (IsDotOrDotDot(record.name) || (record.flags & 0x04) != 0) continue;  // 0x04: an associated file
-      bool damaged = false;
-      const bool kept = NameRecord(image, bytes, rule, record, damaged);
-      if (damaged) return false;
-      if (kept) records.push_back(std::move(record));
+      const Named named = NameRecord(image, bytes, rule, record);
+      if (named == Named::Damaged) return false;
+      if (named == Named::Kept) records.push_back(std::move(record));
     }
   }
   return true;
