@@ -72,10 +72,13 @@ ErrorCode IsoDrive::Entries(const Node& folder, const Folder*& entries) {
   names.reserve(records.size());
   for (const IsoRecord& record : records) names.push_back(record.name);
   std::vector<std::string> dosNames = ShortNames(names);
-  Folder nodes;
-  nodes.reserve(records.size());
-  for (std::size_t i = 0; i < records.size(); ++i) nodes.push_back(MakeNode(std::move(records[i]), std::move(dosNames[i])));
-  entries = &folders_.emplace(folder.record.extent, std::move(nodes)).first->second;
+  Folder made;
+  made.nodes.reserve(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    made.byDosName.emplace(dosNames[i], i);
+    made.nodes.push_back(MakeNode(std::move(records[i]), std::move(dosNames[i])));
+  }
+  entries = &folders_.emplace(folder.record.extent, std::move(made)).first->second;
   return kOk;
 }
 
@@ -88,17 +91,15 @@ ErrorCode IsoDrive::Walk(const DosNames& path, bool intoLast, const Node*& found
   for (std::size_t i = 0; i < path.size(); ++i) {
     const Folder* entries = nullptr;
     if (const ErrorCode error = Entries(*node, entries); error != kOk) return error;
-    const std::string wanted = UpperCase(path[i]);
-    const auto match =
-        std::find_if(entries->begin(), entries->end(), [&](const Node& entry) { return entry.entry.dosName == wanted; });
+    const auto match = entries->byDosName.find(UpperCase(path[i]));
     const bool last = i + 1 == path.size();
-    if (match == entries->end()) {
+    if (match == entries->byDosName.end()) {
       if (!last) return kPathNotFound;
       found = nullptr;
       return kOk;
     }
-    dosNames.push_back(match->entry.dosName);
-    node = &*match;
+    node = &entries->nodes[match->second];
+    dosNames.push_back(node->entry.dosName);
     if (!node->record.Directory()) {
       if (!last) return kPathNotFound;
     } else if ((!last || intoLast) && std::find(way.begin(), way.end(), node->record.extent) != way.end()) {
@@ -127,8 +128,8 @@ ErrorCode IsoDrive::List(const DosNames& folder, std::vector<DirEntry>& entries)
   if (found == nullptr || !found->record.Directory()) return kPathNotFound;
   const Folder* nodes = nullptr;
   if (const ErrorCode error = Entries(*found, nodes); error != kOk) return error;
-  entries.reserve(nodes->size());
-  for (const Node& node : *nodes) entries.push_back(node.entry);
+  entries.reserve(nodes->nodes.size());
+  for (const Node& node : nodes->nodes) entries.push_back(node.entry);
   return kOk;
 }
 

@@ -40,7 +40,10 @@ class IsoDrive final : public Drive {
     DirEntry entry;
     IsoRecord record;
   };
-  using Folder = std::vector<Node>;  // in the byte order of the names
+  struct Folder {
+    std::vector<Node> nodes;                                 // in the byte order of the names
+    std::unordered_map<std::string, std::size_t> byDosName;  // where each DOS name is in nodes
+  };
 
   ErrorCode Walk(const DosNames& path, bool intoLast, const Node*& found, DosNames& dosNames);
   ErrorCode Entries(const Node& folder, const Folder*& entries);
