@@ -78,6 +78,7 @@ class IsoDriveTest : public testing::Test {
     Put("HIDDEN.TXT", "not for every eye", 1999, 12, 31, 23, 59, 58);
     Put("SETUP.EXE", Pattern(300 * 1024 + 17, 1), 1995, 8, 24, 12, 0, 0);
     Put("Long File Name.txt", "long", 2001, 2, 3, 4, 5, 6);
+    Put("Caf\xC3\xA9 cr\xC3\xA8me.txt", "accents", 2004, 5, 6, 7, 8, 10);
     Put("ORV3/DISK1/FILE1.DAT", Pattern(2048 * 3, 2), 1996, 6, 7, 8, 9, 10);
     Put("ORV3/Another long name.doc", "first", 2002, 1, 1, 1, 1, 2);
     Put("ORV3/Another long name 2.doc", "second", 2002, 1, 1, 1, 1, 4);
@@ -95,7 +96,7 @@ class IsoDriveTest : public testing::Test {
   fs::path MakeImage(const std::string& name, const std::string& options, const fs::path& source = {},
                      const std::string& settings = {}) {
     const fs::path image = drives.Root() / name;
-    const std::string command = "xorriso " + settings + " -as mkisofs -quiet -V ORV_CD_1996 " + options + " -o '" +
+    const std::string command = "xorriso " + settings + " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options + " -o '" +
                                 image.string() + "' '" + (source.empty() ? tree : source).string() +
                                 "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
@@ -345,6 +346,26 @@ TEST_F(IsoDriveTest, TheExistenceBitHidesAnEntry) {
     EXPECT_EQ(hidden.entry.attr, dos::faArchive | dos::faHidden);
     EXPECT_EQ(plain.entry.attr, dos::faArchive);
   }
+}
+
+// The oracle writes UCS-2 only; other writers put characters outside its plane as pairs
+// of surrogates, as UTF-16 does.
+TEST_F(IsoDriveTest, JolietNamesAreReadAsUtf16) {
+  const fs::path image = MakeImage("joliet.iso", "--norock -J");
+  std::string bytes = test::ReadHostFile(image);
+  const std::string name = Ucs2("notes.txt");
+  const std::size_t at = bytes.find(name);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, 4, "\xD8\x3D\xDE\x00", 4);
+  WriteWhole(image, bytes);
+  const std::shared_ptr<dos::Drive> drive = Open(image);
+  ASSERT_TRUE(drive);
+  std::vector<dos::DirEntry> entries;
+  ASSERT_EQ(drive->List({}, entries), dos::kOk);
+  const auto smile = std::find_if(entries.begin(), entries.end(), [](auto& e) { return e.size == 10; });
+  ASSERT_NE(smile, entries.end());
+  EXPECT_EQ(smile->longName, "\xF0\x9F\x98\x80tes.txt");
+  EXPECT_EQ(smile->dosName, "____TE~1.TXT");  // each byte of the character as the host rule has it
 }
 
 TEST_F(IsoDriveTest, AnEntryLeftOutOfTheTreeIsNotThere) {
