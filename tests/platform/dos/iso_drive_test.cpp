@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "platform/dos/find.h"
 #include "platform/dos/names.h"
@@ -310,6 +311,21 @@ TEST_F(IsoDriveTest, RefusesEveryWriteAndOpensOnlyFiles) {
   EXPECT_EQ(drive->List({"NONE"}, entries), dos::kPathNotFound);
 }
 
+TEST_F(IsoDriveTest, TheLabelIsTheVolumeIdCutToElevenCharacters) {
+  const struct {
+    const char* volumeId;
+    const char* label;
+  } cases[] = {{"ORV_CD_1996", "ORV_CD_1996"}, {"A LONG VOLUME NAME", "A LONG VOLU"}, {"CD 1", "CD 1"},
+               {"TEN CHARS  X", "TEN CHARS"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.volumeId);
+    const std::shared_ptr<dos::Drive> drive =
+        Open(MakeImage("label.iso", std::string(kPlain) + " -V '" + c.volumeId + "'"));
+    ASSERT_TRUE(drive);
+    EXPECT_EQ(drive->VolumeLabel(), c.label);
+  }
+}
+
 TEST_F(IsoDriveTest, EntriesAreOneFileWhereTheirIdsMatch) {
   const fs::path image = MakeImage("plain.iso", kPlain);
   const std::shared_ptr<dos::Drive> drive = Open(image);
@@ -447,24 +463,24 @@ TEST_F(IsoDriveTest, DamageGivesReadFaultFromTheCallThatMeetsIt) {
   const struct {
     const char* what;
     void (*damage)(std::string& bytes);
-    dos::DosNames listed;   // a folder that cannot be listed
+    std::optional<dos::DosNames> listed;  // a folder that cannot be listed
     dos::DosNames opened;   // a file whose read fails
   } cases[] = {
       {"a record shorter than its fixed part",
        [](std::string& bytes) { bytes[RecordsOf(bytes, "DISK1")[0]] = 20; },
-       {"ORV3"}, {}},
+       dos::DosNames{"ORV3"}, {}},
       {"a name longer than its record",
        [](std::string& bytes) { bytes[RecordsOf(bytes, "FILE1.DAT")[0] + 32] = static_cast<char>(200); },
-       {"ORV3", "DISK1"}, {}},
+       dos::DosNames{"ORV3", "DISK1"}, {}},
       {"a record past the end of its folder's data",
        [](std::string& bytes) {
          const std::size_t file = RecordsOf(bytes, "FILE1.DAT")[0];
          PutBoth32(bytes, RecordsOf(bytes, "DISK1")[0] + 10, static_cast<std::uint32_t>(file % 2048 + 20));
        },
-       {"ORV3", "DISK1"}, {}},
+       dos::DosNames{"ORV3", "DISK1"}, {}},
       {"a folder whose data lies past the end",
        [](std::string& bytes) { PutBoth32(bytes, RecordsOf(bytes, "DISK1")[0] + 2, 0x7FFFFFF0); },
-       {"ORV3", "DISK1"}, {}},
+       dos::DosNames{"ORV3", "DISK1"}, {}},
       {"a folder that is its own parent",
        [](std::string& bytes) {
          const std::size_t disk1 = RecordsOf(bytes, "DISK1")[0];
@@ -472,13 +488,16 @@ TEST_F(IsoDriveTest, DamageGivesReadFaultFromTheCallThatMeetsIt) {
          PutBoth32(bytes, disk1 + 2, Le32(bytes, orv3 + 2));
          PutBoth32(bytes, disk1 + 10, Le32(bytes, orv3 + 10));
        },
-       {"ORV3", "DISK1"}, {}},
+       dos::DosNames{"ORV3", "DISK1"}, {}},
       {"a file extent past the end",
        [](std::string& bytes) { PutBoth32(bytes, RecordsOf(bytes, "SETUP.EXE")[0] + 2, 0x00FFFFF0); },
-       {}, {"SETUP.EXE"}},
+       std::nullopt, {"SETUP.EXE"}},
+      {"an image that ends before its root's records",
+       [](std::string& bytes) { bytes.resize(std::size_t{Le32(bytes, 16 * 2048 + 156 + 2)} * 2048); },
+       dos::DosNames{}, {}},
       {"a truncated image",
        [](std::string& bytes) { bytes.resize(std::size_t{Le32(bytes, RecordsOf(bytes, "SETUP.EXE")[0] + 2)} * 2048 + 4096); },
-       {}, {"SETUP.EXE"}},
+       std::nullopt, {"SETUP.EXE"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -489,10 +508,12 @@ TEST_F(IsoDriveTest, DamageGivesReadFaultFromTheCallThatMeetsIt) {
     const std::shared_ptr<dos::Drive> drive = Open(image);
     ASSERT_TRUE(drive);
     std::vector<dos::DirEntry> entries;
-    EXPECT_EQ(drive->List({}, entries), dos::kOk);
-    if (!c.listed.empty()) {
-      EXPECT_EQ(drive->List(c.listed, entries), dos::kReadFault);
-      dos::DosNames below = c.listed;
+    if (!c.listed || !c.listed->empty()) {
+      EXPECT_EQ(drive->List({}, entries), dos::kOk);
+    }
+    if (c.listed) {
+      EXPECT_EQ(drive->List(*c.listed, entries), dos::kReadFault);
+      dos::DosNames below = *c.listed;
       below.push_back("FILE1.DAT");
       dos::Lookup lookup;
       EXPECT_EQ(drive->Resolve(below, lookup), dos::kReadFault);
