@@ -34,9 +34,8 @@ struct Image {
 };
 
 const fs::path& BenchRoot() {
-  static const fs::path root =
-      (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-      ("orv-iso-bench-" + std::to_string(getpid()));
+  static const fs::path root = (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
+                               ("orv-iso-bench-" + std::to_string(getpid()));
   return root;
 }
 
@@ -72,8 +71,8 @@ const Image& BenchImage() {
   const std::int64_t large = std::max<std::int64_t>(treeBytes - image.bytes, 0) / 4;
   for (int i = 0; i < 4; ++i) write(tree / ("BIG" + std::to_string(i) + ".BIN"), large);
   image.file = image.root / "bench.iso";
-  const std::string command = "xorriso -as mkisofs -quiet -R -J -o '" + image.file.string() + "' '" + tree.string() +
-                              "' >/dev/null 2>&1";
+  const std::string command =
+      "xorriso -as mkisofs -quiet -R -J -o '" + image.file.string() + "' '" + tree.string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "xorriso could not make the image\n");
   fs::remove_all(tree);
   return image;
@@ -117,7 +116,8 @@ double TimeDrive(const Image& image, std::size_t block) {
   std::string buffer(block, '\0');
   const std::int64_t bytes = ReadFolder(*drive, {}, buffer);
   const double seconds = Seconds(start);
-  if (bytes != image.bytes) std::fprintf(stderr, "read %lld of %lld bytes\n", (long long)bytes, (long long)image.bytes);
+  if (bytes != image.bytes)
+    std::fprintf(stderr, "read %lld of %lld bytes\n", (long long)bytes, (long long)image.bytes);
   return seconds;
 }
 

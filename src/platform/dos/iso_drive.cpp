@@ -67,7 +67,8 @@ ErrorCode IsoDrive::Entries(const Node& folder, const Folder*& entries) {
   }
   std::vector<IsoRecord> records;
   if (!ReadFolder(*image_, folder.record, rule_, records)) return kReadFault;
-  std::sort(records.begin(), records.end(), [](const IsoRecord& a, const IsoRecord& b) { return a.name < b.name; });
+  std::sort(records.begin(), records.end(),
+            [](const IsoRecord& a, const IsoRecord& b) { return a.name < b.name; });
   std::vector<std::string> names;
   names.reserve(records.size());
   for (const IsoRecord& record : records) names.push_back(record.name);

@@ -50,7 +50,8 @@ std::unique_ptr<IsoImage> IsoImage::Open(const std::string& hostFile) {
   const QuietLog quiet;
   iso9660_t* iso = iso9660_open_ext(hostFile.c_str(), ISO_EXTENSION_ALL);
   if (iso == nullptr) return nullptr;
-  return std::unique_ptr<IsoImage>(new IsoImage(iso, static_cast<std::uint64_t>(info.size), PrimaryVolumeId(iso)));
+  return std::unique_ptr<IsoImage>(
+      new IsoImage(iso, static_cast<std::uint64_t>(info.size), PrimaryVolumeId(iso)));
 }
 
 IsoImage::IsoImage(iso9660_t* iso, std::uint64_t size, std::string volumeId)

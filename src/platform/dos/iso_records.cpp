@@ -64,7 +64,8 @@ std::string JolietName(std::string_view ucs2) {
   for (std::size_t i = 0; i + 1 < ucs2.size(); i += 2) {
     std::uint32_t code = static_cast<std::uint8_t>(ucs2[i]) << 8 | static_cast<std::uint8_t>(ucs2[i + 1]);
     if (code >= 0xD800 && code < 0xDC00 && i + 3 < ucs2.size()) {
-      const std::uint32_t low = static_cast<std::uint8_t>(ucs2[i + 2]) << 8 | static_cast<std::uint8_t>(ucs2[i + 3]);
+      const std::uint32_t low =
+          static_cast<std::uint8_t>(ucs2[i + 2]) << 8 | static_cast<std::uint8_t>(ucs2[i + 3]);
       if (low >= 0xDC00 && low < 0xE000) {
         code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
         i += 2;
@@ -79,7 +80,7 @@ std::string JolietName(std::string_view ucs2) {
 struct RockRidgeEntries {
   std::string name;
   bool named = false;
-  bool relocated = false;        // this folder's real place is deeper in the tree ...
+  bool relocated = false;              // this folder's real place is deeper in the tree ...
   std::optional<std::uint32_t> child;  // ... where a file record links to it
 };
 
@@ -164,7 +165,8 @@ Named NameRecord(const IsoImage& image, std::span<const std::uint8_t> bytes, con
       break;
     case IsoNaming::RockRidge: {
       RockRidgeEntries entries;
-      if (!ReadRockRidge(image, SystemUseArea(bytes.first(bytes[0]), rule.suspSkip), entries)) return Named::Damaged;
+      if (!ReadRockRidge(image, SystemUseArea(bytes.first(bytes[0]), rule.suspSkip), entries))
+        return Named::Damaged;
       if (entries.child && !FollowChildLink(image, *entries.child, record)) return Named::Damaged;
       if (entries.relocated) return Named::LeftOut;
       record.name = entries.named && !entries.name.empty() ? entries.name : WithoutVersion(record.name);

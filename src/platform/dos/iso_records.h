@@ -19,12 +19,12 @@ struct IsoNameRule {
 
 // One directory record, as the parts of the drive need it.
 struct IsoRecord {
-  std::string name;           // ISO without version and trailing dot, Joliet as UTF-8, or Rock Ridge
-  std::uint32_t extent = 0;   // the first sector of the data
-  std::uint32_t size = 0;     // bytes of data
-  std::uint8_t flags = 0;     // the ISO file flags
-  std::int64_t utcTime = 0;   // the recording time, seconds since the epoch
-  std::uint64_t position = 0; // where the record lies on the image
+  std::string name;            // ISO without version and trailing dot, Joliet as UTF-8, or Rock Ridge
+  std::uint32_t extent = 0;    // the first sector of the data
+  std::uint32_t size = 0;      // bytes of data
+  std::uint8_t flags = 0;      // the ISO file flags
+  std::int64_t utcTime = 0;    // the recording time, seconds since the epoch
+  std::uint64_t position = 0;  // where the record lies on the image
 
   bool Hidden() const { return (flags & 0x01) != 0; }
   bool Directory() const { return (flags & 0x02) != 0; }

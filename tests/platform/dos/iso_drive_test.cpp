@@ -97,9 +97,9 @@ class IsoDriveTest : public testing::Test {
   fs::path MakeImage(const std::string& name, const std::string& options, const fs::path& source = {},
                      const std::string& settings = {}) {
     const fs::path image = drives.Root() / name;
-    const std::string command = "xorriso " + settings + " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options + " -o '" +
-                                image.string() + "' '" + (source.empty() ? tree : source).string() +
-                                "' >/dev/null 2>&1";
+    const std::string command =
+        "xorriso " + settings + " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options + " -o '" +
+        image.string() + "' '" + (source.empty() ? tree : source).string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
     return image;
   }
@@ -141,7 +141,9 @@ std::uint32_t HostStamp(const fs::path& path) {
 // their DOS names by the host rule, sizes and stamps of the host entries.
 std::vector<dos::DirEntry> ExpectedEntries(const fs::path& folder) {
   std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename());
+  }
   std::sort(names.begin(), names.end());
   const std::vector<std::string> dosNames = dos::ShortNames(names);
   std::vector<dos::DirEntry> entries;
@@ -315,7 +317,9 @@ TEST_F(IsoDriveTest, TheLabelIsTheVolumeIdCutToElevenCharacters) {
   const struct {
     const char* volumeId;
     const char* label;
-  } cases[] = {{"ORV_CD_1996", "ORV_CD_1996"}, {"A LONG VOLUME NAME", "A LONG VOLU"}, {"CD 1", "CD 1"},
+  } cases[] = {{"ORV_CD_1996", "ORV_CD_1996"},
+               {"A LONG VOLUME NAME", "A LONG VOLU"},
+               {"CD 1", "CD 1"},
                {"TEN CHARS  X", "TEN CHARS"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.volumeId);
@@ -464,23 +468,27 @@ TEST_F(IsoDriveTest, DamageGivesReadFaultFromTheCallThatMeetsIt) {
     const char* what;
     void (*damage)(std::string& bytes);
     std::optional<dos::DosNames> listed;  // a folder that cannot be listed
-    dos::DosNames opened;   // a file whose read fails
+    dos::DosNames opened;                 // a file whose read fails
   } cases[] = {
       {"a record shorter than its fixed part",
        [](std::string& bytes) { bytes[RecordsOf(bytes, "DISK1")[0]] = 20; },
-       dos::DosNames{"ORV3"}, {}},
+       dos::DosNames{"ORV3"},
+       {}},
       {"a name longer than its record",
        [](std::string& bytes) { bytes[RecordsOf(bytes, "FILE1.DAT")[0] + 32] = static_cast<char>(200); },
-       dos::DosNames{"ORV3", "DISK1"}, {}},
+       dos::DosNames{"ORV3", "DISK1"},
+       {}},
       {"a record past the end of its folder's data",
        [](std::string& bytes) {
          const std::size_t file = RecordsOf(bytes, "FILE1.DAT")[0];
          PutBoth32(bytes, RecordsOf(bytes, "DISK1")[0] + 10, static_cast<std::uint32_t>(file % 2048 + 20));
        },
-       dos::DosNames{"ORV3", "DISK1"}, {}},
+       dos::DosNames{"ORV3", "DISK1"},
+       {}},
       {"a folder whose data lies past the end",
        [](std::string& bytes) { PutBoth32(bytes, RecordsOf(bytes, "DISK1")[0] + 2, 0x7FFFFFF0); },
-       dos::DosNames{"ORV3", "DISK1"}, {}},
+       dos::DosNames{"ORV3", "DISK1"},
+       {}},
       {"a folder that is its own parent",
        [](std::string& bytes) {
          const std::size_t disk1 = RecordsOf(bytes, "DISK1")[0];
@@ -488,16 +496,22 @@ TEST_F(IsoDriveTest, DamageGivesReadFaultFromTheCallThatMeetsIt) {
          PutBoth32(bytes, disk1 + 2, Le32(bytes, orv3 + 2));
          PutBoth32(bytes, disk1 + 10, Le32(bytes, orv3 + 10));
        },
-       dos::DosNames{"ORV3", "DISK1"}, {}},
+       dos::DosNames{"ORV3", "DISK1"},
+       {}},
       {"a file extent past the end",
        [](std::string& bytes) { PutBoth32(bytes, RecordsOf(bytes, "SETUP.EXE")[0] + 2, 0x00FFFFF0); },
-       std::nullopt, {"SETUP.EXE"}},
+       std::nullopt,
+       {"SETUP.EXE"}},
       {"an image that ends before its root's records",
        [](std::string& bytes) { bytes.resize(std::size_t{Le32(bytes, 16 * 2048 + 156 + 2)} * 2048); },
-       dos::DosNames{}, {}},
+       dos::DosNames{},
+       {}},
       {"a truncated image",
-       [](std::string& bytes) { bytes.resize(std::size_t{Le32(bytes, RecordsOf(bytes, "SETUP.EXE")[0] + 2)} * 2048 + 4096); },
-       std::nullopt, {"SETUP.EXE"}},
+       [](std::string& bytes) {
+         bytes.resize(std::size_t{Le32(bytes, RecordsOf(bytes, "SETUP.EXE")[0] + 2)} * 2048 + 4096);
+       },
+       std::nullopt,
+       {"SETUP.EXE"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -544,9 +558,12 @@ TEST_F(IsoDriveTest, OnlyTheContentMakesAnImage) {
     const char* name;
     dos::ErrorCode error;
   } cases[] = {
-      {"text.iso", dos::kReadFault},       {"empty.iso", dos::kReadFault},
-      {"descriptors-only.iso", dos::kReadFault}, {"wrong-id.iso", dos::kReadFault},
-      {"folder.iso", dos::kReadFault},     {"missing.iso", dos::kFileNotFound},
+      {"text.iso", dos::kReadFault},
+      {"empty.iso", dos::kReadFault},
+      {"descriptors-only.iso", dos::kReadFault},
+      {"wrong-id.iso", dos::kReadFault},
+      {"folder.iso", dos::kReadFault},
+      {"missing.iso", dos::kFileNotFound},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
