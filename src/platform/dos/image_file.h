@@ -35,7 +35,7 @@ class ImageFile {
   bool writable_ = false;
 };
 
-int RenameFile(const std::string& from, const std::string& to);
-int RemoveFile(const std::string& path);
+int RenameImage(const std::string& from, const std::string& to);
+int RemoveImage(const std::string& path);
 
 }  // namespace dos::host

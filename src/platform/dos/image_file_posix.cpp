@@ -89,10 +89,10 @@ int ImageFile::Size(std::uint64_t& size) const {
   return 0;
 }
 
-int RenameFile(const std::string& from, const std::string& to) {
+int RenameImage(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+int RemoveImage(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
 }  // namespace dos::host
