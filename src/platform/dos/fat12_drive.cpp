@@ -137,7 +137,7 @@ ErrorCode Fat12Drive::Create(const DosNames& path, std::unique_ptr<DriveFile>& f
   }
   std::uint64_t offset = 0;
   if (const ErrorCode error = volume_->NewSlot(found.parent, offset)) return error;
-  if (const ErrorCode error = volume_->WriteEntry(offset, entry)) return error;
+  if (const ErrorCode error = volume_->WriteNewEntry(offset, entry)) return error;
   file = std::make_unique<Fat12File>(volume_, offset, entry);
   return kOk;
 }
@@ -161,7 +161,7 @@ ErrorCode Fat12Drive::MakeDir(const DosNames& path) {
     return error;
   }
   if (const ErrorCode error = volume_->Sync()) return error;
-  return volume_->WriteEntry(offset, NewEntry(path.back(), kDirectory, cluster[0]));
+  return volume_->WriteNewEntry(offset, NewEntry(path.back(), kDirectory, cluster[0]));
 }
 
 ErrorCode Fat12Drive::RemoveDir(const DosNames& path) {

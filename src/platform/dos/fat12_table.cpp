@@ -59,9 +59,13 @@ bool Fat12Table::Chain(std::uint32_t first, std::vector<std::uint32_t>& clusters
   return true;
 }
 
-std::vector<std::uint32_t> Fat12Table::FindFree(std::uint32_t count) const {
+std::vector<std::uint32_t> Fat12Table::FindFree(std::uint32_t count, std::uint32_t from) const {
   std::vector<std::uint32_t> found;
-  for (std::uint32_t cluster = 2; cluster <= lastCluster_ && found.size() < count; ++cluster) {
+  if (!IsDataCluster(from)) from = 2;
+  for (std::uint32_t cluster = from; cluster <= lastCluster_ && found.size() < count; ++cluster) {
+    if (Get(cluster) == kFree) found.push_back(cluster);
+  }
+  for (std::uint32_t cluster = 2; cluster < from && found.size() < count; ++cluster) {
     if (Get(cluster) == kFree) found.push_back(cluster);
   }
   return found;

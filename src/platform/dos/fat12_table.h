@@ -29,8 +29,9 @@ class Fat12Table {
   // cluster, leaves the disk, or meets a free or bad cluster; clusters then holds the
   // sound part before that.
   bool Chain(std::uint32_t first, std::vector<std::uint32_t>& clusters) const;
-  // Up to count free clusters, in disk order; fewer when the disk has fewer.
-  std::vector<std::uint32_t> FindFree(std::uint32_t count) const;
+  // Up to count free clusters, in disk order from `from` on and then from the start;
+  // fewer when the disk has fewer.
+  std::vector<std::uint32_t> FindFree(std::uint32_t count, std::uint32_t from) const;
 
   // Writes what changed since the last flush to every copy; errno, 0 for none.
   int Flush(host::ImageFile& image);

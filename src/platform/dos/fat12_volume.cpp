@@ -66,12 +66,17 @@ ErrorCode Fat12Volume::ReadEntry(std::uint64_t offset, Fat12Entry& entry) {
 
 ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry) {
   std::uint8_t bytes[kDirEntryBytes];
-  // The bytes this struct does not hold (creation and access stamps) stay as stored.
   if (const ErrorCode error = ReadData(offset, bytes, sizeof bytes)) return error == kReadFault ? kWriteFault : error;
   std::uint8_t encoded[kDirEntryBytes];
   entry.Encode(encoded);
   std::copy(encoded, encoded + 12, bytes);
   std::copy(encoded + 22, encoded + kDirEntryBytes, bytes + 22);
+  return WriteData(offset, bytes, sizeof bytes);
+}
+
+ErrorCode Fat12Volume::WriteNewEntry(std::uint64_t offset, const Fat12Entry& entry) {
+  std::uint8_t bytes[kDirEntryBytes];
+  entry.Encode(bytes);
   return WriteData(offset, bytes, sizeof bytes);
 }
 
@@ -101,13 +106,14 @@ ErrorCode Fat12Volume::NewSlot(const Folder& folder, std::uint64_t& offset) {
 }
 
 ErrorCode Fat12Volume::Allocate(std::uint32_t count, std::uint32_t after, std::vector<std::uint32_t>& clusters) {
-  clusters = table_.FindFree(count);
+  // A file that grows stays in one piece where the disk allows.
+  clusters = table_.FindFree(count, after + 1);
   if (clusters.empty()) return kOk;
   for (std::size_t i = 0; i < clusters.size(); ++i) {
     table_.Set(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : Fat12Table::kEndOfChain);
   }
   if (after != 0) table_.Set(after, clusters.front());
-  return WriteErrorCode(table_.Flush(image_));
+  return kOk;
 }
 
 ErrorCode Fat12Volume::FreeChain(std::uint32_t first) {
@@ -126,7 +132,10 @@ ErrorCode Fat12Volume::WriteData(std::uint64_t offset, const void* data, std::si
   return WriteErrorCode(image_.WriteAt(offset, data, size));
 }
 
-ErrorCode Fat12Volume::Sync() { return image_.Sync() == 0 ? kOk : kWriteFault; }
+ErrorCode Fat12Volume::Sync() {
+  if (const ErrorCode error = WriteErrorCode(table_.Flush(image_))) return error;
+  return image_.Sync() == 0 ? kOk : kWriteFault;
+}
 
 void Fat12Volume::Register(Fat12File* file) { openFiles_.push_back(file); }
 

@@ -13,9 +13,9 @@
 #include "platform/dos/image_file.h"
 
 // An open FAT12 image: its table, its directories' slots and its clusters, shared by the
-// drive and its open files. Every change is written through to the image file at once;
-// Sync() makes what was written durable, which orders the writes that must not pass
-// each other.
+// drive and its open files. Entries, data and freed clusters are written through to the
+// image file at once, new clusters of the table at the latest by the next Sync(), which
+// makes all of it durable and so orders the writes that must not pass each other.
 namespace dos {
 
 class Fat12File;
@@ -43,13 +43,18 @@ class Fat12Volume {
   // Every slot of the folder, used or not, in order.
   ErrorCode ReadSlots(const Folder& folder, std::vector<Slot>& slots);
   ErrorCode ReadEntry(std::uint64_t offset, Fat12Entry& entry);
+  // Changes what the struct holds; the other bytes of the slot (creation and access
+  // stamps, case flags of other systems) stay as stored.
   ErrorCode WriteEntry(std::uint64_t offset, const Fat12Entry& entry);
+  // Fills an unused slot: nothing of the entry that was there stays.
+  ErrorCode WriteNewEntry(std::uint64_t offset, const Fat12Entry& entry);
   // A slot for a new entry: an unused one, or the first of a new cluster that the
   // subfolder grows by; kDiskFull when the root is full or no cluster is free.
   ErrorCode NewSlot(const Folder& folder, std::uint64_t& offset);
 
   // Up to count free clusters become a chain that follows `after` (0: a chain of its
-  // own); the FAT is on the image when it returns. Fewer when the disk has fewer.
+  // own); fewer when the disk has fewer. Until an entry points at them they are lost
+  // clusters at worst, so the table goes to the image with the next Sync().
   ErrorCode Allocate(std::uint32_t count, std::uint32_t after, std::vector<std::uint32_t>& clusters);
   // Frees a sound chain; a damaged one is left as it is, for a disk check to recover.
   ErrorCode FreeChain(std::uint32_t first);

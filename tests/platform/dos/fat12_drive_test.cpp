@@ -469,6 +469,23 @@ TEST_F(Fat12DriveTest, AttributesAndLabelOfMtoolsDisks) {
   EXPECT_TRUE(test::FsckClean(image));
 }
 
+TEST_F(Fat12DriveTest, ANewEntryKeepsNothingOfTheErasedOneBeforeIt) {
+  ASSERT_EQ(test::RunTool({"mformat", "-C", "-f", "1440", "-i", image.string(), "::"}).status, 0);
+  test::WriteBytes(folder / "low.txt", "lower case");
+  // mtools keeps the lower case in flags of the entry's otherwise unused bytes.
+  ASSERT_EQ(test::RunTool({"mcopy", "-i", image.string(), (folder / "low.txt").string(), "::/low.txt"}).status, 0);
+  ASSERT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/low.txt"}));
+  auto drive = Reopen();
+  ASSERT_TRUE(drive);
+  dos::Lookup found;
+  ASSERT_EQ(drive->Resolve({"low.txt"}, found), dos::kOk);
+  EXPECT_EQ(found.entry.dosName, "LOW.TXT");
+  ASSERT_EQ(drive->Erase({"LOW.TXT"}), dos::kOk);
+  ASSERT_EQ(WriteFile(*drive, "NEW.TXT", "new", Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
+  EXPECT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/NEW.TXT"}));
+  EXPECT_TRUE(test::FsckClean(image));
+}
+
 TEST_F(Fat12DriveTest, EveryFloppyGeometryOfMformat) {
   const std::string inner = test::Pattern(3000, 3);
   test::WriteBytes(folder / "in.bin", inner);
