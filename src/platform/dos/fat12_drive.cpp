@@ -239,10 +239,12 @@ ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& labe
     return error == ENOENT || error == ENOTDIR ? kPathNotFound : kAccessDenied;
   }
   const std::vector<std::uint8_t> bytes = BlankFloppy(label, static_cast<std::uint32_t>(std::time(nullptr)), Now());
-  if (const int error = image.WriteAt(0, bytes.data(), bytes.size())) {
-    return error == ENOSPC || error == EDQUOT ? kDiskFull : kWriteFault;
-  }
-  return image.Sync() == 0 ? kOk : kWriteFault;
+  int error = image.WriteAt(0, bytes.data(), bytes.size());
+  if (error == 0) error = image.Sync();
+  if (error == 0) return kOk;
+  // Half a disk would pass for an image.
+  host::RemoveImage(hostFile);
+  return error == ENOSPC || error == EDQUOT ? kDiskFull : kWriteFault;
 }
 
 }  // namespace dos

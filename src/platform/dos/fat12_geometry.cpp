@@ -71,8 +71,9 @@ std::optional<Fat12Geometry> ParseBootSector(const std::uint8_t* sector, std::si
   if (g.rootEntries * 32 % g.bytesPerSector != 0 || g.sectorsPerFat == 0) return std::nullopt;
   const std::uint32_t clusters = g.ClusterCount();
   if (clusters == 0 || clusters > kMaxFat12Clusters) return std::nullopt;
-  // Every cluster needs its 12 bits in the FAT.
-  if ((clusters + 2) * 3 / 2 + 1 > g.FatBytes()) return std::nullopt;
+  // Every cluster needs its 12 bits in the FAT: the last one's end lies in byte L + L / 2 + 1.
+  const std::uint32_t last = clusters + 1;
+  if (last + last / 2 + 2 > g.FatBytes()) return std::nullopt;
   return g;
 }
 
