@@ -330,6 +330,33 @@ TEST_F(Fat12DriveTest, AnOpenFileIsOnTheImageWhenTheCommandEnds) {
   EXPECT_TRUE(test::FsckClean(image));
 }
 
+// What a crash would leave at any moment of a write: fsck finds nothing to mend, and the
+// entry describes only data that is there.
+TEST_F(Fat12DriveTest, TheImageIsConsistentWhileAFileIsWritten) {
+  auto drive = Blank();
+  ASSERT_TRUE(drive);
+  const std::string first = test::Pattern(1000);
+  ASSERT_EQ(WriteFile(*drive, "GROW.BIN", first, Stamp(2001, 1, 1, 0, 0, 0)), dos::kOk);
+  std::unique_ptr<dos::DriveFile> file;
+  ASSERT_EQ(drive->Open({"GROW.BIN"}, dos::OpenMode::ReadWrite, file), dos::kOk);
+  std::string bytes(first.size(), '\0');
+  std::size_t done = 0;
+  ASSERT_EQ(file->Read(bytes.data(), bytes.size(), done), dos::kOk);
+  const std::string more = test::Pattern(20000, 5);
+  for (std::size_t at = 0; at < more.size(); at += 2048) {
+    ASSERT_EQ(file->Write(more.data() + at, std::min<std::size_t>(2048, more.size() - at), done), dos::kOk);
+    ASSERT_TRUE(test::FsckClean(image)) << at;
+    std::int64_t mtime = 0;
+    ASSERT_TRUE(test::MtoolsCopyOut(image, "::/GROW.BIN", bytes, mtime));
+    EXPECT_EQ(bytes, first) << at;
+  }
+  EXPECT_EQ(file->Close(), dos::kOk);
+  EXPECT_TRUE(test::FsckClean(image));
+  std::int64_t mtime = 0;
+  ASSERT_TRUE(test::MtoolsCopyOut(image, "::/GROW.BIN", bytes, mtime));
+  EXPECT_EQ(bytes, first + more);
+}
+
 TEST_F(Fat12DriveTest, StampsAreStoredAsDosStamps) {
   auto drive = Blank();
   ASSERT_TRUE(drive);
