@@ -72,8 +72,11 @@ dos::DosNames DosPath(const fs::path& relative) {
 void CopyThroughDrive(const fs::path& source, dos::Drive& drive) {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(source)) {
-    if (entry.is_directory()) drive.MakeDir(DosPath(entry.path().lexically_relative(source)));
-    else files.push_back(entry.path());
+    if (entry.is_directory()) {
+      drive.MakeDir(DosPath(entry.path().lexically_relative(source)));
+    } else {
+      files.push_back(entry.path());
+    }
   }
   std::vector<char> block(kBlock);
   for (const fs::path& path : files) {

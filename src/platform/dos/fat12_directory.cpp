@@ -62,7 +62,8 @@ std::array<std::uint8_t, 11> StoredName(const std::string& dosName) {
   const std::string base = upper.substr(0, dot);
   const std::string extension = dot == std::string::npos ? std::string() : upper.substr(dot + 1);
   for (std::size_t i = 0; i < base.size() && i < 8; ++i) stored[i] = static_cast<std::uint8_t>(base[i]);
-  for (std::size_t i = 0; i < extension.size() && i < 3; ++i) stored[8 + i] = static_cast<std::uint8_t>(extension[i]);
+  for (std::size_t i = 0; i < extension.size() && i < 3; ++i)
+    stored[8 + i] = static_cast<std::uint8_t>(extension[i]);
   if (stored[0] == 0xE5) stored[0] = kE5StandIn;
   return stored;
 }

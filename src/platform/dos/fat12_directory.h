@@ -26,7 +26,9 @@ struct Fat12Entry {
   bool IsVolumeLabel() const { return !IsLongNamePart() && (attr & 0x08) != 0; }
   bool IsDotEntry() const { return name[0] == '.'; }
   // A file or folder that DOS lists.
-  bool IsVisible() const { return !IsEnd() && !IsDeleted() && !IsLongNamePart() && !IsVolumeLabel() && !IsDotEntry(); }
+  bool IsVisible() const {
+    return !IsEnd() && !IsDeleted() && !IsLongNamePart() && !IsVolumeLabel() && !IsDotEntry();
+  }
 
   // "NAME.EXT" as stored; the label's 11 characters without the trailing blanks.
   std::string DosName() const;

@@ -155,9 +155,10 @@ ErrorCode Fat12Drive::MakeDir(const DosNames& path) {
   // The new folder's cluster holds "." and ".." and nothing else before its entry exists.
   std::vector<std::uint8_t> bytes(volume_->Geometry().ClusterBytes(), 0);
   NewEntry(".", kDirectory, cluster[0]).Encode(bytes.data());
-  NewEntry("..", kDirectory, found.parent.root ? 0 : found.parent.firstCluster).Encode(bytes.data() + kDirEntryBytes);
-  if (const ErrorCode error = volume_->WriteData(volume_->Geometry().ClusterOffset(cluster[0]), bytes.data(),
-                                                 bytes.size())) {
+  NewEntry("..", kDirectory, found.parent.root ? 0 : found.parent.firstCluster)
+      .Encode(bytes.data() + kDirEntryBytes);
+  if (const ErrorCode error =
+          volume_->WriteData(volume_->Geometry().ClusterOffset(cluster[0]), bytes.data(), bytes.size())) {
     return error;
   }
   if (const ErrorCode error = volume_->Sync()) return error;
@@ -170,8 +171,7 @@ ErrorCode Fat12Drive::RemoveDir(const DosNames& path) {
   if (const ErrorCode error = Find(path, found)) return error;
   if (!found.exists || !IsFolder(found.slots[found.index].entry)) return kPathNotFound;
   std::vector<Fat12Volume::Slot> inside;
-  if (const ErrorCode error =
-          volume_->ReadSlots({false, found.slots[found.index].entry.firstCluster}, inside)) {
+  if (const ErrorCode error = volume_->ReadSlots({false, found.slots[found.index].entry.firstCluster}, inside)) {
     return error;
   }
   for (const Fat12Volume::Slot& slot : inside) {
@@ -238,7 +238,8 @@ ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& labe
     if (error == EEXIST) return kAlreadyExists;
     return error == ENOENT || error == ENOTDIR ? kPathNotFound : kAccessDenied;
   }
-  const std::vector<std::uint8_t> bytes = BlankFloppy(label, static_cast<std::uint32_t>(std::time(nullptr)), Now());
+  const std::vector<std::uint8_t> bytes =
+      BlankFloppy(label, static_cast<std::uint32_t>(std::time(nullptr)), Now());
   int error = image.WriteAt(0, bytes.data(), bytes.size());
   if (error == 0) error = image.Sync();
   if (error == 0) return kOk;

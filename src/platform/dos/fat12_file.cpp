@@ -87,8 +87,9 @@ ErrorCode Fat12File::Transfer(std::uint32_t position, std::size_t size, void* re
       runEnd += clusterBytes;
     }
     const std::size_t run = static_cast<std::size_t>(std::min<std::uint64_t>(runEnd - offset, size - moved));
-    const ErrorCode error = read != nullptr ? volume_->ReadData(offset, static_cast<char*>(read) + moved, run)
-                                            : volume_->WriteData(offset, static_cast<const char*>(written) + moved, run);
+    const ErrorCode error = read != nullptr
+                                ? volume_->ReadData(offset, static_cast<char*>(read) + moved, run)
+                                : volume_->WriteData(offset, static_cast<const char*>(written) + moved, run);
     if (error != kOk) return error;
     moved += run;
   }

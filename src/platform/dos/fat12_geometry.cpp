@@ -44,7 +44,8 @@ std::uint64_t Fat12Geometry::RootOffset() const { return FatOffset(fatCount); }
 std::uint64_t Fat12Geometry::DataOffset() const { return RootOffset() + std::uint64_t{rootEntries} * 32; }
 
 std::uint32_t Fat12Geometry::ClusterCount() const {
-  const std::uint64_t dataSectors = ImageBytes() > DataOffset() ? (ImageBytes() - DataOffset()) / bytesPerSector : 0;
+  const std::uint64_t dataSectors =
+      ImageBytes() > DataOffset() ? (ImageBytes() - DataOffset()) / bytesPerSector : 0;
   return static_cast<std::uint32_t>(dataSectors / sectorsPerCluster);
 }
 

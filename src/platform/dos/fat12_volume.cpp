@@ -42,9 +42,10 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
 ErrorCode Fat12Volume::ReadSlots(const Folder& folder, std::vector<Slot>& slots) {
   slots.clear();
   std::vector<std::uint32_t> clusters;
-  if (!folder.root && (folder.firstCluster == 0 || !table_.Chain(folder.firstCluster, clusters))) return kReadFault;
-  const std::size_t runBytes = folder.root ? std::size_t{geometry_.rootEntries} * kDirEntryBytes
-                                           : geometry_.ClusterBytes();
+  if (!folder.root && (folder.firstCluster == 0 || !table_.Chain(folder.firstCluster, clusters)))
+    return kReadFault;
+  const std::size_t runBytes =
+      folder.root ? std::size_t{geometry_.rootEntries} * kDirEntryBytes : geometry_.ClusterBytes();
   const std::size_t runs = folder.root ? 1 : clusters.size();
   std::vector<std::uint8_t> bytes(runBytes);
   for (std::size_t run = 0; run < runs; ++run) {
@@ -66,7 +67,8 @@ ErrorCode Fat12Volume::ReadEntry(std::uint64_t offset, Fat12Entry& entry) {
 
 ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry) {
   std::uint8_t bytes[kDirEntryBytes];
-  if (const ErrorCode error = ReadData(offset, bytes, sizeof bytes)) return error == kReadFault ? kWriteFault : error;
+  if (const ErrorCode error = ReadData(offset, bytes, sizeof bytes))
+    return error == kReadFault ? kWriteFault : error;
   std::uint8_t encoded[kDirEntryBytes];
   entry.Encode(encoded);
   std::copy(encoded, encoded + 12, bytes);
@@ -97,7 +99,8 @@ ErrorCode Fat12Volume::NewSlot(const Folder& folder, std::uint64_t& offset) {
   if (const ErrorCode error = Allocate(1, 0, grown)) return error;
   if (grown.empty()) return kDiskFull;
   const std::vector<std::uint8_t> blank(geometry_.ClusterBytes(), 0);
-  if (const ErrorCode error = WriteData(geometry_.ClusterOffset(grown[0]), blank.data(), blank.size())) return error;
+  if (const ErrorCode error = WriteData(geometry_.ClusterOffset(grown[0]), blank.data(), blank.size()))
+    return error;
   if (const ErrorCode error = Sync()) return error;
   table_.Set(chain.back(), grown[0]);
   if (const ErrorCode error = WriteErrorCode(table_.Flush(image_))) return error;

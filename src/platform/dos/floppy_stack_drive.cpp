@@ -9,8 +9,11 @@ namespace dos {
 std::string FloppyImageName(const std::string& label) {
   std::string name;
   for (const char c : UpperCase(label)) {
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_') name += c;
-    else if (c == ' ') name += '_';
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
+      name += c;
+    } else if (c == ' ') {
+      name += '_';
+    }
   }
   return (name.empty() ? std::string("DISK") : name) + ".IMG";
 }
@@ -79,7 +82,9 @@ ErrorCode FloppyStackDrive::Create(const DosNames& path, std::unique_ptr<DriveFi
   return disk_ ? Written()->Create(path, file) : kWriteFault;
 }
 
-ErrorCode FloppyStackDrive::MakeDir(const DosNames& path) { return disk_ ? Written()->MakeDir(path) : kWriteFault; }
+ErrorCode FloppyStackDrive::MakeDir(const DosNames& path) {
+  return disk_ ? Written()->MakeDir(path) : kWriteFault;
+}
 
 ErrorCode FloppyStackDrive::RemoveDir(const DosNames& path) {
   return disk_ ? Written()->RemoveDir(path) : kWriteFault;

@@ -43,7 +43,7 @@ class FloppyStackDrive : public Drive {
   std::string folder_;
   std::shared_ptr<Drive> disk_;
   std::string label_;
-  std::string partPath_;   // empty once the image has its name
+  std::string partPath_;  // empty once the image has its name
   std::string finalPath_;
   bool written_ = false;
 };

@@ -34,8 +34,8 @@ int ImageFile::Open(const std::string& path, ImageFile& image) {
   bool writable = (st.st_mode & S_IWUSR) != 0;
   if (writable) {
     fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) writable = false;
-    else if (fd < 0) return errno;
+    if (fd < 0 && errno != EACCES && errno != EPERM && errno != EROFS) return errno;
+    writable = fd >= 0;
   }
   if (!writable) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
@@ -57,8 +57,8 @@ int ImageFile::CreateExclusive(const std::string& path, ImageFile& image) {
 int ImageFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& done) const {
   done = 0;
   while (done < size) {
-    const ssize_t got = ::pread(fd_, static_cast<char*>(buffer) + done, size - done,
-                                static_cast<off_t>(offset + done));
+    const ssize_t got =
+        ::pread(fd_, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return errno;
     if (got == 0) break;
@@ -70,8 +70,8 @@ int ImageFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std:
 int ImageFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
-    const ssize_t put = ::pwrite(fd_, static_cast<const char*>(data) + done, size - done,
-                                 static_cast<off_t>(offset + done));
+    const ssize_t put =
+        ::pwrite(fd_, static_cast<const char*>(data) + done, size - done, static_cast<off_t>(offset + done));
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return errno;
     if (put == 0) return ENOSPC;

@@ -144,13 +144,10 @@ TEST_F(Fat12DriveTest, FilesAndFoldersReadBackByMtools) {
     std::size_t size;
     std::size_t block;
   } cases[] = {
-      {"EMPTY.TXT", 0, 512},
-      {"ONE.BIN", 512, 512},          // exactly one cluster
-      {"ONEMORE.BIN", 513, 100},      // one byte into a second
-      {"BIG.DAT", 100001, 7777},      // across many clusters, blocks across cluster ends
-      {"NOEXT", 3, 3},
-      {"SUB\\A.TXT", 1500, 4096},
-      {"SUB\\DEEP\\DEEPER\\NESTED.TXT", 2048, 1024},
+      {"EMPTY.TXT", 0, 512},     {"ONE.BIN", 512, 512},  // exactly one cluster
+      {"ONEMORE.BIN", 513, 100},                         // one byte into a second
+      {"BIG.DAT", 100001, 7777},                         // across many clusters, blocks across cluster ends
+      {"NOEXT", 3, 3},           {"SUB\\A.TXT", 1500, 4096}, {"SUB\\DEEP\\DEEPER\\NESTED.TXT", 2048, 1024},
   };
   std::uint32_t stamp = Stamp(1995, 8, 24, 9, 30, 0);
   for (const auto& c : cases) {
@@ -227,12 +224,11 @@ TEST_F(Fat12DriveTest, ResolveAndListAsDosSeesThem) {
       {"SUB\\READ.ME\\X", dos::kPathNotFound, dos::kPathNotFound, dos::kPathNotFound, dos::kPathNotFound,
        dos::kPathNotFound, dos::kPathNotFound, dos::kPathNotFound},
       // Made a folder, removed, created as a file, erased.
-      {"SUB\\GONE.TXT", dos::kOk, dos::kPathNotFound, dos::kFileNotFound, dos::kOk, dos::kOk, dos::kOk,
+      {"SUB\\GONE.TXT", dos::kOk, dos::kPathNotFound, dos::kFileNotFound, dos::kOk, dos::kOk, dos::kOk, dos::kOk},
+      {"SUB", dos::kOk, dos::kOk, dos::kAccessDenied, dos::kAccessDenied, dos::kAlreadyExists, dos::kAccessDenied,
+       dos::kAccessDenied},
+      {"SUB\\READ.ME", dos::kOk, dos::kPathNotFound, dos::kOk, dos::kOk, dos::kAlreadyExists, dos::kPathNotFound,
        dos::kOk},
-      {"SUB", dos::kOk, dos::kOk, dos::kAccessDenied, dos::kAccessDenied, dos::kAlreadyExists,
-       dos::kAccessDenied, dos::kAccessDenied},
-      {"SUB\\READ.ME", dos::kOk, dos::kPathNotFound, dos::kOk, dos::kOk, dos::kAlreadyExists,
-       dos::kPathNotFound, dos::kOk},
   };
   for (const auto& c : cases) {
     dos::Lookup lookup;
@@ -465,15 +461,13 @@ TEST_F(Fat12DriveTest, AttributesAndLabelOfMtoolsDisks) {
     const char* flags;
     std::uint8_t attr;
   } cases[] = {
-      {"PLAIN.TXT", "-a", 0x00},
-      {"ARCHIVE.TXT", "+a", 0x20},
-      {"HIDDEN.TXT", "+h", 0x22},
-      {"SYSTEM.SYS", "+s", 0x24},
-      {"LOCKED.TXT", "+r", 0x21},
+      {"PLAIN.TXT", "-a", 0x00},  {"ARCHIVE.TXT", "+a", 0x20}, {"HIDDEN.TXT", "+h", 0x22},
+      {"SYSTEM.SYS", "+s", 0x24}, {"LOCKED.TXT", "+r", 0x21},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(test::RunTool({"mcopy", "-i", image.string(), (folder / "f.txt").string(), MtoolsPath(c.name)}).status,
-              0);
+    ASSERT_EQ(
+        test::RunTool({"mcopy", "-i", image.string(), (folder / "f.txt").string(), MtoolsPath(c.name)}).status,
+        0);
     ASSERT_EQ(test::RunTool({"mattrib", "-i", image.string(), c.flags, MtoolsPath(c.name)}).status, 0);
   }
   ASSERT_EQ(test::RunTool({"mmd", "-i", image.string(), "::/FOLDER"}).status, 0);
@@ -500,7 +494,8 @@ TEST_F(Fat12DriveTest, ANewEntryKeepsNothingOfTheErasedOneBeforeIt) {
   ASSERT_EQ(test::RunTool({"mformat", "-C", "-f", "1440", "-i", image.string(), "::"}).status, 0);
   test::WriteBytes(folder / "low.txt", "lower case");
   // mtools keeps the lower case in flags of the entry's otherwise unused bytes.
-  ASSERT_EQ(test::RunTool({"mcopy", "-i", image.string(), (folder / "low.txt").string(), "::/low.txt"}).status, 0);
+  ASSERT_EQ(test::RunTool({"mcopy", "-i", image.string(), (folder / "low.txt").string(), "::/low.txt"}).status,
+            0);
   ASSERT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/low.txt"}));
   auto drive = Reopen();
   ASSERT_TRUE(drive);
@@ -525,8 +520,9 @@ TEST_F(Fat12DriveTest, EveryFloppyGeometryOfMformat) {
       format.push_back("::");
       ASSERT_EQ(test::RunTool(format).status, 0);
       ASSERT_EQ(test::RunTool({"mmd", "-i", image.string(), "::/DIR"}).status, 0);
-      ASSERT_EQ(test::RunTool({"mcopy", "-i", image.string(), (folder / "in.bin").string(), "::/DIR/IN.BIN"}).status,
-                0);
+      ASSERT_EQ(
+          test::RunTool({"mcopy", "-i", image.string(), (folder / "in.bin").string(), "::/DIR/IN.BIN"}).status,
+          0);
       EXPECT_TRUE(dos::IsFat12Image(image.string()));
       auto drive = Reopen();
       ASSERT_TRUE(drive);
@@ -541,7 +537,8 @@ TEST_F(Fat12DriveTest, EveryFloppyGeometryOfMformat) {
       ASSERT_TRUE(test::MtoolsCopyOut(image, "::/DIR/OUT.BIN", bytes, mtime));
       EXPECT_EQ(bytes, written);
       const std::int64_t clusterBytes = std::string(size) == "720" || std::string(size) == "2880" ? 1024 : 512;
-      EXPECT_EQ(freeBefore - test::MtoolsFreeBytes(image), (10000 + clusterBytes - 1) / clusterBytes * clusterBytes);
+      EXPECT_EQ(freeBefore - test::MtoolsFreeBytes(image),
+                (10000 + clusterBytes - 1) / clusterBytes * clusterBytes);
       EXPECT_TRUE(test::FsckClean(image));
     }
   }
@@ -589,8 +586,11 @@ TEST_F(DamagedFat12Test, ReadsGiveTheReadFault) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
     test::WriteBytes(image, sound);
-    if (c.truncateTo != 0) fs::resize_file(image, c.truncateTo);
-    else test::PokeFat(image, c.cluster, c.value);
+    if (c.truncateTo != 0) {
+      fs::resize_file(image, c.truncateTo);
+    } else {
+      test::PokeFat(image, c.cluster, c.value);
+    }
     auto drive = Reopen();
     ASSERT_TRUE(drive);
     const bool folderDamaged = c.cluster == 5 || c.truncateTo != 0;

@@ -40,8 +40,9 @@ TempFolder::~TempFolder() {
 
 bool HaveFloppyTools() {
   for (const char* tool : {"fsck.fat", "mformat", "mdir", "mcopy", "mattrib", "mmd"}) {
-    if (RunTool({"sh", "-c", std::string("command -v ") + tool + " || test -x /usr/sbin/" + tool +
-                                 " || test -x /sbin/" + tool})
+    if (RunTool(
+            {"sh", "-c",
+             std::string("command -v ") + tool + " || test -x /usr/sbin/" + tool + " || test -x /sbin/" + tool})
             .status != 0) {
       return false;
     }

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 // Two independent FAT implementations as oracles for the images the tests write:
 // fsck.fat of dosfstools and mtools.
