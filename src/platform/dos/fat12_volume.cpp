@@ -58,13 +58,6 @@ ErrorCode Fat12Volume::ReadSlots(const Folder& folder, std::vector<Slot>& slots)
   return kOk;
 }
 
-ErrorCode Fat12Volume::ReadEntry(std::uint64_t offset, Fat12Entry& entry) {
-  std::uint8_t bytes[kDirEntryBytes];
-  if (const ErrorCode error = ReadData(offset, bytes, sizeof bytes)) return error;
-  entry = Fat12Entry::Decode(bytes);
-  return kOk;
-}
-
 ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry) {
   std::uint8_t bytes[kDirEntryBytes];
   if (const ErrorCode error = ReadData(offset, bytes, sizeof bytes))

@@ -42,7 +42,6 @@ class Fat12Volume {
 
   // Every slot of the folder, used or not, in order.
   ErrorCode ReadSlots(const Folder& folder, std::vector<Slot>& slots);
-  ErrorCode ReadEntry(std::uint64_t offset, Fat12Entry& entry);
   // Changes what the struct holds; the other bytes of the slot (creation and access
   // stamps, case flags of other systems) stay as stored.
   ErrorCode WriteEntry(std::uint64_t offset, const Fat12Entry& entry);

@@ -28,7 +28,6 @@ class ImageFile {
   int ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& done) const;
   int WriteAt(std::uint64_t offset, const void* data, std::size_t size);
   int Sync();
-  int Size(std::uint64_t& size) const;
 
  private:
   int fd_ = -1;

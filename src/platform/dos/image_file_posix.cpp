@@ -82,13 +82,6 @@ int ImageFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
 
 int ImageFile::Sync() { return ::fdatasync(fd_) == 0 ? 0 : errno; }
 
-int ImageFile::Size(std::uint64_t& size) const {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) return errno;
-  size = static_cast<std::uint64_t>(st.st_size);
-  return 0;
-}
-
 int RenameImage(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
