@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/recording_program.h"
 #include "support/temp_drives.h"
@@ -58,6 +60,54 @@ TEST(OrvcdOptions, AnUnknownOptionPrintsTheUsageToStderrAndEndsWithTwo) {
   EXPECT_EQ(bad.out, "");
   EXPECT_NE(bad.err.find("--frobnicate"), std::string::npos) << bad.err;
   EXPECT_NE(bad.err.find("Usage: orvcd "), std::string::npos) << bad.err;
+}
+
+TEST(OrvcdOptions, ShortOptionsPrintAsTheLongOnesDo) {
+  const Finished help = RunProgram(ORVCD_BINARY, {"--help"});
+  for (const char* option : {"-h", "-?"}) {
+    const Finished shortHelp = RunProgram(ORVCD_BINARY, {option, "E:\\"});
+    EXPECT_EQ(shortHelp.exitCode, 0) << option;
+    EXPECT_EQ(shortHelp.out, help.out) << option;
+  }
+  const Finished version = RunProgram(ORVCD_BINARY, {"-v"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "orvcd 1.0.0\n");
+}
+
+// A display number with no X server behind it.
+QString FreeDisplay() {
+  for (int number = 97;; ++number) {
+    const std::string n = std::to_string(number);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) && !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
+      return ":" + QString::number(number);
+    }
+  }
+}
+
+struct DisplayCase {
+  const char* name;
+  std::vector<std::pair<QString, QString>> env;  // set after every display variable is removed
+  const char* says;
+};
+
+TEST(OrvcdDisplay, WithoutADisplayItSaysSoAndEndsWithOne) {
+  const DisplayCase cases[] = {
+      {"nothing set", {}, "orvcd: no display could be opened: DISPLAY or WAYLAND_DISPLAY must be set\n"},
+      {"X11 named, no server", {{"DISPLAY", FreeDisplay()}, {"QT_QPA_PLATFORM", "xcb"}},
+       "orvcd: no display could be opened at DISPLAY=:"},
+  };
+  for (const DisplayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    for (const auto& [name, value] : c.env) env.insert(name, value);
+    const Finished run = RunProgram(ORVCD_BINARY, {"--cd", "/"}, env);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.starts_with(c.says)) << run.err;
+    EXPECT_NE(run.err.find("DISPLAY or WAYLAND_DISPLAY must"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 // An X server of its own on a free display, for as long as it lives.
