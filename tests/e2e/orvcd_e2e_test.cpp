@@ -4,7 +4,11 @@
 #include <QStandardPaths>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -82,6 +86,30 @@ QString FreeDisplay() {
       return ":" + QString::number(number);
     }
   }
+}
+
+// The options a text names: "-h", "--drive" and the like, roff's escapes taken off.
+std::set<std::string> OptionsIn(std::string text) {
+  for (const char* escape : {"\\fB", "\\fI", "\\fR", "\\fP", "\\&"}) {
+    for (std::size_t at; (at = text.find(escape)) != std::string::npos;) text.erase(at, std::string(escape).size());
+  }
+  for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
+  std::set<std::string> options;
+  const std::regex option(R"((^|[^\w-])(--?[a-z?][a-z-]*))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+    options.insert((*it)[2]);
+  }
+  return options;
+}
+
+TEST(OrvcdManual, ThePageDocumentsTheOptionsOfHelp) {
+  const Finished help = RunProgram(ORVCD_BINARY, {"--help"});
+  std::ifstream page(ORVCD_MANUAL_PAGE);
+  ASSERT_TRUE(page.is_open());
+  const std::string roff((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  const std::set<std::string> options = OptionsIn(help.out);
+  EXPECT_TRUE(options.contains("--drive") && options.contains("-?")) << "the options are found";
+  EXPECT_EQ(OptionsIn(roff), options);
 }
 
 struct DisplayCase {
