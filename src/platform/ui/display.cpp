@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 namespace ui {
@@ -10,10 +9,15 @@ namespace {
 
 // What Qt reports while the application is being created, held back until it is known
 // whether the display opened.
+struct Held {
+  QtMsgType type;
+  const char* category;  // Qt's category names are static texts
+  QString message;
+};
 struct Opening {
   std::string program;
   QtMessageHandler previous = nullptr;
-  std::vector<std::pair<QtMsgType, QString>> held;
+  std::vector<Held> held;
 };
 Opening* opening = nullptr;
 
@@ -23,15 +27,15 @@ bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 // replaced by the program's line, with what Qt reported before as the reason.
 [[noreturn]] void GiveUp() {
   std::string text = NoDisplayMessage(opening->program, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
-  for (const auto& [type, message] : opening->held) text += opening->program + ": Qt: " + message.toStdString() + "\n";
+  for (const Held& held : opening->held) text += opening->program + ": Qt: " + held.message.toStdString() + "\n";
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
   std::_Exit(1);
 }
 
-void Hold(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) GiveUp();
-  opening->held.emplace_back(type, message);
+  opening->held.push_back({type, context.category, message});
 }
 
 }  // namespace
@@ -52,13 +56,10 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, const std::str
   auto application = std::make_unique<QApplication>(argc, argv);
   qInstallMessageHandler(state.previous);
   opening = nullptr;
-  const QMessageLogContext context;
-  for (const auto& [type, message] : state.held) {
-    if (state.previous != nullptr) {
-      state.previous(type, context, message);
-    } else {
-      qt_message_output(type, context, message);
-    }
+  // Qt hands back its own default handler when no other was installed.
+  for (const Held& held : state.held) {
+    const QMessageLogContext context(nullptr, 0, nullptr, held.category);
+    state.previous(held.type, context, held.message);
   }
   return application;
 }
