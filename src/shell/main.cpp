@@ -39,6 +39,8 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   const std::unique_ptr<QApplication> qt = ui::OpenDisplay(qtArgc, qtArgv, "orvcd");
   QApplication::setWindowIcon(QIcon(resources::kIcon));
+  // Lets the desktop match the window with the installed desktop file and its icons.
+  QGuiApplication::setDesktopFileName(ORVCD_APP_ID);
   ui::Application application;
   application.SetTitle(kAppTitle);
   MainForm = application.CreateForm<TMainForm>();
