@@ -2,6 +2,9 @@
 // hover code, so that a focused item looks exactly like one under the pointer.
 #include <QKeyEvent>
 #include <algorithm>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -12,7 +15,8 @@
 std::vector<ui::Label*> TMainForm::ShownItems() const {
   const ui::Page* page = Notebook1->PageAt(Notebook1->PageIndex());
   std::vector<ui::Label*> shown;
-  std::ranges::copy_if(items_, std::back_inserter(shown), [&](const ui::Label* item) { return item->parent() == page; });
+  std::ranges::copy_if(items_, std::back_inserter(shown),
+                       [&](const ui::Label* item) { return item->parent() == page; });
   std::ranges::sort(shown, [](const ui::Label* a, const ui::Label* b) {
     return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
   });

@@ -68,9 +68,12 @@ struct Direction {
 
 TEST_F(KeyboardTest, EveryMovingKeyWalksTheShownPageInPageOrderAndWrapsRound) {
   const Direction directions[] = {
-      {"Tab", Qt::Key_Tab, Qt::NoModifier, true},         {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false},
-      {"Down", Qt::Key_Down, Qt::NoModifier, true},       {"Right", Qt::Key_Right, Qt::NoModifier, true},
-      {"Up", Qt::Key_Up, Qt::NoModifier, false},          {"Left", Qt::Key_Left, Qt::NoModifier, false},
+      {"Tab", Qt::Key_Tab, Qt::NoModifier, true},
+      {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false},
+      {"Down", Qt::Key_Down, Qt::NoModifier, true},
+      {"Right", Qt::Key_Right, Qt::NoModifier, true},
+      {"Up", Qt::Key_Up, Qt::NoModifier, false},
+      {"Left", Qt::Key_Left, Qt::NoModifier, false},
       {"keypad Down", Qt::Key_Down, Qt::KeypadModifier, true},
   };
   Names forward = kEverythingInPageOrder;

@@ -16,9 +16,7 @@ class LabelAccessible : public QAccessibleWidget {
  public:
   explicit LabelAccessible(Label* label) : QAccessibleWidget(label) {}
 
-  QAccessible::Role role() const override {
-    return IsButton() ? QAccessible::Button : QAccessible::StaticText;
-  }
+  QAccessible::Role role() const override { return IsButton() ? QAccessible::Button : QAccessible::StaticText; }
 
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) return FromAnsi(label()->Caption());

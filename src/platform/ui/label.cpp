@@ -3,9 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
-#include "platform/ui/accessibility.h"
 
 namespace ui {
 
