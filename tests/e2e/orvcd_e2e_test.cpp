@@ -270,6 +270,19 @@ TEST_F(OrvcdWindow, ExitEndsWithZero) {
   EXPECT_FALSE(std::filesystem::exists(report_));
 }
 
+TEST_F(OrvcdWindow, TheKeyboardAloneStartsASetupProgram) {
+  AddProducts(true);
+  Start();
+  const Window menu = FindWindow(*display_, "ORV CD");
+  display_->XDoTool({"windowfocus", "--sync", menu.id});
+  // "Install 3.1" is the first item of the page "Everything": Shift+Tab wraps round to
+  // the last, Tab back to the first.
+  display_->XDoTool({"key", "shift+Tab", "Tab", "Return"});
+  const Finished ended = RunToEnd(menu_);
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  EXPECT_EQ(test::WaitForReport(report_), (cd_ / "ORV3/DISK1").string() + "\n");
+}
+
 TEST_F(OrvcdWindow, ACdWithoutProductsShowsTheBoxAndEndsWithZero) {
   Start();
   const Window box = FindWindow(*display_, "Error");
