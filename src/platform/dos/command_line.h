@@ -12,7 +12,8 @@ namespace dos {
 //   --cd PATH        map PATH read-only as D: (or the first free letter after D:) and
 //                    start in its root
 //   --help, --version
-// Every other argument, "-x" and "/x" included, is kept in order for the launcher.
+// A PATH that is neither an existing folder nor an image file a drive reads is a usage
+// error. Every other argument, "-x" and "/x" included, is kept in order for the launcher.
 struct CommandLine {
   enum class Action { Run, Help, Version, UsageError };
   Action action = Action::Run;
