@@ -112,7 +112,7 @@ TEST_F(FindTest, FoundEntryCarriesSizeTimeAndBothNames) {
   EXPECT_EQ(rec.LongName, "PLAIN.TXT");
   EXPECT_EQ(rec.Size, 5);
   EXPECT_EQ(rec.Time, ((19u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u));
-  EXPECT_EQ(dos::FindNext(rec), -18);
+  EXPECT_EQ(dos::FindNext(rec), 18);
   ASSERT_EQ(dos::FindFirst("D:\\HIDDEN~1", dos::faAnyFile, rec), 0);
   EXPECT_EQ(rec.LongName, ".hiddendir");
 }
@@ -123,8 +123,8 @@ TEST_F(FindTest, Failures) {
     const char* pattern;
     int result;
   } cases[] = {
-      {"D:\\NOSUCH\\*.*", -3}, {"D:\\PLAIN.TXT\\*.*", -3}, {"D:\\*.XYZ", -18},
-      {"D:\\NOSUCH.TXT", -2},  {"Q:\\*.*", -15},           {"D:\\SUB\\", -2},
+      {"D:\\NOSUCH\\*.*", 3}, {"D:\\PLAIN.TXT\\*.*", 3}, {"D:\\*.XYZ", 18},
+      {"D:\\NOSUCH.TXT", 2},  {"Q:\\*.*", 15},           {"D:\\SUB\\", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::FindFirst(c.pattern, dos::faAnyFile, rec), c.result) << c.pattern;
 }
