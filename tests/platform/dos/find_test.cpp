@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "support/temp_drives.h"
 
@@ -144,6 +145,31 @@ TEST_F(FindTest, TwinsThatDifferOnlyInCase) {
   EXPECT_EQ(rec.LongName, "README.TXT");
   ASSERT_EQ(dos::FindFirst("D:\\SUB\\README~1.TXT", 0x21, rec), 0);
   EXPECT_EQ(rec.LongName, "readme.txt");
+}
+
+// Without an all-upper-case twin the first in byte order owns the DOS name, whatever
+// case the path is given in.
+TEST_F(FindTest, TwinsWithoutAnUpperCaseOneResolveToTheirOwnerOfTheName) {
+  drives.Write('D', "SUB\\f1.dat", "lower");
+  drives.Write('D', "SUB\\F1.dat", "mixed");
+  EXPECT_EQ(Names(FindAll("D:\\SUB\\F1*.*", 0x21)), (std::vector<std::string>{"F1.DAT", "F1~1.DAT"}));
+  const struct {
+    const char* path;
+    const char* longName;
+  } cases[] = {
+      {"D:\\SUB\\F1.DAT", "F1.dat"}, {"D:\\SUB\\f1.dat", "F1.dat"}, {"D:\\SUB\\F1~1.DAT", "f1.dat"},
+  };
+  for (const auto& c : cases) {
+    dos::SearchRec rec;
+    ASSERT_EQ(dos::FindFirst(c.path, 0x21, rec), 0) << c.path;
+    EXPECT_EQ(rec.LongName, c.longName) << c.path;
+  }
+  dos::File file("D:\\SUB\\f1.dat");
+  ASSERT_EQ(file.Reset(dos::FileMode::ReadOnly, 1), 0);
+  char buffer[8];
+  unsigned count = 0;
+  ASSERT_EQ(file.BlockRead(buffer, sizeof buffer, count), 0);
+  EXPECT_EQ(std::string(buffer, count), "mixed");
 }
 
 TEST(VolumeLabel, NamedAfterTheDrive) {
