@@ -30,6 +30,7 @@ struct Info {
   bool ownerWritable = true;
   std::int64_t size = 0;
   std::int64_t mtimeSeconds = 0;  // seconds since the epoch
+  std::int64_t mtimeNanos = 0;    // the same time in nanoseconds
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool ownerExecutable = false;
@@ -95,6 +96,9 @@ Error WriteFile(FileHandle& handle, const void* buffer, std::size_t size, std::s
 Error HandleInfo(const FileHandle& handle, Info& info);
 // Sets the modification time, leaving the access time as it was.
 Error SetHandleMtime(FileHandle& handle, std::int64_t seconds);
+
+// The host's clock, in nanoseconds since the epoch.
+std::int64_t NowNanos();
 
 std::string WorkingFolder();
 std::string HomeFolder();

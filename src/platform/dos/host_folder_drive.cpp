@@ -1,10 +1,10 @@
 #include "platform/dos/host_folder_drive.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/dos/find.h"
-#include "platform/dos/host.h"
 #include "platform/dos/names.h"
 #include "platform/dos/stamp.h"
 
@@ -124,8 +124,6 @@ struct HostFolderDrive::Walk {
   host::Info info;
   Lookup lookup;
 
-  enum class Found { Yes, Missing, Blocked };
-
   // A link that leaves the drive, or a folder already on the way, is not followed.
   Found Stat(const std::string& name, host::Info& child) const {
     const host::Error error = host::StatBeneath(root, Join(relative, name), child);
@@ -134,37 +132,53 @@ struct HostFolderDrive::Walk {
     if (child.isDirectory && std::find(way.begin(), way.end(), IdOf(child)) != way.end()) return Found::Blocked;
     return Found::Yes;
   }
-
-  // Of the entries of the folder, the one whose DOS name is dosName. A name without a
-  // tilde can only be the name of an entry that differs from it in case alone: the first
-  // such one in byte order. Any other needs the folder's aliases.
-  Found Scan(const std::string& dosName, std::string& name, host::Info& child) const {
-    std::vector<std::string> names;
-    if (host::ListBeneath(root, relative, names) != host::Error::None) return Found::Missing;
-    std::sort(names.begin(), names.end());
-    std::size_t index = names.size();
-    if (dosName.find('~') == std::string::npos) {
-      const auto found = std::find_if(names.begin(), names.end(),
-                                      [&](const std::string& host) { return UpperCase(host) == dosName; });
-      index = static_cast<std::size_t>(found - names.begin());
-    } else {
-      const std::vector<std::string> shortNames = ShortNames(names);
-      index = static_cast<std::size_t>(std::find(shortNames.begin(), shortNames.end(), dosName) - shortNames.begin());
-    }
-    if (index == names.size()) return Found::Missing;
-    name = names[index];
-    return Stat(name, child);
-  }
-
-  // The upper-case form sorts first among twins that differ in case, so a hit on it is
-  // the entry that owns the DOS name; a hit on any other form might belong to a later
-  // twin, so only the scan can answer for those.
-  Found Child(const std::string& dosName, std::string& name, host::Info& child) const {
-    name = dosName;
-    const Found direct = Stat(name, child);
-    return direct == Found::Missing ? Scan(dosName, name, child) : direct;
-  }
 };
+
+// The sorted host names of one folder and the entry that owns each DOS name.
+struct HostFolderDrive::Listing {
+  FolderId folder;
+  std::int64_t mtimeNanos = 0;
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::size_t> owners;
+};
+
+namespace {
+
+// A change within one tick of a file system's clock leaves a folder's time as it was (FAT
+// counts in 2 seconds), so only a folder that was already still that long is kept.
+constexpr std::int64_t kStillNanos = 3'000'000'000;
+
+}  // namespace
+
+std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(const Walk& walk) const {
+  const FolderId folder = IdOf(walk.info);
+  if (listing_ && listing_->folder == folder && listing_->mtimeNanos == walk.info.mtimeNanos) return listing_;
+  const std::int64_t listedAt = host::NowNanos();
+  auto listing = std::make_shared<Listing>();
+  if (host::ListBeneath(walk.root, walk.relative, listing->names) != host::Error::None) return nullptr;
+  std::sort(listing->names.begin(), listing->names.end());
+  const std::vector<std::string> shortNames = ShortNames(listing->names);
+  for (std::size_t i = 0; i < shortNames.size(); ++i) listing->owners.emplace(shortNames[i], i);
+  listing->folder = folder;
+  listing->mtimeNanos = walk.info.mtimeNanos;
+  if (listedAt - walk.info.mtimeNanos > kStillNanos) listing_ = listing;
+  return listing;
+}
+
+// The upper-case form sorts first among twins that differ in case, so a hit on it is the
+// entry that owns the DOS name; a hit on any other form might belong to a later twin, so
+// the folder's DOS names answer for those.
+HostFolderDrive::Found HostFolderDrive::ChildOf(const Walk& walk, const std::string& dosName, std::string& name,
+                                                host::Info& child) const {
+  name = dosName;
+  if (const Found direct = walk.Stat(name, child); direct != Found::Missing) return direct;
+  const std::shared_ptr<const Listing> listing = ListingOf(walk);
+  if (!listing) return Found::Missing;
+  const auto owner = listing->owners.find(dosName);
+  if (owner == listing->owners.end()) return Found::Missing;
+  name = listing->names[owner->second];
+  return walk.Stat(name, child);
+}
 
 HostFolderDrive::HostFolderDrive(std::string hostRoot, bool readOnly) : root_(std::move(hostRoot)), readOnly_(readOnly) {}
 
@@ -186,8 +200,8 @@ ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
     const std::string dosName = UpperCase(path[i]);
     std::string name;
     host::Info child;
-    const Walk::Found found = IsValidShortName(dosName) ? walk.Child(dosName, name, child) : Walk::Found::Missing;
-    if (found == Walk::Found::Yes) {
+    const Found found = IsValidShortName(dosName) ? ChildOf(walk, dosName, name, child) : Found::Missing;
+    if (found == Found::Yes) {
       walk.relative = Join(walk.relative, name);
       walk.hostName = std::move(name);
       walk.info = child;
@@ -197,7 +211,7 @@ ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
     }
     if (i + 1 < path.size()) return kPathNotFound;
     walk.lookup.exists = false;
-    walk.lookup.blocked = found == Walk::Found::Blocked;
+    walk.lookup.blocked = found == Found::Blocked;
     walk.hostName = walk.lookup.blocked ? name : path[i];
     walk.relative = Join(walk.relative, walk.hostName);
     walk.info = host::Info();
@@ -231,7 +245,7 @@ ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& e
   const std::vector<std::string> shortNames = ShortNames(names);
   for (std::size_t i = 0; i < listed.size(); ++i) {
     host::Info info = listed[i].info;
-    if (listed[i].isLink ? walk.Stat(names[i], info) != Walk::Found::Yes
+    if (listed[i].isLink ? walk.Stat(names[i], info) != Found::Yes
                          : info.isDirectory && std::find(walk.way.begin(), walk.way.end(), IdOf(info)) != walk.way.end()) {
       continue;
     }
@@ -259,6 +273,7 @@ ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFil
   Walk walk;
   if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
   if (path.empty() || walk.lookup.blocked || (walk.lookup.exists && !walk.info.isRegular)) return kAccessDenied;
+  listing_.reset();
   host::FileHandle handle;
   const int flags = host::kRead | host::kWrite | host::kCreateTruncate;
   if (const host::Error error = host::OpenBeneath(walk.root, walk.relative, flags, handle); error != host::Error::None) {
@@ -277,6 +292,7 @@ ErrorCode HostFolderDrive::MakeDir(const DosNames& path) {
   if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
   if (walk.lookup.exists) return walk.info.isDirectory ? kAlreadyExists : kAccessDenied;
   if (walk.lookup.blocked) return kAccessDenied;
+  listing_.reset();
   return DosCode(host::MakeFolderBeneath(walk.root, walk.relative), kGeneralFailure, true);
 }
 
@@ -285,6 +301,7 @@ ErrorCode HostFolderDrive::RemoveDir(const DosNames& path) {
   if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
   if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
   if (path.empty()) return kAccessDenied;
+  listing_.reset();
   return DosCode(host::RemoveFolderBeneath(walk.root, walk.relative), kGeneralFailure, true);
 }
 
@@ -293,6 +310,7 @@ ErrorCode HostFolderDrive::Erase(const DosNames& path) {
   if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
   if (!walk.lookup.exists) return kFileNotFound;
   if (walk.info.isDirectory) return kAccessDenied;
+  listing_.reset();
   return DosCode(host::RemoveFileBeneath(walk.root, walk.relative), kGeneralFailure);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/dos/drive.h"
+#include "platform/dos/host.h"
 
 namespace dos {
 
@@ -10,7 +12,9 @@ namespace dos {
 // attributes from the mode and user.DOSATTRIB, stamps from the modification times).
 // Every look-up stays beneath the folder: a link is followed only while its target lies
 // inside it, a folder link back onto its own way from the root is absent, and only
-// regular files are listed as files and opened.
+// regular files are listed as files and opened. The DOS names of the latest folder
+// scanned are kept while that folder is unchanged, so that looking up every file of a
+// folder of lower-case names lists it once.
 class HostFolderDrive : public Drive {
  public:
   HostFolderDrive(std::string hostRoot, bool readOnly);
@@ -28,11 +32,17 @@ class HostFolderDrive : public Drive {
 
  private:
   struct Walk;
+  struct Listing;
+  enum class Found { Yes, Missing, Blocked };
+
   ErrorCode WalkTo(const DosNames& path, Walk& walk) const;
+  Found ChildOf(const Walk& walk, const std::string& dosName, std::string& name, host::Info& child) const;
+  std::shared_ptr<const Listing> ListingOf(const Walk& walk) const;
   std::string HostPathOf(const std::string& relative) const;
 
   std::string root_;
   bool readOnly_;
+  mutable std::shared_ptr<const Listing> listing_;
 };
 
 }  // namespace dos

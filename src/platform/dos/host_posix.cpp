@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -68,6 +69,7 @@ Info InfoOf(const struct stat& st) {
   info.ownerExecutable = (st.st_mode & S_IXUSR) != 0;
   info.size = st.st_size;
   info.mtimeSeconds = st.st_mtim.tv_sec;
+  info.mtimeNanos = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
   info.device = st.st_dev;
   info.inode = st.st_ino;
   return info;
@@ -398,6 +400,12 @@ Error HandleInfo(const FileHandle& handle, Info& info) {
 Error SetHandleMtime(FileHandle& handle, std::int64_t seconds) {
   const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), 0}};
   return futimens(FdOf(handle), times) == 0 ? Error::None : LastError();
+}
+
+std::int64_t NowNanos() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 std::string WorkingFolder() {

@@ -172,6 +172,24 @@ TEST_F(FindTest, TwinsWithoutAnUpperCaseOneResolveToTheirOwnerOfTheName) {
   EXPECT_EQ(std::string(buffer, count), "mixed");
 }
 
+// The DOS names of a folder that has been still for a while are kept; a change of the
+// folder makes them new.
+TEST_F(FindTest, AKeptListingFollowsAChangeOfItsFolder) {
+  const auto oldFile = drives.Write('D', "SUB\\f1.dat");
+  test::SetHostTime(drives.Host('D', "SUB"), 2001, 1, 1, 0, 0, 0);
+  const auto longNameOf = [](const char* path) {
+    dos::SearchRec rec;
+    return dos::FindFirst(path, 0x21, rec) == 0 ? rec.LongName : std::string("<missing>");
+  };
+  EXPECT_EQ(longNameOf("D:\\SUB\\F1.DAT"), "f1.dat");
+  EXPECT_EQ(longNameOf("D:\\SUB\\INNER.PDF"), "INNER.PDF");
+  drives.Write('D', "SUB\\F1.dat");
+  EXPECT_EQ(longNameOf("D:\\SUB\\F1.DAT"), "F1.dat");
+  EXPECT_EQ(longNameOf("D:\\SUB\\F1~1.DAT"), "f1.dat");
+  std::filesystem::remove(oldFile);
+  EXPECT_EQ(longNameOf("D:\\SUB\\F1~1.DAT"), "<missing>");
+}
+
 TEST(VolumeLabel, NamedAfterTheDrive) {
   test::TempDrives drives;
   const auto folder = drives.Root() / "My CD-Disc.2024";
