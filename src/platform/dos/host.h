@@ -71,6 +71,12 @@ Error ClearDosAttrib(FileHandle& handle);
 // and an absolute link counts as leaving it (Error::Escapes). The check and the open are
 // one step, so no change of the tree between them can lead outside.
 Error OpenRoot(const std::string& path, FileHandle& root);
+// A folder beneath root, held for the look-ups of StatChild and OpenChildFolder.
+Error OpenFolder(const FileHandle& root, const std::string& relative, FileHandle& folder);
+// What lstat says of an entry of a held folder: nothing is followed, so nothing leaves.
+Error StatChild(const FileHandle& folder, const std::string& name, Info& info, bool& isLink);
+// A subfolder of a held folder that is no link.
+Error OpenChildFolder(const FileHandle& folder, const std::string& name, FileHandle& child);
 Error StatBeneath(const FileHandle& root, const std::string& relative, Info& info);
 Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<std::string>& names);  // no "." or ".."
 // As ListBeneath, with what lstat says of each entry.

@@ -118,19 +118,27 @@ class HostFile : public DriveFile {
 // Where a walk of a DOS path led on the host.
 struct HostFolderDrive::Walk {
   host::FileHandle root;
+  host::FileHandle folder;     // the folder that holds the entry, when it is not the root
   std::string relative;        // host names below the root; for a missing entry where it would go
   std::string hostName;        // the last host name; empty for the root
   std::vector<FolderId> way;   // the folders from the root down, the entry too when it is one
   host::Info info;
+  bool isLink = false;
   Lookup lookup;
 
   // A link that leaves the drive, or a folder already on the way, is not followed.
-  Found Stat(const std::string& name, host::Info& child) const {
-    const host::Error error = host::StatBeneath(root, Join(relative, name), child);
+  Found Judge(host::Error error, const host::Info& child) const {
     if (error == host::Error::Escapes) return Found::Blocked;
     if (error != host::Error::None) return Found::Missing;
     if (child.isDirectory && std::find(way.begin(), way.end(), IdOf(child)) != way.end()) return Found::Blocked;
     return Found::Yes;
+  }
+
+  // An entry of the folder the walk stands in; only a link needs the look-up beneath the root.
+  Found Stat(const std::string& name, host::Info& child, bool& link) const {
+    host::Error error = host::StatChild(folder.IsOpen() ? folder : root, name, child, link);
+    if (error == host::Error::None && link) error = host::StatBeneath(root, Join(relative, name), child);
+    return Judge(error, child);
   }
 };
 
@@ -169,15 +177,15 @@ std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(const
 // entry that owns the DOS name; a hit on any other form might belong to a later twin, so
 // the folder's DOS names answer for those.
 HostFolderDrive::Found HostFolderDrive::ChildOf(const Walk& walk, const std::string& dosName, std::string& name,
-                                                host::Info& child) const {
+                                                host::Info& child, bool& link) const {
   name = dosName;
-  if (const Found direct = walk.Stat(name, child); direct != Found::Missing) return direct;
+  if (const Found direct = walk.Stat(name, child, link); direct != Found::Missing) return direct;
   const std::shared_ptr<const Listing> listing = ListingOf(walk);
   if (!listing) return Found::Missing;
   const auto owner = listing->owners.find(dosName);
   if (owner == listing->owners.end()) return Found::Missing;
   name = listing->names[owner->second];
-  return walk.Stat(name, child);
+  return walk.Stat(name, child, link);
 }
 
 HostFolderDrive::HostFolderDrive(std::string hostRoot, bool readOnly) : root_(std::move(hostRoot)), readOnly_(readOnly) {}
@@ -190,21 +198,32 @@ std::string HostFolderDrive::HostPathOf(const std::string& relative) const {
 ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
   walk = Walk();
   if (host::OpenRoot(root_, walk.root) != host::Error::None ||
-      host::StatBeneath(walk.root, {}, walk.info) != host::Error::None || !walk.info.isDirectory) {
+      host::HandleInfo(walk.root, walk.info) != host::Error::None || !walk.info.isDirectory) {
     return kInvalidDrive;
   }
   walk.way.push_back(IdOf(walk.info));
   walk.lookup.exists = true;
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (!walk.info.isDirectory) return kPathNotFound;
+    // The next look-ups are made in the folder the walk has reached.
+    if (i > 0) {
+      host::FileHandle next;
+      const host::Error error = walk.isLink ? host::OpenFolder(walk.root, walk.relative, next)
+                                            : host::OpenChildFolder(walk.folder.IsOpen() ? walk.folder : walk.root,
+                                                                    walk.hostName, next);
+      if (error != host::Error::None) return kPathNotFound;
+      walk.folder = std::move(next);
+    }
     const std::string dosName = UpperCase(path[i]);
     std::string name;
     host::Info child;
-    const Found found = IsValidShortName(dosName) ? ChildOf(walk, dosName, name, child) : Found::Missing;
+    bool link = false;
+    const Found found = IsValidShortName(dosName) ? ChildOf(walk, dosName, name, child, link) : Found::Missing;
     if (found == Found::Yes) {
       walk.relative = Join(walk.relative, name);
       walk.hostName = std::move(name);
       walk.info = child;
+      walk.isLink = link;
       if (child.isDirectory) walk.way.push_back(IdOf(child));
       walk.lookup.dosNames.push_back(dosName);
       continue;
@@ -216,16 +235,16 @@ ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
     walk.relative = Join(walk.relative, walk.hostName);
     walk.info = host::Info();
   }
-  if (walk.lookup.exists) {
-    const std::string dosName = path.empty() ? std::string() : walk.lookup.dosNames.back();
-    walk.lookup.entry = EntryOf(dosName, walk.hostName, HostPathOf(walk.relative), walk.info);
-  }
   return kOk;
 }
 
 ErrorCode HostFolderDrive::Resolve(const DosNames& path, Lookup& out) {
   Walk walk;
   const ErrorCode code = WalkTo(path, walk);
+  if (code == kOk && walk.lookup.exists) {
+    const std::string dosName = path.empty() ? std::string() : walk.lookup.dosNames.back();
+    walk.lookup.entry = EntryOf(dosName, walk.hostName, HostPathOf(walk.relative), walk.info);
+  }
   out = std::move(walk.lookup);
   return code;
 }
@@ -245,10 +264,9 @@ ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& e
   const std::vector<std::string> shortNames = ShortNames(names);
   for (std::size_t i = 0; i < listed.size(); ++i) {
     host::Info info = listed[i].info;
-    if (listed[i].isLink ? walk.Stat(names[i], info) != Found::Yes
-                         : info.isDirectory && std::find(walk.way.begin(), walk.way.end(), IdOf(info)) != walk.way.end()) {
-      continue;
-    }
+    const host::Error error =
+        listed[i].isLink ? host::StatBeneath(walk.root, Join(walk.relative, names[i]), info) : host::Error::None;
+    if (walk.Judge(error, info) != Found::Yes) continue;
     if (!info.isDirectory && !info.isRegular) continue;
     entries.push_back(EntryOf(shortNames[i], names[i], HostPathOf(Join(walk.relative, names[i])), info));
   }
@@ -265,7 +283,7 @@ ErrorCode HostFolderDrive::Open(const DosNames& path, OpenMode mode, std::unique
       error != host::Error::None) {
     return DosCode(error, kGeneralFailure);
   }
-  file = std::make_unique<HostFile>(std::move(handle), walk.lookup.entry.id);
+  file = std::make_unique<HostFile>(std::move(handle), EntryId{walk.info.device, walk.info.inode});
   return kOk;
 }
 
@@ -325,7 +343,7 @@ std::string HostFolderDrive::VolumeLabel() {
 
 std::string HostFolderDrive::HostPath(const DosNames& path) {
   Walk walk;
-  return WalkTo(path, walk) == kOk ? HostPathOf(walk.relative) : std::string();
+  return WalkTo(path, walk) == kOk && walk.lookup.exists ? HostPathOf(walk.relative) : std::string();
 }
 
 }  // namespace dos

@@ -28,7 +28,7 @@ class HostFolderDrive : public Drive {
   ErrorCode Erase(const DosNames& path) override;
   std::string VolumeLabel() override;
   bool ReadOnly() const override { return readOnly_; }
-  std::string HostPath(const DosNames& path) override;
+  std::string HostPath(const DosNames& path) override;  // empty for a missing entry too
 
  private:
   struct Walk;
@@ -36,7 +36,8 @@ class HostFolderDrive : public Drive {
   enum class Found { Yes, Missing, Blocked };
 
   ErrorCode WalkTo(const DosNames& path, Walk& walk) const;
-  Found ChildOf(const Walk& walk, const std::string& dosName, std::string& name, host::Info& child) const;
+  Found ChildOf(const Walk& walk, const std::string& dosName, std::string& name, host::Info& child,
+                bool& link) const;
   std::shared_ptr<const Listing> ListingOf(const Walk& walk) const;
   std::string HostPathOf(const std::string& relative) const;
 

@@ -266,6 +266,28 @@ Error OpenRoot(const std::string& path, FileHandle& root) {
   return Error::None;
 }
 
+Error OpenFolder(const FileHandle& root, const std::string& relative, FileHandle& folder) {
+  const int fd = OpenAt(FdOf(root), relative, O_PATH | O_DIRECTORY);
+  if (fd < 0) return LastError();
+  Adopt(folder, fd);
+  return Error::None;
+}
+
+Error StatChild(const FileHandle& folder, const std::string& name, Info& info, bool& isLink) {
+  struct stat st;
+  if (fstatat(FdOf(folder), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return LastError();
+  info = InfoOf(st);
+  isLink = S_ISLNK(st.st_mode);
+  return Error::None;
+}
+
+Error OpenChildFolder(const FileHandle& folder, const std::string& name, FileHandle& child) {
+  const int fd = openat(FdOf(folder), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return LastError();
+  Adopt(child, fd);
+  return Error::None;
+}
+
 Error StatBeneath(const FileHandle& root, const std::string& relative, Info& info) {
   const Fd fd(OpenAt(FdOf(root), relative, O_PATH));
   struct stat st;
@@ -276,9 +298,9 @@ Error StatBeneath(const FileHandle& root, const std::string& relative, Info& inf
 
 namespace {
 
-Error ReadFolder(const FileHandle& root, const std::string& relative, bool withInfo,
-                 std::vector<FolderEntry>& entries) {
-  entries.clear();
+// Calls take(name, entry) for every entry but "." and "..".
+template <typename Take>
+Error ReadFolder(const FileHandle& root, const std::string& relative, Take take) {
   Fd fd(OpenAt(FdOf(root), relative, O_RDONLY | O_DIRECTORY));
   if (fd.Get() < 0) return LastError();
   const std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd.Get()));
@@ -287,14 +309,7 @@ Error ReadFolder(const FileHandle& root, const std::string& relative, bool withI
   errno = 0;
   while (const dirent* entry = readdir(dir.get())) {
     const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    FolderEntry& listed = entries.emplace_back();
-    listed.name = name;
-    struct stat st;
-    if (withInfo && fstatat(dirfd(dir.get()), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      listed.info = InfoOf(st);
-      listed.isLink = S_ISLNK(st.st_mode);
-    }
+    if (name != "." && name != "..") take(dirfd(dir.get()), *entry);
     errno = 0;
   }
   return LastError();
@@ -303,15 +318,21 @@ Error ReadFolder(const FileHandle& root, const std::string& relative, bool withI
 }  // namespace
 
 Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<std::string>& names) {
-  std::vector<FolderEntry> entries;
-  const Error error = ReadFolder(root, relative, false, entries);
   names.clear();
-  for (FolderEntry& entry : entries) names.push_back(std::move(entry.name));
-  return error;
+  return ReadFolder(root, relative, [&](int, const dirent& entry) { names.emplace_back(entry.d_name); });
 }
 
 Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<FolderEntry>& entries) {
-  return ReadFolder(root, relative, true, entries);
+  entries.clear();
+  return ReadFolder(root, relative, [&](int folder, const dirent& entry) {
+    FolderEntry& listed = entries.emplace_back();
+    listed.name = entry.d_name;
+    struct stat st;
+    if (fstatat(folder, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      listed.info = InfoOf(st);
+      listed.isLink = S_ISLNK(st.st_mode);
+    }
+  });
 }
 
 Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle) {

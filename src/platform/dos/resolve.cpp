@@ -31,13 +31,16 @@ ErrorCode Fail(ErrorCode code) {
 namespace dos {
 
 ErrorCode HostPath(const std::string& dosPath, std::string& hostPath) {
+  DosPath absolute;
+  if (const ErrorCode code = MakeAbsolute(dosPath, absolute); code != kOk) return code;
+  if (std::string path = Drives().Find(absolute.drive)->drive->HostPath(absolute.components); !path.empty()) {
+    hostPath = std::move(path);
+    return kOk;
+  }
+  // Only a failure needs the walk that tells why.
   detail::Resolved entry;
-  if (const ErrorCode code = detail::Resolve(dosPath, entry); code != kOk) return code;
-  if (!entry.Exists()) return kFileNotFound;
-  std::string path = entry.drive->HostPath(entry.path);
-  if (path.empty()) return kAccessDenied;
-  hostPath = std::move(path);
-  return kOk;
+  if (const ErrorCode code = detail::Resolve(absolute, entry); code != kOk) return code;
+  return entry.Exists() ? kAccessDenied : kFileNotFound;
 }
 
 bool IsHostExecutable(const std::string& dosPath) {
