@@ -51,6 +51,7 @@ class FileHandle {
  private:
   friend struct HandleAccess;
   int fd_ = -1;
+  std::string rootPath_;  // for a root: the host path it was opened from
 };
 
 enum OpenFlags : int {
@@ -67,9 +68,10 @@ std::optional<std::uint8_t> ReadDosAttrib(const std::string& path);
 Error ClearDosAttrib(FileHandle& handle);
 
 // Look-ups beneath a root folder. relative is a path of host names joined by "/" (empty
-// for the root itself); links in it are followed only while they stay beneath the root,
-// and an absolute link counts as leaving it (Error::Escapes). The check and the open are
-// one step, so no change of the tree between them can lead outside.
+// for the root itself); links in it are followed only while they stay beneath the root
+// (an absolute one only when it names a path below the root's path), else the call gives
+// Error::Escapes. The check and the open are one step, so no change of the tree between
+// them can lead outside.
 Error OpenRoot(const std::string& path, FileHandle& root);
 // A folder beneath root, held for the look-ups of StatChild and OpenChildFolder.
 Error OpenFolder(const FileHandle& root, const std::string& relative, FileHandle& folder);

@@ -127,10 +127,22 @@ std::string ReadLinkAt(int folder, const std::string& name) {
   }
 }
 
+// The rest of an absolute link target below the root's path, when it lies there.
+bool BelowRoot(const std::string& target, const std::string& rootPath, std::string& rest) {
+  if (rootPath.empty()) return false;
+  if (rootPath == "/") {
+    rest = target;
+    return true;
+  }
+  if (target != rootPath && !target.starts_with(rootPath + "/")) return false;
+  rest = target.substr(rootPath.size());
+  return true;
+}
+
 // What openat2 with RESOLVE_BENEATH does, one component at a time: each step opens
 // without following, a link's target is read and walked in its place, and ".." never
-// climbs above the root.
-int WalkBeneath(int root, const std::string& relative, int flags, mode_t mode) {
+// climbs above the root. An absolute target below the root's path is walked from the root.
+int WalkBeneath(int root, const std::string& rootPath, const std::string& relative, int flags, mode_t mode) {
   std::deque<std::string> rest = SplitRelative(relative);
   std::vector<Fd> way;
   Fd current(fcntl(root, F_DUPFD_CLOEXEC, 0));
@@ -155,11 +167,21 @@ int WalkBeneath(int root, const std::string& relative, int flags, mode_t mode) {
       return openat(current.Get(), name.c_str(), flags | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     }
     if (S_ISLNK(st.st_mode)) {
-      const std::string target = ReadLinkAt(current.Get(), name);
-      if (++links > kMaxLinks || target.empty() || target.starts_with('/')) {
-        errno = target.empty() ? ENOENT : EXDEV;
-        if (links > kMaxLinks) errno = ELOOP;
+      std::string target = ReadLinkAt(current.Get(), name);
+      if (++links > kMaxLinks || target.empty()) {
+        errno = target.empty() ? ENOENT : ELOOP;
         return -1;
+      }
+      if (target.starts_with('/')) {
+        std::string below;
+        if (!BelowRoot(target, rootPath, below)) {
+          errno = EXDEV;
+          return -1;
+        }
+        target = std::move(below);
+        way.clear();
+        current = Fd(fcntl(root, F_DUPFD_CLOEXEC, 0));
+        if (current.Get() < 0) return -1;
       }
       const std::deque<std::string> inner = SplitRelative(target);
       rest.insert(rest.begin(), inner.begin(), inner.end());
@@ -186,29 +208,13 @@ int Openat2(int root, const std::string& relative, int flags, mode_t mode) {
   }
 }
 
-int OpenAt(int root, const std::string& relative, int flags, mode_t mode = 0) {
-  if (preferOpenat2 && kernelHasOpenat2) {
-    const int fd = Openat2(root, relative, flags, mode);
-    if (fd >= 0 || errno != ENOSYS) return fd;
-    kernelHasOpenat2 = false;
-  }
-  return WalkBeneath(root, relative, flags, mode);
-}
-
-// The folder that holds the last component, and that component.
-Error OpenParent(int root, const std::string& relative, Fd& parent, std::string& name) {
-  const std::size_t slash = relative.rfind('/');
-  name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-  parent = Fd(OpenAt(root, slash == std::string::npos ? std::string() : relative.substr(0, slash),
-                     O_PATH | O_DIRECTORY));
-  return parent.Get() < 0 ? LastError() : Error::None;
-}
-
 }  // namespace
 
 struct HandleAccess {
   static int& Raw(FileHandle& handle) { return handle.fd_; }
   static int Raw(const FileHandle& handle) { return handle.fd_; }
+  static std::string& RootPath(FileHandle& handle) { return handle.rootPath_; }
+  static const std::string& RootPath(const FileHandle& handle) { return handle.rootPath_; }
 };
 
 namespace {
@@ -220,18 +226,40 @@ void Adopt(FileHandle& handle, int fd) {
   HandleAccess::Raw(handle) = fd;
 }
 
+// openat2 refuses every absolute link; the walk, which knows the root's path, takes
+// those that lead below it.
+int OpenAt(const FileHandle& root, const std::string& relative, int flags, mode_t mode = 0) {
+  if (preferOpenat2 && kernelHasOpenat2) {
+    const int fd = Openat2(FdOf(root), relative, flags, mode);
+    if (fd >= 0 || (errno != ENOSYS && errno != EXDEV)) return fd;
+    if (errno == ENOSYS) kernelHasOpenat2 = false;
+  }
+  return WalkBeneath(FdOf(root), HandleAccess::RootPath(root), relative, flags, mode);
+}
+
+// The folder that holds the last component, and that component.
+Error OpenParent(const FileHandle& root, const std::string& relative, Fd& parent, std::string& name) {
+  const std::size_t slash = relative.rfind('/');
+  name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+  parent = Fd(OpenAt(root, slash == std::string::npos ? std::string() : relative.substr(0, slash),
+                     O_PATH | O_DIRECTORY));
+  return parent.Get() < 0 ? LastError() : Error::None;
+}
+
 }  // namespace
 
 FileHandle::~FileHandle() {
   if (fd_ >= 0) close(fd_);
 }
 
-FileHandle::FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+FileHandle::FileHandle(FileHandle&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), rootPath_(std::move(other.rootPath_)) {}
 
 FileHandle& FileHandle::operator=(FileHandle&& other) noexcept {
   if (this != &other) {
     if (fd_ >= 0) close(fd_);
     fd_ = std::exchange(other.fd_, -1);
+    rootPath_ = std::move(other.rootPath_);
   }
   return *this;
 }
@@ -263,11 +291,12 @@ Error OpenRoot(const std::string& path, FileHandle& root) {
   const int fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return LastError();
   Adopt(root, fd);
+  HandleAccess::RootPath(root) = path;
   return Error::None;
 }
 
 Error OpenFolder(const FileHandle& root, const std::string& relative, FileHandle& folder) {
-  const int fd = OpenAt(FdOf(root), relative, O_PATH | O_DIRECTORY);
+  const int fd = OpenAt(root, relative, O_PATH | O_DIRECTORY);
   if (fd < 0) return LastError();
   Adopt(folder, fd);
   return Error::None;
@@ -289,7 +318,7 @@ Error OpenChildFolder(const FileHandle& folder, const std::string& name, FileHan
 }
 
 Error StatBeneath(const FileHandle& root, const std::string& relative, Info& info) {
-  const Fd fd(OpenAt(FdOf(root), relative, O_PATH));
+  const Fd fd(OpenAt(root, relative, O_PATH));
   struct stat st;
   if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0) return LastError();
   info = InfoOf(st);
@@ -301,7 +330,7 @@ namespace {
 // Calls take(name, entry) for every entry but "." and "..".
 template <typename Take>
 Error ReadFolder(const FileHandle& root, const std::string& relative, Take take) {
-  Fd fd(OpenAt(FdOf(root), relative, O_RDONLY | O_DIRECTORY));
+  Fd fd(OpenAt(root, relative, O_RDONLY | O_DIRECTORY));
   if (fd.Get() < 0) return LastError();
   const std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd.Get()));
   if (!dir) return LastError();
@@ -344,7 +373,7 @@ Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags
   }
   if (flags & kCreateTruncate) mode |= O_CREAT | O_TRUNC;
   // Non-blocking, so that a FIFO or a device cannot hold the open; the type decides next.
-  Fd fd(OpenAt(FdOf(root), relative, mode | O_NONBLOCK | O_NOCTTY, 0666));
+  Fd fd(OpenAt(root, relative, mode | O_NONBLOCK | O_NOCTTY, 0666));
   struct stat st;
   if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0) return LastError();
   if (!S_ISREG(st.st_mode)) return Error::AccessDenied;
@@ -357,21 +386,21 @@ Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags
 Error MakeFolderBeneath(const FileHandle& root, const std::string& relative) {
   Fd parent;
   std::string name;
-  if (const Error error = OpenParent(FdOf(root), relative, parent, name); error != Error::None) return error;
+  if (const Error error = OpenParent(root, relative, parent, name); error != Error::None) return error;
   return mkdirat(parent.Get(), name.c_str(), 0777) == 0 ? Error::None : LastError();
 }
 
 Error RemoveFolderBeneath(const FileHandle& root, const std::string& relative) {
   Fd parent;
   std::string name;
-  if (const Error error = OpenParent(FdOf(root), relative, parent, name); error != Error::None) return error;
+  if (const Error error = OpenParent(root, relative, parent, name); error != Error::None) return error;
   return unlinkat(parent.Get(), name.c_str(), AT_REMOVEDIR) == 0 ? Error::None : LastError();
 }
 
 Error RemoveFileBeneath(const FileHandle& root, const std::string& relative) {
   Fd parent;
   std::string name;
-  if (const Error error = OpenParent(FdOf(root), relative, parent, name); error != Error::None) return error;
+  if (const Error error = OpenParent(root, relative, parent, name); error != Error::None) return error;
   return unlinkat(parent.Get(), name.c_str(), 0) == 0 ? Error::None : LastError();
 }
 

@@ -47,6 +47,10 @@ class LinksTest : public testing::TestWithParam<bool> {
     fs::create_directories(outside);
     drives.Write('C', "..\\outside\\SECRET.TXT", "secret");
     Link("REAL.TXT", "IN.TXT");
+    Link(drives.Host('C', "SUB/DEEP.TXT").string(), "ABSIN.TXT");
+    Link(drives.Host('C').string(), "ROOT");
+    drives.Write('C', "..\\CX\\NEAR.TXT", "next door");
+    Link(drives.Host('C').string() + "X/NEAR.TXT", "NEAR.TXT");
     Link("SUB", "INDIR");
     Link((outside / "SECRET.TXT").string(), "ABS.TXT");
     Link("../outside/SECRET.TXT", "UP.TXT");
@@ -71,10 +75,11 @@ class LinksTest : public testing::TestWithParam<bool> {
 };
 
 TEST_P(LinksTest, FindsListOnlyLinksThatStayInsideAndLeadNowhereBack) {
-  EXPECT_EQ(Names("C:\\*.*"), (std::vector<std::string>{"IN.TXT", "INDIR", "REAL.TXT", "SUB"}));
+  EXPECT_EQ(Names("C:\\*.*"), (std::vector<std::string>{"ABSIN.TXT", "IN.TXT", "INDIR", "REAL.TXT", "SUB"}));
   EXPECT_EQ(Names("C:\\SUB\\*.*"), (std::vector<std::string>{".", "..", "DEEP.TXT"})) << "A, B and UP lead back";
   EXPECT_EQ(Names("C:\\INDIR\\*.*"), (std::vector<std::string>{".", "..", "DEEP.TXT"}));
-  for (const char* name : {"ABS.TXT", "UP.TXT", "AROUND.TXT", "OUTDIR", "DANGLE.TXT", "NULL.DAT", "SUB\\A", "SUB\\UP"}) {
+  for (const char* name :
+       {"ABS.TXT", "UP.TXT", "AROUND.TXT", "OUTDIR", "DANGLE.TXT", "NULL.DAT", "SUB\\A", "SUB\\UP", "ROOT", "NEAR.TXT"}) {
     dos::SearchRec rec;
     EXPECT_EQ(dos::FindFirst(std::string("C:\\") + name, dos::faAnyFile, rec), dos::kFileNotFound) << name;
   }
@@ -88,7 +93,8 @@ TEST_P(LinksTest, ReadsFollowOnlyLinksThatStayInside) {
       {"C:\\IN.TXT", "inside"},       {"C:\\INDIR\\DEEP.TXT", "deep"}, {"C:\\ABS.TXT", "<2>"},
       {"C:\\UP.TXT", "<2>"},          {"C:\\AROUND.TXT", "<2>"},       {"C:\\OUTDIR\\SECRET.TXT", "<3>"},
       {"C:\\NULL.DAT", "<2>"},        {"C:\\SUB\\A\\REAL.TXT", "<3>"}, {"C:\\SUB\\UP\\REAL.TXT", "<3>"},
-      {"C:\\SUB\\A\\B\\A\\DEEP.TXT", "<3>"},
+      {"C:\\SUB\\A\\B\\A\\DEEP.TXT", "<3>"}, {"C:\\ABSIN.TXT", "deep"}, {"C:\\NEAR.TXT", "<2>"},
+      {"C:\\ROOT\\REAL.TXT", "<3>"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadAll(c.path), c.content) << c.path;
   EXPECT_EQ(dos::ChDir("C:\\INDIR"), 0);
@@ -97,7 +103,7 @@ TEST_P(LinksTest, ReadsFollowOnlyLinksThatStayInside) {
 }
 
 TEST_P(LinksTest, NothingIsWrittenOrMadeThroughALinkThatLeaves) {
-  for (const char* path : {"C:\\ABS.TXT", "C:\\UP.TXT", "C:\\DANGLE.TXT", "C:\\NULL.DAT"}) {
+  for (const char* path : {"C:\\ABS.TXT", "C:\\UP.TXT", "C:\\DANGLE.TXT", "C:\\NULL.DAT", "C:\\NEAR.TXT"}) {
     dos::File file(path);
     EXPECT_EQ(file.Rewrite(1), dos::kAccessDenied) << path;
     EXPECT_EQ(file.Reset(dos::FileMode::ReadWrite, 1), dos::kAccessDenied) << path;
@@ -105,6 +111,7 @@ TEST_P(LinksTest, NothingIsWrittenOrMadeThroughALinkThatLeaves) {
   EXPECT_EQ(dos::MkDir("C:\\OUTDIR"), dos::kAccessDenied);
   EXPECT_EQ(dos::MkDir("C:\\OUTDIR\\NEW"), dos::kPathNotFound);
   EXPECT_EQ(test::ReadHostFile(outside / "SECRET.TXT"), "secret");
+  EXPECT_EQ(test::ReadHostFile(drives.Root() / "CX/NEAR.TXT"), "next door");
   EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1) << "nothing made outside";
 }
 
