@@ -15,11 +15,14 @@ class FullFilesDrive : public dos::Drive {
   FullFilesDrive(std::shared_ptr<dos::Drive> inner, std::shared_ptr<const std::set<std::string>> fullFiles)
       : inner_(std::move(inner)), fullFiles_(std::move(fullFiles)) {}
 
-  dos::ErrorCode Resolve(const dos::DosNames& path, dos::Lookup& out) override { return inner_->Resolve(path, out); }
+  dos::ErrorCode Resolve(const dos::DosNames& path, dos::Lookup& out) override {
+    return inner_->Resolve(path, out);
+  }
   dos::ErrorCode List(const dos::DosNames& folder, std::vector<dos::DirEntry>& entries) override {
     return inner_->List(folder, entries);
   }
-  dos::ErrorCode Open(const dos::DosNames& path, dos::OpenMode mode, std::unique_ptr<dos::DriveFile>& file) override;
+  dos::ErrorCode Open(const dos::DosNames& path, dos::OpenMode mode,
+                      std::unique_ptr<dos::DriveFile>& file) override;
   dos::ErrorCode Create(const dos::DosNames& path, std::unique_ptr<dos::DriveFile>& file) override;
   dos::ErrorCode MakeDir(const dos::DosNames& path) override { return inner_->MakeDir(path); }
   dos::ErrorCode RemoveDir(const dos::DosNames& path) override { return inner_->RemoveDir(path); }

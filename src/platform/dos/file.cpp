@@ -28,9 +28,8 @@ ErrorCode File::Reset(FileMode mode, unsigned recSize) {
   if (const ErrorCode code = detail::Resolve(name_, entry); code != kOk) return detail::Fail(code);
   const bool writing = mode != FileMode::ReadOnly;
   if (!entry.Exists()) return detail::Fail(writing && entry.lookup.blocked ? kAccessDenied : kFileNotFound);
-  if (entry.IsDirectory() || entry.lookup.entry.special || (writing && (entry.readOnlyDrive || entry.IsReadOnly()))) {
-    return detail::Fail(kAccessDenied);
-  }
+  const bool refused = entry.IsDirectory() || entry.lookup.entry.special;
+  if (refused || (writing && (entry.readOnlyDrive || entry.IsReadOnly()))) return detail::Fail(kAccessDenied);
   if (const ErrorCode code = entry.drive->Open(entry.path, DriveMode(mode), file_); code != kOk) {
     file_.reset();
     return detail::Fail(code);
@@ -97,8 +96,8 @@ ErrorCode SetFTime(File& file, std::uint32_t time) {
 bool SameFile(const std::string& a, const std::string& b) {
   detail::Resolved first;
   detail::Resolved second;
-  return detail::Resolve(a, first) == kOk && first.Exists() && detail::Resolve(b, second) == kOk && second.Exists() &&
-         first.lookup.entry.id == second.lookup.entry.id;
+  return detail::Resolve(a, first) == kOk && first.Exists() && detail::Resolve(b, second) == kOk &&
+         second.Exists() && first.lookup.entry.id == second.lookup.entry.id;
 }
 
 }  // namespace dos

@@ -80,7 +80,8 @@ Error StatChild(const FileHandle& folder, const std::string& name, Info& info, b
 // A subfolder of a held folder that is no link.
 Error OpenChildFolder(const FileHandle& folder, const std::string& name, FileHandle& child);
 Error StatBeneath(const FileHandle& root, const std::string& relative, Info& info);
-Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<std::string>& names);  // no "." or ".."
+// The names of a folder's entries, without "." and "..".
+Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<std::string>& names);
 // As ListBeneath, with what lstat says of each entry.
 struct FolderEntry {
   std::string name;

@@ -118,10 +118,10 @@ class HostFile : public DriveFile {
 // Where a walk of a DOS path led on the host.
 struct HostFolderDrive::Walk {
   host::FileHandle root;
-  host::FileHandle folder;     // the folder that holds the entry, when it is not the root
-  std::string relative;        // host names below the root; for a missing entry where it would go
-  std::string hostName;        // the last host name; empty for the root
-  std::vector<FolderId> way;   // the folders from the root down, the entry too when it is one
+  host::FileHandle folder;    // the folder that holds the entry, when it is not the root
+  std::string relative;       // host names below the root; for a missing entry where it would go
+  std::string hostName;       // the last host name; empty for the root
+  std::vector<FolderId> way;  // the folders from the root down, the entry too when it is one
   host::Info info;
   bool isLink = false;
   Lookup lookup;
@@ -188,7 +188,8 @@ HostFolderDrive::Found HostFolderDrive::ChildOf(const Walk& walk, const std::str
   return walk.Stat(name, child, link);
 }
 
-HostFolderDrive::HostFolderDrive(std::string hostRoot, bool readOnly) : root_(std::move(hostRoot)), readOnly_(readOnly) {}
+HostFolderDrive::HostFolderDrive(std::string hostRoot, bool readOnly)
+    : root_(std::move(hostRoot)), readOnly_(readOnly) {}
 
 std::string HostFolderDrive::HostPathOf(const std::string& relative) const {
   if (relative.empty()) return root_;
@@ -208,9 +209,10 @@ ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
     // The next look-ups are made in the folder the walk has reached.
     if (i > 0) {
       host::FileHandle next;
-      const host::Error error = walk.isLink ? host::OpenFolder(walk.root, walk.relative, next)
-                                            : host::OpenChildFolder(walk.folder.IsOpen() ? walk.folder : walk.root,
-                                                                    walk.hostName, next);
+      const host::Error error =
+          walk.isLink
+              ? host::OpenFolder(walk.root, walk.relative, next)
+              : host::OpenChildFolder(walk.folder.IsOpen() ? walk.folder : walk.root, walk.hostName, next);
       if (error != host::Error::None) return kPathNotFound;
       walk.folder = std::move(next);
     }
@@ -294,7 +296,8 @@ ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFil
   listing_.reset();
   host::FileHandle handle;
   const int flags = host::kRead | host::kWrite | host::kCreateTruncate;
-  if (const host::Error error = host::OpenBeneath(walk.root, walk.relative, flags, handle); error != host::Error::None) {
+  if (const host::Error error = host::OpenBeneath(walk.root, walk.relative, flags, handle);
+      error != host::Error::None) {
     return DosCode(error, kGeneralFailure, true);
   }
   // A file made anew is a plain file, whatever the one it replaced was.

@@ -102,7 +102,6 @@ class Fd {
 };
 
 std::atomic<bool> preferOpenat2{true};
-std::atomic<bool> kernelHasOpenat2{true};
 
 constexpr int kMaxLinks = 40;
 
@@ -122,7 +121,8 @@ std::string ReadLinkAt(int folder, const std::string& name) {
   for (;;) {
     const ssize_t length = readlinkat(folder, name.c_str(), target.data(), target.size());
     if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < target.size()) return target.substr(0, static_cast<std::size_t>(length));
+    const auto size = static_cast<std::size_t>(length);
+    if (size < target.size()) return target.substr(0, size);
     target.resize(target.size() * 2);
   }
 }
@@ -195,6 +195,20 @@ int WalkBeneath(int root, const std::string& rootPath, const std::string& relati
   return openat(current.Get(), ".", (flags & ~O_CREAT) | O_CLOEXEC);
 }
 
+// Kernels before 5.6 lack openat2, and some sandboxes refuse system calls they do not
+// know (with ENOSYS or EPERM): asked once.
+bool KernelHasOpenat2() {
+  static const bool has = [] {
+    open_how how{};
+    how.flags = O_PATH | O_CLOEXEC;
+    const long fd = syscall(SYS_openat2, AT_FDCWD, "/", &how, sizeof how);
+    if (fd < 0) return false;
+    close(static_cast<int>(fd));
+    return true;
+  }();
+  return has;
+}
+
 int Openat2(int root, const std::string& relative, int flags, mode_t mode) {
   open_how how{};
   how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
@@ -229,10 +243,9 @@ void Adopt(FileHandle& handle, int fd) {
 // openat2 refuses every absolute link; the walk, which knows the root's path, takes
 // those that lead below it.
 int OpenAt(const FileHandle& root, const std::string& relative, int flags, mode_t mode = 0) {
-  if (preferOpenat2 && kernelHasOpenat2) {
+  if (preferOpenat2 && KernelHasOpenat2()) {
     const int fd = Openat2(FdOf(root), relative, flags, mode);
-    if (fd >= 0 || (errno != ENOSYS && errno != EXDEV)) return fd;
-    if (errno == ENOSYS) kernelHasOpenat2 = false;
+    if (fd >= 0 || errno != EXDEV) return fd;
   }
   return WalkBeneath(FdOf(root), HandleAccess::RootPath(root), relative, flags, mode);
 }

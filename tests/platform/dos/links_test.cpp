@@ -18,10 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> Names(const std::string& pattern, std::uint8_t mask = dos::faAnyFile & ~dos::faVolumeID) {
+std::vector<std::string> Names(const std::string& pattern,
+                               std::uint8_t mask = dos::faAnyFile & ~dos::faVolumeID) {
   std::vector<std::string> names;
   dos::SearchRec rec;
-  for (int found = dos::FindFirst(pattern, mask, rec); found == 0; found = dos::FindNext(rec)) names.push_back(rec.Name);
+  for (int found = dos::FindFirst(pattern, mask, rec); found == 0; found = dos::FindNext(rec))
+    names.push_back(rec.Name);
   return names;
 }
 
@@ -65,7 +67,9 @@ class LinksTest : public testing::TestWithParam<bool> {
   }
   void TearDown() override { dos::host::UseOpenat2(before_); }
 
-  void Link(const std::string& target, const std::string& name) { fs::create_symlink(target, drives.Host('C', name)); }
+  void Link(const std::string& target, const std::string& name) {
+    fs::create_symlink(target, drives.Host('C', name));
+  }
 
   test::TempDrives drives;
   fs::path outside;
@@ -78,8 +82,8 @@ TEST_P(LinksTest, FindsListOnlyLinksThatStayInsideAndLeadNowhereBack) {
   EXPECT_EQ(Names("C:\\*.*"), (std::vector<std::string>{"ABSIN.TXT", "IN.TXT", "INDIR", "REAL.TXT", "SUB"}));
   EXPECT_EQ(Names("C:\\SUB\\*.*"), (std::vector<std::string>{".", "..", "DEEP.TXT"})) << "A, B and UP lead back";
   EXPECT_EQ(Names("C:\\INDIR\\*.*"), (std::vector<std::string>{".", "..", "DEEP.TXT"}));
-  for (const char* name :
-       {"ABS.TXT", "UP.TXT", "AROUND.TXT", "OUTDIR", "DANGLE.TXT", "NULL.DAT", "SUB\\A", "SUB\\UP", "ROOT", "NEAR.TXT"}) {
+  for (const char* name : {"ABS.TXT", "UP.TXT", "AROUND.TXT", "OUTDIR", "DANGLE.TXT", "NULL.DAT", "SUB\\A",
+                           "SUB\\UP", "ROOT", "NEAR.TXT"}) {
     dos::SearchRec rec;
     EXPECT_EQ(dos::FindFirst(std::string("C:\\") + name, dos::faAnyFile, rec), dos::kFileNotFound) << name;
   }
@@ -90,10 +94,12 @@ TEST_P(LinksTest, ReadsFollowOnlyLinksThatStayInside) {
     const char* path;
     std::string content;
   } cases[] = {
-      {"C:\\IN.TXT", "inside"},       {"C:\\INDIR\\DEEP.TXT", "deep"}, {"C:\\ABS.TXT", "<2>"},
-      {"C:\\UP.TXT", "<2>"},          {"C:\\AROUND.TXT", "<2>"},       {"C:\\OUTDIR\\SECRET.TXT", "<3>"},
-      {"C:\\NULL.DAT", "<2>"},        {"C:\\SUB\\A\\REAL.TXT", "<3>"}, {"C:\\SUB\\UP\\REAL.TXT", "<3>"},
-      {"C:\\SUB\\A\\B\\A\\DEEP.TXT", "<3>"}, {"C:\\ABSIN.TXT", "deep"}, {"C:\\NEAR.TXT", "<2>"},
+      {"C:\\IN.TXT", "inside"},         {"C:\\INDIR\\DEEP.TXT", "deep"},
+      {"C:\\ABS.TXT", "<2>"},           {"C:\\UP.TXT", "<2>"},
+      {"C:\\AROUND.TXT", "<2>"},        {"C:\\OUTDIR\\SECRET.TXT", "<3>"},
+      {"C:\\NULL.DAT", "<2>"},          {"C:\\SUB\\A\\REAL.TXT", "<3>"},
+      {"C:\\SUB\\UP\\REAL.TXT", "<3>"}, {"C:\\SUB\\A\\B\\A\\DEEP.TXT", "<3>"},
+      {"C:\\ABSIN.TXT", "deep"},        {"C:\\NEAR.TXT", "<2>"},
       {"C:\\ROOT\\REAL.TXT", "<3>"},
   };
   for (const auto& c : cases) EXPECT_EQ(ReadAll(c.path), c.content) << c.path;
@@ -112,7 +118,8 @@ TEST_P(LinksTest, NothingIsWrittenOrMadeThroughALinkThatLeaves) {
   EXPECT_EQ(dos::MkDir("C:\\OUTDIR\\NEW"), dos::kPathNotFound);
   EXPECT_EQ(test::ReadHostFile(outside / "SECRET.TXT"), "secret");
   EXPECT_EQ(test::ReadHostFile(drives.Root() / "CX/NEAR.TXT"), "next door");
-  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1) << "nothing made outside";
+  EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1)
+      << "nothing made outside";
 }
 
 TEST_P(LinksTest, ADanglingLinkInsideMakesItsTargetInside) {

@@ -54,7 +54,8 @@ class MemoryDrive : public dos::Drive {
     return dos::kOk;
   }
   dos::ErrorCode MakeDir(const dos::DosNames& path) override {
-    Find(dos::DosNames(path.begin(), path.end() - 1))->children[Upper(path.back())] = Node{true, {}, {}, ++lastId_};
+    Find(dos::DosNames(path.begin(), path.end() - 1))->children[Upper(path.back())] =
+        Node{true, {}, {}, ++lastId_};
     return dos::kOk;
   }
   dos::ErrorCode RemoveDir(const dos::DosNames& path) override {
