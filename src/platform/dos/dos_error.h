@@ -46,7 +46,7 @@ void Check(int code);
 
 // The pending I/O result: every failing operation of this layer leaves its code here;
 // reading it clears it.
-int IOResult();
-void SetPendingIoResult(int code);
+ErrorCode IOResult();
+void SetPendingIoResult(ErrorCode code);
 
 }  // namespace dos
