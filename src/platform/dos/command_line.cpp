@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/dos/drive_factory.h"
 #include "platform/dos/host.h"
 
 namespace dos {
@@ -35,6 +36,15 @@ CommandLine UsageError(std::string error) {
   return result;
 }
 
+// The drive a mapping option names, or the usage error that says why there is none.
+std::shared_ptr<Drive> OpenMapping(const std::string& option, const std::string& path, bool readOnly,
+                                   std::string& error) {
+  std::string why;
+  std::shared_ptr<Drive> drive = OpenDrive(path, readOnly, why);
+  if (!drive) error = "option " + option + ": " + path + " " + why;
+  return drive;
+}
+
 char FreeLetterFrom(const DriveTable& table, char first) {
   for (char letter = first; letter <= 'Z'; ++letter) {
     if (table.Find(letter) == nullptr) return letter;
@@ -48,6 +58,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
                              const std::string& home) {
   CommandLine result;
   std::optional<std::string> cd;
+  std::string error;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -83,14 +94,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     char letter = 0;
     std::string path;
     if (!ParseDriveValue(value, letter, path)) return UsageError("option --drive expects X=PATH, not " + value);
-    result.drives.Map(letter, host::CanonicalFolder(path, hostCwd));
+    const std::string folder = host::CanonicalFolder(path, hostCwd);
+    std::shared_ptr<Drive> drive = OpenMapping(option, folder, false, error);
+    if (!drive) return UsageError(error);
+    result.drives.Map(letter, std::move(drive), folder);
   }
 
   char cdLetter = 0;
   if (cd) {
+    std::shared_ptr<Drive> drive = OpenMapping("--cd", *cd, true, error);
+    if (!drive) return UsageError(error);
     cdLetter = FreeLetterFrom(result.drives, 'D');
     if (cdLetter == 0) return UsageError("no drive letter is free for --cd");
-    result.drives.Map(cdLetter, *cd, true);
+    result.drives.Map(cdLetter, std::move(drive), *cd);
   }
   if (result.drives.Find('C') == nullptr) result.drives.Map('C', host::CanonicalFolder(home, hostCwd));
   if (result.drives.Find('Z') == nullptr) result.drives.Map('Z', "/");

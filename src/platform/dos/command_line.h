@@ -13,8 +13,9 @@ namespace dos {
 //                    start in its root
 //   -h, -?, --help   print the usage
 //   -v, --version    print the version
-// An argument that holds ":\" is always the launcher's; so is every other argument, "-x"
-// and "/x" included. They are kept in order.
+// A PATH that is neither an existing folder nor an image file a drive reads is a usage
+// error. An argument that holds ":\" is always the launcher's; so is every other
+// argument, "-x" and "/x" included. They are kept in order.
 struct CommandLine {
   enum class Action { Run, Help, Version, UsageError };
   Action action = Action::Run;
