@@ -1,6 +1,7 @@
 #include "shell/commands.h"
 
 #include <algorithm>
+#include <iostream>
 
 #include "copy/disk_creation.h"
 #include "copy/running_copy.h"
@@ -89,9 +90,13 @@ void TMainForm::StartReaderInstaller() { StartProgram(fileutil::ShortString(CdRo
 
 bool TMainForm::StartProgram(const std::string& CmdLine) {
   const ui::ExecResult result = ui::WinExec(CmdLine, ui::SW_SHOWNORMAL);
-  if (!result.Started) {
-    ui::App().MessageBox("Cannot start " + result.Program + ".\n" + result.Reason + ".", kAppTitle,
-                         ui::MB_ICONSTOP | ui::MB_OK);
+  if (result.Started) {
+    std::cerr << "orvcd: started " << result.Program << " (" << result.HostCommand << ") in " << result.HostFolder
+              << "\n";
+    return true;
   }
-  return result.Started;
+  const std::string text =
+      result.Explanation.empty() ? "Cannot start " + result.Program + ".\n" + result.Reason + "." : result.Explanation;
+  ui::App().MessageBox(text, kAppTitle, ui::MB_ICONSTOP | ui::MB_OK);
+  return false;
 }

@@ -10,6 +10,7 @@
 #include "platform/dos/host.h"
 #include "platform/dos/params.h"
 #include "platform/ui/application.h"
+#include "platform/ui/startup_notice.h"
 #include "resources/resources.h"
 #include "shell/main.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   dos::InstallDrives(std::move(line.drives));
   dos::SetParams(line.arguments);
 
+  ui::KeepStartupNotice(ui::StartupNoticeFromEnvironment());
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication qt(qtArgc, qtArgv);

@@ -1,25 +1,22 @@
 #include "platform/ui/win_exec.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
-#include <array>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "platform/dos/params.h"
 #include "platform/dos/resolve.h"
+#include "platform/ui/exe_kind.h"
+#include "platform/ui/startup_notice.h"
+#include "platform/ui/wine.h"
 
 namespace ui {
 namespace {
-
-enum class Kind { Native, Windows, Unknown };
 
 std::string MissingReason(int code) {
   switch (code) {
@@ -34,59 +31,48 @@ std::string MissingReason(int code) {
   }
 }
 
-// The kind of program, from the file's first bytes; a read failure gives its reason.
-std::optional<Kind> ReadKind(const std::string& program, std::string& reason) {
-  dos::File file(program);
-  std::array<char, 4> head{};
-  unsigned got = 0;
-  int code = file.Reset(dos::FileMode::ReadOnly, 1);
-  if (code == 0) code = file.BlockRead(head.data(), static_cast<unsigned>(head.size()), got);
-  if (code != 0) {
-    dos::IOResult();  // handled here
-    reason = "The file cannot be read: " + dos::IoErrorText(code);
-    return std::nullopt;
-  }
-  const std::string_view start(head.data(), got);
-  if (start.starts_with("\x7F" "ELF") || start.starts_with("#!")) return Kind::Native;
-  if (start.starts_with("MZ")) return Kind::Windows;
-  return Kind::Unknown;
+std::string FileName(const std::string& dosPath) { return dosPath.substr(dosPath.find_last_of("\\:") + 1); }
+
+// The explanation of a program that needs what the host lacks, in the result.
+void Explain(const std::string& program, ExeKind kind, ExecResult& result) {
+  result.Reason = FileName(program) + " is " + KindName(kind);
+  result.Explanation = result.Reason + ". " + WhatRunsIt(kind);
 }
 
 // The host program and arguments that run the DOS program, or the reason why none can.
 std::optional<QStringList> HostCommand(const std::string& program, const std::vector<std::string>& args,
-                                       std::string& reason) {
+                                       ExecResult& result) {
   std::string hostProgram;
   if (const int code = dos::HostPath(program, hostProgram); code != 0) {
-    reason = MissingReason(code);
+    result.Reason = MissingReason(code);
     return std::nullopt;
   }
   std::uint8_t attr = 0;
   if (dos::GetFAttr(program, attr) == 0 && (attr & dos::faDirectory) != 0) {
-    reason = "It is a folder, not a program";
+    result.Reason = "It is a folder, not a program";
     return std::nullopt;
   }
-  const std::optional<Kind> kind = ReadKind(program, reason);
-  if (!kind) return std::nullopt;
+  ExeKind kind = ExeKind::Unknown;
+  if (const int code = ReadExeKind(program, kind); code != 0) {
+    result.Reason = "The file cannot be read: " + dos::IoErrorText(code);
+    return std::nullopt;
+  }
   QStringList command;
-  switch (*kind) {
-    case Kind::Native:
-      if (!dos::IsHostExecutable(program)) {
-        reason = "The file is not marked as executable";
-        return std::nullopt;
-      }
-      break;
-    case Kind::Windows: {
-      const QString wine = QStandardPaths::findExecutable("wine");
-      if (wine.isEmpty()) {
-        reason = "It is a DOS or Windows program, and wine is not installed to run it";
-        return std::nullopt;
-      }
-      command << wine;
-      break;
-    }
-    case Kind::Unknown:
-      reason = "The file is not a program that this system can run";
+  if (kind == ExeKind::Native) {
+    if (!dos::IsHostExecutable(program)) {
+      result.Reason = "The file is not marked as executable";
       return std::nullopt;
+    }
+  } else if (RunsUnderWine(kind)) {
+    const std::optional<Wine> wine = FindWine();
+    if (!wine || (Needs32BitWine(kind) && !wine->runs32Bit)) {
+      Explain(program, kind, result);
+      return std::nullopt;
+    }
+    command << wine->program;
+  } else {
+    result.Reason = "The file is not a program that this system can run";
+    return std::nullopt;
   }
   command << QString::fromStdString(hostProgram);
   for (const std::string& arg : args) command << QString::fromStdString(arg);
@@ -110,17 +96,20 @@ ExecResult WinExec(const std::string& CmdLine, [[maybe_unused]] int CmdShow) {
     return result;
   }
   const std::optional<QStringList> command =
-      HostCommand(result.Program, std::vector<std::string>(words.begin() + 1, words.end()), result.Reason);
+      HostCommand(result.Program, std::vector<std::string>(words.begin() + 1, words.end()), result);
   if (!command) return result;
   QProcess process;
   process.setProgram(command->front());
   process.setArguments(command->mid(1));
   process.setWorkingDirectory(QString::fromStdString(hostFolder));
+  process.setProcessEnvironment(StartedProgramEnvironment());
   if (!process.startDetached()) {
     result.Reason = process.errorString().toStdString();
     return result;
   }
   result.Started = true;
+  result.HostCommand = command->join(' ').toStdString();
+  result.HostFolder = hostFolder;
   return result;
 }
 
