@@ -12,6 +12,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/startup_notice.h"
 #include "resources/resources.h"
+#include "shell/cd_search.h"
 #include "shell/main.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     case dos::CommandLine::Action::Run:
       break;
   }
+  cdsearch::CdNamedByOption = line.cdLetter != 0;
   dos::InstallDrives(std::move(line.drives));
   dos::SetParams(line.arguments);
 

@@ -35,6 +35,12 @@ char FreeLetterFrom(const DriveTable& table, char first) {
 
 }  // namespace
 
+char MapCd(DriveTable& table, const std::string& hostRoot) {
+  const char letter = FreeLetterFrom(table, 'D');
+  if (letter != 0) table.Map(letter, hostRoot, true);
+  return letter;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& hostCwd,
                              const std::string& home) {
   CommandLine result;
@@ -52,8 +58,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     }
     const std::size_t equals = arg.find('=');
     const std::string option = arg.substr(0, equals);
-    if (option == "--help") return CommandLine{CommandLine::Action::Help, {}, {}, {}};
-    if (option == "--version") return CommandLine{CommandLine::Action::Version, {}, {}, {}};
+    if (option == "--help") return CommandLine{CommandLine::Action::Help, {}, {}, {}, 0};
+    if (option == "--version") return CommandLine{CommandLine::Action::Version, {}, {}, {}, 0};
     if (!TakesValue(option)) return UsageError("unknown option " + option);
     std::string value;
     if (equals != std::string::npos) {
@@ -64,8 +70,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
       return UsageError("option " + option + " needs a value");
     }
     if (option == "--cd") {
-      if (value.empty()) return UsageError("option --cd needs a folder");
-      cd = host::CanonicalFolder(value, hostCwd);
+      cd.reset();
+      if (!value.empty()) cd = host::CanonicalFolder(value, hostCwd);
       continue;
     }
     char letter = 0;
@@ -74,16 +80,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     result.drives.Map(letter, host::CanonicalFolder(path, hostCwd));
   }
 
-  char cdLetter = 0;
   if (cd) {
-    cdLetter = FreeLetterFrom(result.drives, 'D');
-    if (cdLetter == 0) return UsageError("no drive letter is free for --cd");
-    result.drives.Map(cdLetter, *cd, true);
+    result.cdLetter = MapCd(result.drives, *cd);
+    if (result.cdLetter == 0) return UsageError("no drive letter is free for --cd");
   }
   if (result.drives.Find('C') == nullptr) result.drives.Map('C', host::CanonicalFolder(home, hostCwd));
   if (result.drives.Find('Z') == nullptr) result.drives.Map('Z', "/");
-  if (cdLetter != 0) {
-    result.drives.SetCurrentDrive(cdLetter);
+  if (result.cdLetter != 0) {
+    result.drives.SetCurrentDrive(result.cdLetter);
   } else {
     SetCurrentFromHost(result.drives, host::CanonicalFolder(hostCwd, "/"));
   }
@@ -98,12 +102,13 @@ std::string UsageText(const std::string& program) {
          "  --drive X=PATH  map drive X: to the folder PATH (repeatable; the last one for a\n"
          "                  letter wins)\n"
          "  --cd PATH       map PATH read-only as the CD, drive D: or the first free letter\n"
-         "                  after it, and start in its root\n"
+         "                  after it, and start in its root; an empty PATH names none\n"
          "  --help          show this help and exit\n"
          "  --version       show the version and exit\n"
          "\n"
          "Unless mapped, C: is your home folder and Z: is /. An ARGUMENT that holds \":\\\"\n"
-         "names the root of the CD, for example D:\\.\n";
+         "names the root of the CD, for example D:\\. With no CD named and none in the\n"
+         "working folder, the launcher looks for a mounted disc, then asks where the CD is.\n";
 }
 
 }  // namespace dos

@@ -40,6 +40,7 @@ TEST_F(CommandLineTest, CdIsMappedReadOnlyAsTheFirstFreeLetterFromD) {
   ASSERT_NE(line.drives.Find('D'), nullptr);
   EXPECT_EQ(line.drives.Find('D')->hostRoot, work + "/cd");
   EXPECT_TRUE(line.drives.Find('D')->readOnly);
+  EXPECT_EQ(line.cdLetter, 'D');
   EXPECT_EQ(line.drives.CurrentDrive(), 'D');
   EXPECT_EQ(line.drives.CurrentDir('D'), "\\");
 
@@ -47,6 +48,7 @@ TEST_F(CommandLineTest, CdIsMappedReadOnlyAsTheFirstFreeLetterFromD) {
   EXPECT_EQ(line.drives.Find('D')->hostRoot, home);
   EXPECT_FALSE(line.drives.Find('D')->readOnly);
   EXPECT_EQ(line.drives.Find('E')->hostRoot, work + "/cd");
+  EXPECT_EQ(line.cdLetter, 'E');
   EXPECT_EQ(line.drives.CurrentDrive(), 'E');
 }
 
@@ -74,13 +76,15 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
       {{"--drive"}, "option --drive needs a value"},
       {{"--drive", "AB=/x"}, "option --drive expects X=PATH, not AB=/x"},
       {{"--drive", "1=/x"}, "option --drive expects X=PATH, not 1=/x"},
-      {{"--cd="}, "option --cd needs a folder"},
   };
   for (const auto& mistake : mistakes) {
     const dos::CommandLine line = Parse(mistake.args);
     EXPECT_EQ(line.action, Action::UsageError);
     EXPECT_EQ(line.error, mistake.error);
   }
+  EXPECT_EQ(Parse({"--cd", "cd", "--cd="}).cdLetter, 0) << "an empty --cd names no CD";
+  EXPECT_EQ(Parse({"--cd="}).drives.Find('D'), nullptr);
+  EXPECT_EQ(Parse({"--cd="}).action, Action::Run);
   EXPECT_EQ(Parse({"--", "--cd", "x"}).arguments, (std::vector<std::string>{"--cd", "x"}));
   EXPECT_NE(dos::UsageText("orvcd").find("--drive X=PATH"), std::string::npos);
 }
