@@ -1,11 +1,16 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/form.h"
 #include "shell/cd_root.h"
+
+namespace fcopy {
+class ExtractedFolder;
+}  // namespace fcopy
 
 namespace ui {
 class Image;
@@ -51,6 +56,9 @@ class TMainForm : public ui::Form {
   // A running copy is cancelled first; the program ends once it has stopped.
   void LaunchSetup(const std::string& dir);
   void StartReaderInstaller();
+  // A host copy of a folder of an image CD for a program to start from; nothing when it
+  // was cancelled.
+  std::unique_ptr<fcopy::ExtractedFolder> Extracted(const std::string& below);
   // Starts a program; a failure is reported in a box and gives false.
   bool StartProgram(const std::string& CmdLine);
 

@@ -1,0 +1,57 @@
+#include "platform/dos/cd_cache.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "platform/dos/drives.h"
+#include "platform/dos/find.h"
+#include "platform/dos/host.h"
+
+namespace dos {
+namespace {
+
+std::string CacheBase() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  const std::string base = xdg != nullptr && xdg[0] == '/' ? xdg : host::HomeFolder() + "/.cache";
+  return base + "/orvcd";
+}
+
+// The label as a host name: letters, digits, "-" and "_", the rest as "_".
+std::string LabelPart(char letter) {
+  SearchRec rec;
+  std::string label = FindFirst(std::string(1, letter) + ":\\*.*", faVolumeID, rec) == 0 &&
+                              (rec.Attr & faVolumeID) != 0
+                          ? rec.Name
+                          : std::string();
+  for (char& c : label) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
+  }
+  return label.empty() ? "CD" : label;
+}
+
+bool MakeFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+    const host::Error error = host::MakeFolder(path.substr(0, slash));
+    if (error != host::Error::None && error != host::Error::Exists) return false;
+  }
+  const host::Error error = host::MakeFolder(path);
+  return error == host::Error::None || error == host::Error::Exists;
+}
+
+}  // namespace
+
+std::string CdCacheFolder(char letter) {
+  const DriveMapping* drive = Drives().Find(letter);
+  if (drive == nullptr) return {};
+  host::Info info;
+  if (host::StatPath(drive->hostRoot, info) != host::Error::None) return {};
+  char key[17];
+  std::snprintf(key, sizeof key, "%016zx",
+                std::hash<std::string>{}(std::to_string(info.size) + ":" + std::to_string(info.mtimeSeconds)));
+  const std::string folder = CacheBase() + "/" + LabelPart(letter) + "-" + key;
+  return MakeFolders(folder) ? folder : std::string();
+}
+
+}  // namespace dos
