@@ -13,4 +13,4 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(g++ make cmake qt6-base-dev fonts-liberation2)
+BUILD_PACKAGES=(g++ make cmake pkgconf qt6-base-dev libiso9660-dev fonts-liberation2)
