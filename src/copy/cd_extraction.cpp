@@ -48,18 +48,19 @@ ExtractedFolder::ExtractedFolder(const std::string& cdRoot, const std::string& b
   const std::string top = below.substr(1, end == std::string::npos ? std::string::npos : end - 1);
   std::uint8_t attr = 0;
   if (dos::GetFAttr(cdRoot + "\\" + top, attr) != 0 || (attr & dos::faDirectory) == 0) return;
-  letter_ = FreeLetter();
-  if (letter_ == 0) return;
-  dos::Drives().Map(letter_, cacheFolder);
-  const std::string root = std::string(1, letter_) + ":";
+  const char letter = FreeLetter();
+  if (letter == 0) return;
+  dos::Drives().Map(letter, cacheFolder);
+  cache_.letter = letter;
+  const std::string root = std::string(1, letter) + ":";
   path_ = root + below;
   const std::string marker = root + kMarkers + "\\" + top;
   if (fileutil::FileCheck(marker) != 0) Extract(cdRoot + "\\" + top, root + "\\" + top, marker);
   ready_ = fileutil::FileCheck(marker) == 0;
 }
 
-ExtractedFolder::~ExtractedFolder() {
-  if (letter_ != 0) dos::Drives().Unmap(letter_);
+ExtractedFolder::CacheLetter::~CacheLetter() {
+  if (letter != 0) dos::Drives().Unmap(letter);
 }
 
 // What an earlier run left without its marker is removed before, and so is what this

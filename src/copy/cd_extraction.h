@@ -12,14 +12,13 @@ bool NeedsExtraction(const std::string& dosPath);
 // "\ORV3\DISK1"), kept in a cache folder of that CD, which is mapped on a free letter
 // while this object lives. A complete earlier copy is used as it is; otherwise the
 // folder is copied in the progress window ("Preparing the CD ..."), and a marker file
-// (~DONE\<folder> in the cache) written after the last file makes it complete. A cancelled copy is removed; a failed
-// one is removed and its run-time I/O error raised.
+// (~DONE\<folder> in the cache) written after the last file makes it complete. A
+// cancelled copy is removed; a failed one is removed and its run-time I/O error raised.
 class ExtractedFolder {
  public:
   // below is a path under cdRoot that begins with a backslash; cacheFolder is the CD's
   // host cache folder.
   ExtractedFolder(const std::string& cdRoot, const std::string& below, const std::string& cacheFolder);
-  ~ExtractedFolder();
   ExtractedFolder(const ExtractedFolder&) = delete;
   ExtractedFolder& operator=(const ExtractedFolder&) = delete;
 
@@ -31,7 +30,13 @@ class ExtractedFolder {
  private:
   void Extract(const std::string& source, const std::string& copy, const std::string& marker);
 
-  char letter_ = 0;
+  // The cache folder's letter, unmapped when it goes, also when the copy raised an error.
+  struct CacheLetter {
+    char letter = 0;
+    ~CacheLetter();
+  };
+
+  CacheLetter cache_;
   bool ready_ = false;
   std::string path_;
 };
