@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "copy/fcopy.h"
+#include "copy/tree_copy.h"
 #include "copy_support.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drives.h"
@@ -38,6 +39,11 @@ class CdExtractionTest : public testing::Test {
     cache = drives.Root() / "cache";
     fs::create_directories(cache);
   }
+  // The copy's program-wide state goes back as it was.
+  ~CdExtractionTest() override {
+    fcopy::CopyCancelled = false;
+    fcopy::TargetRoot = savedTargetRoot;
+  }
 
   // Extracts the folder of below, noting each status line the window shows.
   bool Extract(const std::string& below, std::string* path = nullptr) {
@@ -52,6 +58,7 @@ class CdExtractionTest : public testing::Test {
     return copy.Ready();
   }
 
+  std::string savedTargetRoot = fcopy::TargetRoot;
   ui::Application app;
   test::ScriptedUi boxes;
   test::TempDrives drives;
