@@ -1,6 +1,8 @@
 #include "platform/dos/command_line.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -10,6 +12,13 @@ namespace dos {
 namespace {
 
 bool TakesValue(const std::string& option) { return option == "--drive" || option == "--cd"; }
+
+// As the launcher reads its arguments: blanks and control characters do not count.
+bool NamesCdRoot(const std::string& arg) {
+  std::string squeezed;
+  std::ranges::copy_if(arg, std::back_inserter(squeezed), [](unsigned char c) { return c > ' '; });
+  return squeezed.find(":\\") != std::string::npos;
+}
 
 // "X=PATH" of --drive.
 bool ParseDriveValue(const std::string& value, char& letter, std::string& path) {
@@ -48,7 +57,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (optionsEnded || !arg.starts_with("--")) {
+    const bool launchers = optionsEnded || NamesCdRoot(arg);
+    if (!launchers && (arg == "-h" || arg == "-?")) return CommandLine{CommandLine::Action::Help, {}, {}, {}};
+    if (!launchers && arg == "-v") return CommandLine{CommandLine::Action::Version, {}, {}, {}};
+    if (launchers || !arg.starts_with("--")) {
       result.arguments.push_back(arg);
       continue;
     }
@@ -103,12 +115,13 @@ std::string UsageText(const std::string& program) {
          "                  letter wins)\n"
          "  --cd PATH       map PATH read-only as the CD, drive D: or the first free letter\n"
          "                  after it, and start in its root; an empty PATH names none\n"
-         "  --help          show this help and exit\n"
-         "  --version       show the version and exit\n"
+         "  -h, -?, --help  show this help and exit\n"
+         "  -v, --version   show the version and exit\n"
          "\n"
          "Unless mapped, C: is your home folder and Z: is /. An ARGUMENT that holds \":\\\"\n"
-         "names the root of the CD, for example D:\\. With no CD named and none in the\n"
-         "working folder, the launcher looks for a mounted disc, then asks where the CD is.\n";
+         "names the root of the CD, for example 'D:\\', whatever else it holds. With no CD\n"
+         "named and none in the working folder, the launcher looks for a mounted disc, then\n"
+         "asks where the CD is.\n";
 }
 
 }  // namespace dos

@@ -12,8 +12,10 @@ namespace dos {
 //   --cd PATH        map PATH read-only as D: (or the first free letter after D:) and
 //                    start in its root; an empty PATH names no CD (a desktop file's
 //                    "--cd=%f" opened without a file)
-//   --help, --version
-// Every other argument, "-x" and "/x" included, is kept in order for the launcher.
+//   -h, -?, --help   print the usage
+//   -v, --version    print the version
+// An argument that holds ":\" is always the launcher's; so is every other argument, "-x"
+// and "/x" included. They are kept in order.
 struct CommandLine {
   enum class Action { Run, Help, Version, UsageError };
   Action action = Action::Run;

@@ -89,4 +89,33 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
   EXPECT_NE(dos::UsageText("orvcd").find("--drive X=PATH"), std::string::npos);
 }
 
+TEST_F(CommandLineTest, ShortOptionsAndArgumentsThatNameTheCdRoot) {
+  const struct {
+    std::vector<std::string> args;
+    Action action;
+    std::vector<std::string> arguments;  // for Run
+  } cases[] = {
+      {{"-h"}, Action::Help, {}},
+      {{"E:\\", "-?"}, Action::Help, {}},
+      {{"-v"}, Action::Version, {}},
+      {{"-H", "-V", "-x"}, Action::Run, {"-H", "-V", "-x"}},
+      {{"--", "-h", "-v"}, Action::Run, {"-h", "-v"}},
+      {{"-hE:\\"}, Action::Run, {"-hE:\\"}},
+      {{"--help=E:\\"}, Action::Run, {"--help=E:\\"}},
+      {{"--frobnicate", "E: \\"}, Action::UsageError, {}},
+      {{"--frob E: \\x"}, Action::Run, {"--frob E: \\x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const dos::CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.action, c.action);
+    if (c.action == Action::Run) {
+      EXPECT_EQ(line.arguments, c.arguments);
+    }
+  }
+  const std::string usage = dos::UsageText("orvcd");
+  EXPECT_NE(usage.find("-h, -?, --help"), std::string::npos);
+  EXPECT_NE(usage.find("-v, --version"), std::string::npos);
+}
+
 }  // namespace
