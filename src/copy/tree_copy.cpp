@@ -32,14 +32,14 @@ void CopyEntry(const std::string& Source, const std::string& Dest, const dos::Se
 void CopyTree(const std::string& Source, const std::string& Dest) {
   if (CopyCancelled) return;
   dos::SearchRec entry;
-  fileutil::DosResult = static_cast<std::int16_t>(
-      dos::FindFirst(fileutil::ShortString(Source + "\\*.*"), dos::faAnyFile, entry));
+  fileutil::DosResult =
+      fileutil::FindResult(dos::FindFirst(fileutil::ShortString(Source + "\\*.*"), dos::faAnyFile, entry));
   while (fileutil::DosResult == 0) {
     CopyEntry(Source, Dest, entry);
     // What was passed over (a directory that is there already) leaves no pending result.
     (void)dos::IOResult();
     if (CopyCancelled) break;
-    fileutil::DosResult = static_cast<std::int16_t>(dos::FindNext(entry));
+    fileutil::DosResult = fileutil::FindResult(dos::FindNext(entry));
   }
   dos::FindClose(entry);
   if (CopyCancelled) return;

@@ -1,9 +1,12 @@
 #include "shell/cd_search.h"
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 #include "fileutil/fileutil.h"
 #include "platform/dos/command_line.h"
+#include "platform/dos/drive_factory.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/host.h"
 #include "platform/ui/path_dialog.h"
@@ -15,12 +18,12 @@ bool CdNamedByOption = false;
 
 namespace {
 
-// The one place where a host path becomes the CD drive. Image files join folders here
-// once the drive table opens them.
+// A folder or an image file as the CD drive; empty when it is neither.
 std::string MapAsCd(const std::string& hostPath) {
-  dos::host::Info info;
-  if (dos::host::StatPath(hostPath, info) != dos::host::Error::None || !info.isDirectory) return {};
-  const char letter = dos::MapCd(dos::Drives(), hostPath);
+  std::string why;
+  std::shared_ptr<dos::Drive> drive = dos::OpenDrive(hostPath, true, why);
+  if (!drive) return {};
+  const char letter = dos::MapCd(dos::Drives(), std::move(drive), hostPath);
   if (letter == 0) return {};
   return std::string(1, letter) + ":";
 }

@@ -31,15 +31,6 @@ std::string LabelPart(char letter) {
   return label.empty() ? "CD" : label;
 }
 
-bool MakeFolders(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    const host::Error error = host::MakeFolder(path.substr(0, slash));
-    if (error != host::Error::None && error != host::Error::Exists) return false;
-  }
-  const host::Error error = host::MakeFolder(path);
-  return error == host::Error::None || error == host::Error::Exists;
-}
-
 }  // namespace
 
 std::string CdCacheFolder(char letter) {
@@ -51,7 +42,7 @@ std::string CdCacheFolder(char letter) {
   std::snprintf(key, sizeof key, "%016zx",
                 std::hash<std::string>{}(std::to_string(info.size) + ":" + std::to_string(info.mtimeSeconds)));
   const std::string folder = CacheBase() + "/" + LabelPart(letter) + "-" + key;
-  return MakeFolders(folder) ? folder : std::string();
+  return host::MakeFolders(folder) == host::Error::None ? folder : std::string();
 }
 
 }  // namespace dos

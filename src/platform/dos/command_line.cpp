@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/dos/drive_factory.h"
 #include "platform/dos/host.h"
 
 namespace dos {
@@ -35,6 +36,15 @@ CommandLine UsageError(std::string error) {
   return result;
 }
 
+// The drive a mapping option names, or the usage error that says why there is none.
+std::shared_ptr<Drive> OpenMapping(const std::string& option, const std::string& path, bool readOnly,
+                                   std::string& error) {
+  std::string why;
+  std::shared_ptr<Drive> drive = OpenDrive(path, readOnly, why);
+  if (!drive) error = "option " + option + ": " + path + " " + why;
+  return drive;
+}
+
 char FreeLetterFrom(const DriveTable& table, char first) {
   for (char letter = first; letter <= 'Z'; ++letter) {
     if (table.Find(letter) == nullptr) return letter;
@@ -44,9 +54,9 @@ char FreeLetterFrom(const DriveTable& table, char first) {
 
 }  // namespace
 
-char MapCd(DriveTable& table, const std::string& hostRoot) {
+char MapCd(DriveTable& table, std::shared_ptr<Drive> drive, const std::string& hostPath) {
   const char letter = FreeLetterFrom(table, 'D');
-  if (letter != 0) table.Map(letter, hostRoot, true);
+  if (letter != 0) table.Map(letter, std::move(drive), hostPath);
   return letter;
 }
 
@@ -54,12 +64,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
                              const std::string& home) {
   CommandLine result;
   std::optional<std::string> cd;
+  std::string error;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool launchers = optionsEnded || NamesCdRoot(arg);
-    if (!launchers && (arg == "-h" || arg == "-?")) return CommandLine{CommandLine::Action::Help, {}, {}, {}};
-    if (!launchers && arg == "-v") return CommandLine{CommandLine::Action::Version, {}, {}, {}};
+    if (!launchers && (arg == "-h" || arg == "-?")) return CommandLine{CommandLine::Action::Help, {}, {}, {}, 0};
+    if (!launchers && arg == "-v") return CommandLine{CommandLine::Action::Version, {}, {}, {}, 0};
     if (launchers || !arg.starts_with("--")) {
       result.arguments.push_back(arg);
       continue;
@@ -89,11 +100,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     char letter = 0;
     std::string path;
     if (!ParseDriveValue(value, letter, path)) return UsageError("option --drive expects X=PATH, not " + value);
-    result.drives.Map(letter, host::CanonicalFolder(path, hostCwd));
+    const std::string folder = host::CanonicalFolder(path, hostCwd);
+    std::shared_ptr<Drive> drive = OpenMapping(option, folder, false, error);
+    if (!drive) return UsageError(error);
+    result.drives.Map(letter, std::move(drive), folder);
   }
 
   if (cd) {
-    result.cdLetter = MapCd(result.drives, *cd);
+    std::shared_ptr<Drive> drive = OpenMapping("--cd", *cd, true, error);
+    if (!drive) return UsageError(error);
+    result.cdLetter = MapCd(result.drives, std::move(drive), *cd);
     if (result.cdLetter == 0) return UsageError("no drive letter is free for --cd");
   }
   if (result.drives.Find('C') == nullptr) result.drives.Map('C', host::CanonicalFolder(home, hostCwd));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ namespace dos {
 //                    "--cd=%f" opened without a file)
 //   -h, -?, --help   print the usage
 //   -v, --version    print the version
-// An argument that holds ":\" is always the launcher's; so is every other argument, "-x"
-// and "/x" included. They are kept in order.
+// A PATH that is neither an existing folder nor an image file a drive reads is a usage
+// error. An argument that holds ":\" is always the launcher's; so is every other
+// argument, "-x" and "/x" included. They are kept in order.
 struct CommandLine {
   enum class Action { Run, Help, Version, UsageError };
   Action action = Action::Run;
@@ -30,9 +32,9 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& hostCwd,
                              const std::string& home);
 
-// Maps a host folder read-only as the CD: D:, or the first free letter after it. Returns
-// the letter, or 0 when none is free.
-char MapCd(DriveTable& table, const std::string& hostRoot);
+// Maps a drive (opened read-only from hostPath) as the CD: D:, or the first free letter
+// after it. Returns the letter, or 0 when none is free.
+char MapCd(DriveTable& table, std::shared_ptr<Drive> drive, const std::string& hostPath);
 
 std::string UsageText(const std::string& program);
 

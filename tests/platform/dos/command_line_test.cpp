@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/dos/command_line.h"
 #include "support/temp_drives.h"
 
@@ -81,6 +83,22 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
     const dos::CommandLine line = Parse(mistake.args);
     EXPECT_EQ(line.action, Action::UsageError);
     EXPECT_EQ(line.error, mistake.error);
+  }
+  const std::string file = work + "/passwd";
+  std::ofstream(file) << "root:x:0:0::/root:/bin/sh\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } badMappings[] = {
+      {{"--drive", "A=/nonexistent/x"}, "option --drive: /nonexistent/x does not exist"},
+      {{"--drive=a=passwd"}, "option --drive: " + file + " is neither a folder nor a CD or floppy image"},
+      {{"--cd", "/nonexistent"}, "option --cd: /nonexistent does not exist"},
+      {{"--cd", file}, "option --cd: " + file + " is neither a folder nor a CD or floppy image"},
+  };
+  for (const auto& mapping : badMappings) {
+    const dos::CommandLine line = Parse(mapping.args);
+    EXPECT_EQ(line.action, Action::UsageError) << mapping.error;
+    EXPECT_EQ(line.error, mapping.error);
   }
   EXPECT_EQ(Parse({"--cd", "cd", "--cd="}).cdLetter, 0) << "an empty --cd names no CD";
   EXPECT_EQ(Parse({"--cd="}).drives.Find('D'), nullptr);
