@@ -93,12 +93,11 @@ void TMainForm::LaunchSetup(const std::string& dir) {
   }
   const std::unique_ptr<fcopy::ExtractedFolder> copy = Extracted(dir);
   if (!copy) return;
+  // The copy's letter goes with it: the launch folder on the CD is current again after.
   dos::Check(dos::ChDir(copy->Path()));
-  if (StartProgram("SETUP.EXE")) {
-    ui::App().Terminate();
-    return;
-  }
+  const bool started = StartProgram("SETUP.EXE");
   dos::Check(dos::ChDir(launchDir));
+  if (started) ui::App().Terminate();
 }
 
 void TMainForm::StartReaderInstaller() {

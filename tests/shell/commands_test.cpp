@@ -9,7 +9,7 @@
 #include "shell/commands.h"
 #include "support/program_heads.h"
 #include "support/recording_program.h"
-#include "support/search_path.h"
+#include "support/environment.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "platform/dos/drives.h"
-#include "platform/dos/find.h"
 #include "platform/dos/host.h"
 
 namespace dos {
@@ -19,12 +18,8 @@ std::string CacheBase() {
 }
 
 // The label as a host name: letters, digits, "-" and "_", the rest as "_".
-std::string LabelPart(char letter) {
-  SearchRec rec;
-  std::string label = FindFirst(std::string(1, letter) + ":\\*.*", faVolumeID, rec) == 0 &&
-                              (rec.Attr & faVolumeID) != 0
-                          ? rec.Name
-                          : std::string();
+std::string LabelPart(Drive& drive) {
+  std::string label = drive.VolumeLabel();
   for (char& c : label) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
   }
@@ -41,7 +36,7 @@ std::string CdCacheFolder(char letter) {
   char key[17];
   std::snprintf(key, sizeof key, "%016zx",
                 std::hash<std::string>{}(std::to_string(info.size) + ":" + std::to_string(info.mtimeSeconds)));
-  const std::string folder = CacheBase() + "/" + LabelPart(letter) + "-" + key;
+  const std::string folder = CacheBase() + "/" + LabelPart(*drive->drive) + "-" + key;
   return host::MakeFolders(folder) == host::Error::None ? folder : std::string();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -41,8 +42,7 @@ void Explain(const std::string& program, ExeKind kind, ExecResult& result) {
 
 // The host program and arguments that run the DOS program, or the reason why none can.
 std::optional<QStringList> HostCommand(const std::string& program, const std::vector<std::string>& args,
-                                       ExecResult& result) {
-  std::string hostProgram;
+                                       std::string& hostProgram, ExecResult& result) {
   if (const int code = dos::HostPath(program, hostProgram); code != 0) {
     result.Reason = MissingReason(code);
     return std::nullopt;
@@ -91,13 +91,19 @@ ExecResult WinExec(const std::string& CmdLine, [[maybe_unused]] int CmdShow) {
   dos::DosPath absolute;
   result.Program = dos::MakeAbsolute(words.front(), absolute) == 0 ? absolute.ToString() : words.front();
   std::string hostFolder;
-  if (const int code = dos::HostPath(dos::GetDir(0), hostFolder); code != 0) {
-    result.Reason = "The current folder cannot be used: " + dos::IoErrorText(code);
+  const int folderCode = dos::HostPath(dos::GetDir(0), hostFolder);
+  // A folder of an image has no host folder to run in: the program runs in its own.
+  std::uint8_t attr = 0;
+  const bool onImage = folderCode == dos::kAccessDenied && dos::GetFAttr(dos::GetDir(0), attr) == 0;
+  if (folderCode != 0 && !onImage) {
+    result.Reason = "The current folder cannot be used: " + dos::IoErrorText(folderCode);
     return result;
   }
+  std::string hostProgram;
   const std::optional<QStringList> command =
-      HostCommand(result.Program, std::vector<std::string>(words.begin() + 1, words.end()), result);
+      HostCommand(result.Program, std::vector<std::string>(words.begin() + 1, words.end()), hostProgram, result);
   if (!command) return result;
+  if (onImage) hostFolder = hostProgram.substr(0, std::max<std::size_t>(hostProgram.rfind('/'), 1));
   QProcess process;
   process.setProgram(command->front());
   process.setArguments(command->mid(1));

@@ -25,8 +25,9 @@ struct ExecResult {
 // host's search path. Native host programs (ELF, or "#!" scripts) need their execute
 // bit; DOS and Windows programs ("MZ") run through wine from the search path, and a
 // 16-bit or 32-bit Windows program only through a wine that can run 32-bit programs.
-// The program starts in the host folder of the current DOS directory, without a shell,
-// with the desktop's start-up notice that the launcher kept.
+// The program starts in the host folder of the current DOS directory (in its own folder
+// when that directory lies on an image), without a shell, with the desktop's start-up
+// notice that the launcher kept.
 // The host hands a new program no show state: its windows open as SW_SHOWNORMAL
 // would show them.
 ExecResult WinExec(const std::string& CmdLine, int CmdShow);

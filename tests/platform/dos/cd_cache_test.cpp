@@ -2,43 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "platform/dos/drives.h"
+#include "support/environment.h"
 #include "support/temp_drives.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Sets an environment variable, or removes it, while it lives.
-class Variable {
- public:
-  Variable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) saved_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~Variable() {
-    if (saved_) {
-      setenv(name_, saved_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  Variable(const Variable&) = delete;
-  Variable& operator=(const Variable&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
-};
+using Variable = test::EnvironmentVariable;
 
 TEST(CdCacheTest, EachMediumGetsAFolderOfItsOwnUnderTheUsersCache) {
   test::TempDrives drives;

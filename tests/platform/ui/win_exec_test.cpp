@@ -11,7 +11,7 @@
 #include "platform/ui/win_exec.h"
 #include "support/program_heads.h"
 #include "support/recording_program.h"
-#include "support/search_path.h"
+#include "support/environment.h"
 #include "support/temp_drives.h"
 
 namespace {
