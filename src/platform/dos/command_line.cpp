@@ -12,7 +12,9 @@
 namespace dos {
 namespace {
 
-bool TakesValue(const std::string& option) { return option == "--drive" || option == "--cd"; }
+bool TakesValue(const std::string& option) {
+  return option == "--drive" || option == "--cd" || option == "--floppies";
+}
 
 // As the launcher reads its arguments: blanks and control characters do not count.
 bool NamesCdRoot(const std::string& arg) {
@@ -38,9 +40,9 @@ CommandLine UsageError(std::string error) {
 
 // The drive a mapping option names, or the usage error that says why there is none.
 std::shared_ptr<Drive> OpenMapping(const std::string& option, const std::string& path, bool readOnly,
-                                   std::string& error) {
+                                   std::string& error, WhenMissing missing = WhenMissing::Refuse) {
   std::string why;
-  std::shared_ptr<Drive> drive = OpenDrive(path, readOnly, why);
+  std::shared_ptr<Drive> drive = OpenDrive(path, readOnly, why, missing);
   if (!drive) error = "option " + option + ": " + path + " " + why;
   return drive;
 }
@@ -97,11 +99,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
       if (!value.empty()) cd = host::CanonicalFolder(value, hostCwd);
       continue;
     }
+    if (option == "--floppies") {
+      const std::string folder = host::CanonicalFolder(value, hostCwd);
+      std::string why;
+      std::shared_ptr<Drive> drive = OpenFloppyFolder(folder, why);
+      if (!drive) return UsageError("option --floppies: " + folder + " " + why);
+      result.drives.Map('A', std::move(drive), folder);
+      continue;
+    }
     char letter = 0;
     std::string path;
     if (!ParseDriveValue(value, letter, path)) return UsageError("option --drive expects X=PATH, not " + value);
     const std::string folder = host::CanonicalFolder(path, hostCwd);
-    std::shared_ptr<Drive> drive = OpenMapping(option, folder, false, error);
+    std::shared_ptr<Drive> drive = OpenMapping(option, folder, false, error, WhenMissing::NewFloppy);
     if (!drive) return UsageError(error);
     result.drives.Map(letter, std::move(drive), folder);
   }
@@ -124,13 +134,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
 
 std::string UsageText(const std::string& program) {
   return "Usage: " + program +
-         " [--drive X=PATH]... [--cd PATH] [ARGUMENT]...\n"
+         " [--drive X=PATH]... [--cd PATH] [--floppies DIR] [ARGUMENT]...\n"
          "The launcher menu of the ORV software CD.\n"
          "\n"
-         "  --drive X=PATH  map drive X: to the folder PATH (repeatable; the last one for a\n"
-         "                  letter wins)\n"
-         "  --cd PATH       map PATH read-only as the CD, drive D: or the first free letter\n"
-         "                  after it, and start in its root; an empty PATH names none\n"
+         "  --drive X=PATH  map drive X: to the folder, CD image or floppy image PATH\n"
+         "                  (repeatable; the last one for a letter wins); a missing PATH\n"
+         "                  in an existing folder becomes a new blank floppy image\n"
+         "  --cd PATH       map the folder or CD image PATH read-only as the CD, drive D:\n"
+         "                  or the first free letter after it, and start in its root; an\n"
+         "                  empty PATH names none\n"
+         "  --floppies DIR  make A: a floppy drive with a stack of blank disks, each\n"
+         "                  written disk an image in DIR\n"
          "  -h, -?, --help  show this help and exit\n"
          "  -v, --version   show the version and exit\n"
          "\n"

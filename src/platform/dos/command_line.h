@@ -13,6 +13,7 @@ namespace dos {
 //   --cd PATH        map PATH read-only as D: (or the first free letter after D:) and
 //                    start in its root; an empty PATH names no CD (a desktop file's
 //                    "--cd=%f" opened without a file)
+//   --floppies DIR   map A: to a stack of blank floppies whose disks are images in DIR
 //   -h, -?, --help   print the usage
 //   -v, --version    print the version
 // A PATH that is neither an existing folder nor an image file a drive reads is a usage

@@ -225,9 +225,9 @@ bool IsFat12Image(const std::string& hostFile) {
   return Fat12Volume::Open(hostFile, volume) == kOk;
 }
 
-std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error) {
+std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly) {
   std::shared_ptr<Fat12Volume> volume;
-  error = Fat12Volume::Open(hostFile, volume);
+  error = Fat12Volume::Open(hostFile, volume, readOnly);
   if (error != kOk) return nullptr;
   return std::make_shared<Fat12Drive>(std::move(volume));
 }

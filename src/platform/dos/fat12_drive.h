@@ -46,10 +46,10 @@ class Fat12Drive : public Drive {
 
 // A file whose content is a FAT12 volume, whatever its name.
 bool IsFat12Image(const std::string& hostFile);
-// The image as a drive; read-only when the file lacks its owner's write permission or
-// refuses writing. kFileNotFound when it is missing, kGeneralFailure when it holds no
-// FAT12 volume, kReadFault when its table cannot be read.
-std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error);
+// The image as a drive; read-only when asked, or when the file lacks its owner's write
+// permission or refuses writing. kFileNotFound when it is missing, kGeneralFailure when
+// it holds no FAT12 volume, kReadFault when its table cannot be read.
+std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly = false);
 // A new blank formatted 1.44 MB floppy image with this volume label (none when empty);
 // kAlreadyExists when the file exists.
 ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label);

@@ -21,9 +21,9 @@ std::uint64_t NextVolumeNumber() {
 
 }  // namespace
 
-ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume) {
+ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly) {
   auto opened = std::make_shared<Fat12Volume>();
-  if (const int error = host::ImageFile::Open(hostFile, opened->image_)) {
+  if (const int error = host::ImageFile::Open(hostFile, opened->image_, readOnly)) {
     return error == ENOENT ? kFileNotFound : error == ENOTDIR ? kPathNotFound : kAccessDenied;
   }
   std::uint8_t boot[kBootSectorBytes];

@@ -32,7 +32,7 @@ class Fat12Volume {
     Fat12Entry entry;
   };
 
-  static ErrorCode Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume);
+  static ErrorCode Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly = false);
 
   const Fat12Geometry& Geometry() const { return geometry_; }
   Fat12Table& Table() { return table_; }

@@ -17,8 +17,9 @@ class ImageFile {
   ImageFile(const ImageFile&) = delete;
   ImageFile& operator=(const ImageFile&) = delete;
 
-  // Read-write, unless the file lacks its owner's write permission or refuses writing.
-  static int Open(const std::string& path, ImageFile& image);
+  // Read-write, unless asked for read-only, or the file lacks its owner's write
+  // permission or refuses writing.
+  static int Open(const std::string& path, ImageFile& image, bool readOnly = false);
   // A new file; fails with EEXIST when the name is taken. Links are not followed.
   static int CreateExclusive(const std::string& path, ImageFile& image);
 

@@ -26,12 +26,12 @@ ImageFile& ImageFile::operator=(ImageFile&& other) noexcept {
   return *this;
 }
 
-int ImageFile::Open(const std::string& path, ImageFile& image) {
+int ImageFile::Open(const std::string& path, ImageFile& image, bool readOnly) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return errno;
   if (!S_ISREG(st.st_mode)) return EISDIR;
   int fd = -1;
-  bool writable = (st.st_mode & S_IWUSR) != 0;
+  bool writable = !readOnly && (st.st_mode & S_IWUSR) != 0;
   if (writable) {
     fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0 && errno != EACCES && errno != EPERM && errno != EROFS) return errno;
