@@ -9,8 +9,11 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/host.h"
 #include "platform/ui/notebook.h"
+#include "support/cd_image.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kBox = "box Error|You must assign a drive letter to the CD!|0x30";
 
@@ -87,6 +90,20 @@ TEST_F(CdSearchTest, WithNoDiscTheDialogIsAskedAndItsFolderBecomesTheCd) {
   EXPECT_EQ(CdRoot, "F:");
   EXPECT_EQ(dos::Drives().Find('F')->hostRoot, chosen.string());
   EXPECT_EQ(form->Notebook1->PageIndex(), 0);
+}
+
+TEST_F(CdSearchTest, AnImageChosenInTheDialogBecomesTheCd) {
+  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  const fs::path image = drives.Root() / "orv.iso";
+  test::MakeCdImage(Medium("tree", {test::kVantor}), image);
+  scripted.AnswerPath(image.string());
+
+  TMainForm* form = CreateMenu();
+  EXPECT_EQ(scripted.Log(), std::vector<std::string>{Ask()});
+  EXPECT_EQ(CdRoot, "F:");
+  EXPECT_EQ(form->Notebook1->PageIndex(), 2);
+  EXPECT_TRUE(dos::Drives().Find('F')->readOnly);
+  EXPECT_EQ(dos::Drives().Find('F')->hostRoot, image.string());
 }
 
 TEST_F(CdSearchTest, ACancelledDialogOrAnAnswerWithoutACdGivesTheBox) {

@@ -10,7 +10,7 @@
 #include "copy/fcopy.h"
 #include "copy/tree_copy.h"
 #include "menu_fixture.h"
-#include "platform/dos/iso_drive.h"
+#include "platform/dos/drive_factory.h"
 #include "platform/dos/drives.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -38,9 +38,9 @@ class ImageLaunchTest : public test::MenuTest {
     Put(tree / "ACROBAT/AR32E30.EXE", test::PeHead(0x10B));
     image = drives.Root() / "orv.iso";
     test::MakeCdImage(tree, image, "ORV_CD_1996");
-    dos::ErrorCode error = dos::kOk;
-    std::shared_ptr<dos::Drive> cd = dos::OpenIsoDrive(image.string(), error);
-    ASSERT_NE(cd, nullptr) << error;
+    std::string why;
+    std::shared_ptr<dos::Drive> cd = dos::OpenDrive(image.string(), true, why);
+    ASSERT_NE(cd, nullptr) << why;
     dos::Drives().Map('D', std::move(cd), image.string());
     dos::Drives().SetCurrentDrive('D');
     test::WriteRecordingScript(drives.Root() / "bin/wine", report);
