@@ -32,6 +32,23 @@ void WriteMarker(const std::string& marker) {
   dos::Check(file.Close());
 }
 
+// The tree copy makes plain files: the copy of a file its medium marks executable (a
+// native setup program) is made executable too.
+void CarryExecutables(const std::string& source, const std::string& copy) {
+  dos::SearchRec entry;
+  for (dos::ErrorCode found = dos::FindFirst(source + "\\*.*", dos::faAnyFile & ~dos::faVolumeID, entry);
+       found == dos::kOk; found = dos::FindNext(entry)) {
+    if (entry.Name == "." || entry.Name == "..") continue;
+    const std::string from = source + "\\" + entry.Name;
+    const std::string to = copy + "\\" + entry.Name;
+    if ((entry.Attr & dos::faDirectory) != 0) {
+      CarryExecutables(from, to);
+    } else if (dos::IsHostExecutable(from)) {
+      dos::Check(dos::MakeHostExecutable(to));
+    }
+  }
+}
+
 }  // namespace
 
 bool NeedsExtraction(const std::string& dosPath) {
@@ -77,7 +94,10 @@ void ExtractedFolder::Extract(const std::string& source, const std::string& copy
   try {
     dos::Check(fileutil::ForceDir(copy));
     CopyTree(source, copy);
-    if (!CopyCancelled) WriteMarker(marker);
+    if (!CopyCancelled) {
+      CarryExecutables(source, copy);
+      WriteMarker(marker);
+    }
   } catch (const dos::IoError&) {
     fileutil::DeleteTree(copy);
     throw;

@@ -34,7 +34,8 @@ class ImageLaunchTest : public test::MenuTest {
     Put(tree / "ORV3/DISK1/SETUP.EXE", test::NeHead());
     Put(tree / "ORV3/DISK1/SETUP.INF", "[setup]\r\n");
     Put(tree / "ORV3/DISK2/ORV31.002", std::string(600'000, 'b'));
-    Put(tree / "ORVQUILL/SETUP.EXE", test::PeHead(0x10B));
+    test::WriteRecordingScript(tree / "ORVQUILL/SETUP.EXE", drives.Root() / "quillon.report");
+    Put(tree / "ORVQUILL/README.TXT", "read me\n");
     Put(tree / "ACROBAT/AR32E30.EXE", test::PeHead(0x10B));
     image = drives.Root() / "orv.iso";
     test::MakeCdImage(tree, image, "ORV_CD_1996");
@@ -137,6 +138,18 @@ TEST_F(ImageLaunchTest, CancellingThePreparationStartsNothingAndLeavesNothingTru
   EXPECT_FALSE(fs::exists(copy / "ORV3"));
   EXPECT_FALSE(fs::exists(copy / "~DONE/ORV3"));
   EXPECT_EQ(dos::GetDir(0), "D:\\ORV3\\DISK1") << "the launch folder on the CD stays current";
+}
+
+TEST_F(ImageLaunchTest, ANativeSetupKeepsItsExecuteBitInTheCopy) {
+  TMainForm* form = Restart();
+  Click(form, "Label15");  // "ORV Quillon Installation"
+  EXPECT_TRUE(scripted.Log().empty());
+  EXPECT_TRUE(app->Terminated());
+  const fs::path copy = CacheOfTheImage();
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(test::WaitForReport(drives.Root() / "quillon.report"), (copy / "ORVQUILL").string() + "\n");
+  const fs::perms readme = fs::status(copy / "ORVQUILL/README.TXT").permissions();
+  EXPECT_EQ(readme & fs::perms::owner_exec, fs::perms::none) << "a plain file stays plain";
 }
 
 TEST_F(ImageLaunchTest, TheReaderInstallerRunsInItsExtractedFolderAndTheMenuStays) {

@@ -295,6 +295,14 @@ Error MakeFolders(const std::string& path) {
   return S_ISDIR(st.st_mode) ? Error::None : Error::NotADirectory;
 }
 
+Error AddOwnerExecute(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return LastError();
+  if (!S_ISREG(st.st_mode)) return Error::AccessDenied;
+  if (chmod(path.c_str(), (st.st_mode & 07777) | S_IXUSR) != 0) return LastError();
+  return Error::None;
+}
+
 std::optional<std::uint8_t> ReadDosAttrib(const std::string& path) {
   char text[32];
   const ssize_t length = getxattr(path.c_str(), kDosAttrib, text, sizeof text - 1);
