@@ -37,16 +37,14 @@ bool ParseMountLine(const std::string& line, Mount& mount) {
   std::istringstream fields(line);
   std::string field;
   std::string point;
-  for (int i = 0; i < 5; ++i) {
-    if (!(fields >> field)) return false;
-  }
-  point = field;
+  for (int i = 0; i < 5 && fields >> field; ++i) point = field;
+  if (!fields) return false;
   while (fields >> field && field != "-") {
   }
   std::string type;
   if (field != "-" || !(fields >> type)) return false;
   mount = {Unescape(point), Unescape(type)};
-  return !mount.point.empty() && mount.point.front() == '/';
+  return mount.point.starts_with('/');
 }
 
 std::vector<Mount> MountedFileSystems() {
