@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -14,17 +15,23 @@
 
 namespace {
 
-// Answers the real dialog once it shows, as a user types into its name field.
-void TypeIntoTheDialog(const QString& text, Qt::Key key) {
-  QTimer::singleShot(0, [text, key] {
+// Answers the real dialog once it shows, as a user types into its name field (or pastes
+// the text there).
+void TypeIntoTheDialog(const QString& text, Qt::Key key, bool paste = false) {
+  QTimer::singleShot(0, [text, key, paste] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     if (dialog == nullptr) {
-      TypeIntoTheDialog(text, key);
+      TypeIntoTheDialog(text, key, paste);
       return;
     }
     QLineEdit* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     ASSERT_NE(name, nullptr);
-    QTest::keyClicks(name, text);
+    if (paste) {
+      QGuiApplication::clipboard()->setText(text);
+      QTest::keySequence(name, QKeySequence::Paste);
+    } else {
+      QTest::keyClicks(name, text);
+    }
     QTest::keyClick(name, key);
   });
 }
@@ -38,6 +45,8 @@ TEST(PathDialogTest, TheRealDialogTakesAFileByNameOrTheFolderItShowsAndCanBeCanc
 
   TypeIntoTheDialog("orv.iso", Qt::Key_Return);
   EXPECT_EQ(ui::AskForFolderOrFile(question), (folder / "orv.iso").string());
+  TypeIntoTheDialog(QString::fromStdString((folder / "orv.iso").string()), Qt::Key_Return, true);
+  EXPECT_EQ(ui::AskForFolderOrFile({"Where?", "/"}), (folder / "orv.iso").string()) << "a whole path, pasted";
   TypeIntoTheDialog("", Qt::Key_Return);
   EXPECT_EQ(ui::AskForFolderOrFile(question), folder.string());
   TypeIntoTheDialog("", Qt::Key_Escape);
