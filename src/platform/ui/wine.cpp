@@ -21,11 +21,17 @@ ElfClass ElfClassOf(const QString& path) {
   return ElfClass::None;
 }
 
-// The folders where installations keep their loaders, from the folder of the program.
+// The folders where installations keep their loaders and libraries, from the folder of
+// the program: beside it, and below ../lib, ../lib32, ../lib64 and ../lib/<triplet>.
 QStringList LoaderFolders(const QString& binFolder) {
   const QDir bin(binFolder);
-  return {binFolder, bin.absoluteFilePath("../lib/wine"), bin.absoluteFilePath("../lib32/wine"),
-          bin.absoluteFilePath("../lib64/wine")};
+  QStringList folders = {binFolder, bin.absoluteFilePath("../lib/wine"), bin.absoluteFilePath("../lib32/wine"),
+                         bin.absoluteFilePath("../lib64/wine")};
+  const QDir lib(bin.absoluteFilePath("../lib"));
+  for (const QString& triplet : lib.entryList({"*-linux-gnu*"}, QDir::Dirs)) {
+    folders << lib.absoluteFilePath(triplet + "/wine");
+  }
+  return folders;
 }
 
 bool Has32BitLoader(const QString& program, const QStringList& folders) {

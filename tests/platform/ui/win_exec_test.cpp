@@ -133,6 +133,9 @@ const std::vector<WineFile> kWine64AndPreloader = {
     {"bin/wine", kScript}, {"bin/wine64", test::ElfHead(2)}, {"bin/wine-preloader", test::ElfHead(1)}};
 const std::vector<WineFile> kWow64 = {
     {"bin/wine", kScript}, {"bin/wine64", test::ElfHead(2)}, {"lib/wine/i386-windows", "", true}};
+const std::vector<WineFile> kMultiarchWow64 = {{"bin/wine", kScript},
+                                                 {"lib/wine/wine64", test::ElfHead(2)},
+                                                 {"lib/x86_64-linux-gnu/wine/i386-windows", "", true}};
 const std::vector<WineFile> kElf64Alone = {{"bin/wine", test::ElfHead(2)}};
 const std::vector<WineFile> kWine64With64BitPreloader = {
     {"bin/wine", kScript}, {"bin/wine64", test::ElfHead(2)}, {"bin/wine-preloader", test::ElfHead(2)}};
@@ -155,6 +158,7 @@ const WineCase kWineCases[] = {
     {"wine64 and a 32-bit preloader, MZ + NE", kWine64AndPreloader, test::NeHead(), nullptr},
     {"wine64 and a 64-bit preloader, MZ + NE", kWine64With64BitPreloader, test::NeHead(), kNeeds32Bit},
     {"a WoW64 wine, MZ + PE32", kWow64, test::PeHead(0x10B), nullptr},
+    {"a WoW64 wine of multiarch folders, MZ + NE", kMultiarchWow64, test::NeHead(), nullptr},
     {"wine a 64-bit program, MZ + NE", kElf64Alone, test::NeHead(), kNeeds32Bit},
 };
 
