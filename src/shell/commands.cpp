@@ -95,7 +95,7 @@ void TMainForm::LaunchSetup(const std::string& dir) {
   if (!copy) return;
   // The copy's letter goes with it: the launch folder on the CD is current again after.
   dos::Check(dos::ChDir(copy->Path()));
-  const bool started = StartProgram("SETUP.EXE");
+  const bool started = StartProgram("SETUP.EXE", launchDir + "\\SETUP.EXE");
   dos::Check(dos::ChDir(launchDir));
   if (started) ui::App().Terminate();
 }
@@ -108,7 +108,7 @@ void TMainForm::StartReaderInstaller() {
     return;
   }
   const std::unique_ptr<fcopy::ExtractedFolder> copy = Extracted(kInstaller);
-  if (copy) StartProgram(copy->Path());
+  if (copy) StartProgram(copy->Path(), installer);
 }
 
 // The copy that a program on an image starts from. While another copy runs (it was
@@ -121,7 +121,7 @@ std::unique_ptr<fcopy::ExtractedFolder> TMainForm::Extracted(const std::string& 
   return copy;
 }
 
-bool TMainForm::StartProgram(const std::string& CmdLine) {
+bool TMainForm::StartProgram(const std::string& CmdLine, const std::string& cdPath) {
   const ui::ExecResult result = ui::WinExec(CmdLine, ui::SW_SHOWNORMAL);
   if (result.Started) {
     std::cerr << "orvcd: started " << result.Program << " (" << result.HostCommand << ") in " << result.HostFolder
@@ -129,7 +129,9 @@ bool TMainForm::StartProgram(const std::string& CmdLine) {
     return true;
   }
   const std::string text =
-      result.Explanation.empty() ? "Cannot start " + result.Program + ".\n" + result.Reason + "." : result.Explanation;
+      result.Explanation.empty()
+          ? "Cannot start " + (cdPath.empty() ? result.Program : cdPath) + ".\n" + result.Reason + "."
+          : result.Explanation;
   ui::App().MessageBox(text, kAppTitle, ui::MB_ICONSTOP | ui::MB_OK);
   return false;
 }

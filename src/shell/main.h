@@ -72,8 +72,9 @@ class TMainForm : public ui::Form {
   // A host copy of a folder of an image CD for a program to start from; nothing when it
   // was cancelled.
   std::unique_ptr<fcopy::ExtractedFolder> Extracted(const std::string& below);
-  // Starts a program; a failure is reported in a box and gives false.
-  bool StartProgram(const std::string& CmdLine);
+  // Starts a program; a failure is reported in a box and gives false. A program started
+  // from a copy of an image's folder is named in the box by its path on the CD.
+  bool StartProgram(const std::string& CmdLine, const std::string& cdPath = {});
 
   std::map<std::string, ui::Label*> labels_;  // by layout name
   std::vector<ui::Label*> items_;

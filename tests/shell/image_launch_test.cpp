@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "copy/cd_extraction.h"
 #include "copy/fcopy.h"
 #include "copy/tree_copy.h"
 #include "menu_fixture.h"
+#include "platform/dos/cd_cache.h"
 #include "platform/dos/drive_factory.h"
 #include "platform/dos/drives.h"
 #include "platform/ui/button.h"
@@ -70,6 +72,7 @@ class ImageLaunchTest : public test::MenuTest {
     dos::Drives().SetCurrentDir('D', "\\");
     app.reset();
     app = std::make_unique<ui::Application>();
+    app->SetTitle(kAppTitle);
     TMainForm* form = CreateMenu();
     Show(form);
     return form;
@@ -150,6 +153,25 @@ TEST_F(ImageLaunchTest, ANativeSetupKeepsItsExecuteBitInTheCopy) {
   EXPECT_EQ(test::WaitForReport(drives.Root() / "quillon.report"), (copy / "ORVQUILL").string() + "\n");
   const fs::perms readme = fs::status(copy / "ORVQUILL/README.TXT").permissions();
   EXPECT_EQ(readme & fs::perms::owner_exec, fs::perms::none) << "a plain file stays plain";
+}
+
+TEST_F(ImageLaunchTest, AStartThatFailsFromTheCopyNamesTheProgramOnTheCd) {
+  path.emplace((drives.Root() / "nobin").string());
+  TMainForm* form = Restart();
+  Click(form, "Label46");  // "Install Acrobat Reader", a 32-bit program, and no wine
+  Click(form, "Label38");  // "ORV Bramble Installation", a 16-bit one
+  EXPECT_EQ(scripted.Log(), (std::vector<std::string>{
+                                "box ORV CD|AR32E30.EXE is a 32-bit Windows program. It runs under Wine with 32-bit "
+                                "support (Debian: the wine32 package) or in a PC emulator.|0x10",
+                                "box ORV CD|SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit "
+                                "support (Debian: the wine32 package) or in a PC emulator.|0x10"}));
+  EXPECT_FALSE(app->Terminated());
+  EXPECT_EQ(dos::GetDir(0), "D:\\ORV3\\DISK1");
+
+  ASSERT_TRUE(fcopy::ExtractedFolder("D:", "\\ORVQUILL", dos::CdCacheFolder('D')).Ready());
+  fs::remove(CacheOfTheImage() / "ORVQUILL/SETUP.EXE");
+  Click(form, "Label15");  // "ORV Quillon Installation", its copy spoilt since
+  EXPECT_EQ(scripted.Log().back(), "box ORV CD|Cannot start D:\\ORVQUILL\\SETUP.EXE.\nThe file does not exist.|0x10");
 }
 
 TEST_F(ImageLaunchTest, TheReaderInstallerRunsInItsExtractedFolderAndTheMenuStays) {
