@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "platform/dos/host.h"
 #include "platform/ui/image.h"
 #include "platform/ui/notebook.h"
 
@@ -74,7 +75,10 @@ TEST_F(StartupTest, FindsTheRootAndChoosesThePageOrEndsWithOneBox) {
       EXPECT_EQ(form->Notebook1->PageIndex(), start.page);
       continue;
     }
-    ASSERT_EQ(boxes.Log(), std::vector<std::string>{"box Error|You must assign a drive letter to the CD!|0x30"});
+    std::vector<std::string> log{"box Error|You must assign a drive letter to the CD!|0x30"};
+    // With no CD named, the launcher asks where it is before it gives up.
+    if (start.arguments.empty()) log.insert(log.begin(), "ask Where is the ORV CD?|" + dos::host::HomeFolder());
+    ASSERT_EQ(boxes.Log(), log);
     EXPECT_TRUE(app->Terminated());
     EXPECT_EQ(form->Notebook1->PageIndex(), 4);
     EXPECT_EQ(app->Run(), 0);
