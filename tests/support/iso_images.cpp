@@ -1,0 +1,76 @@
+#include "support/iso_images.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "platform/dos/drive_factory.h"
+#include "platform/dos/drives.h"
+
+namespace test {
+namespace {
+
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Ucs2(const std::string& ascii) {
+  std::string wide;
+  for (char c : ascii) wide.append(1, '\0').append(1, c);
+  return wide;
+}
+
+// A record is its length byte, 32 bytes of fixed fields, the name's length and the name.
+constexpr std::size_t kNameLength = 32;
+constexpr std::size_t kFixedPart = 33;
+
+}  // namespace
+
+bool HaveXorriso() { return std::system("xorriso -version >/dev/null 2>&1") == 0; }
+
+bool MakeIsoImage(const std::filesystem::path& folder, const std::filesystem::path& image,
+                  const std::string& options, const std::string& volumeId) {
+  const std::string command = "xorriso -as mkisofs -quiet -input-charset utf-8 -V " + Quoted(volumeId) + " " +
+                              options + " -o " + Quoted(image.string()) + " " + Quoted(folder.string()) +
+                              " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+bool BreakRecordsOf(const std::filesystem::path& image, const std::string& isoName) {
+  std::string bytes = ReadHostFile(image);
+  bool found = false;
+  for (const std::string& id : {isoName + ";1", isoName, Ucs2(isoName + ";1"), Ucs2(isoName)}) {
+    for (std::size_t hit = bytes.find(id, kFixedPart); hit != std::string::npos; hit = bytes.find(id, hit + 1)) {
+      const std::size_t at = hit - kFixedPart;
+      if (static_cast<std::uint8_t>(bytes[at + kNameLength]) != id.size() ||
+          static_cast<std::uint8_t>(bytes[at]) < kFixedPart + id.size()) {
+        continue;
+      }
+      bytes[at] = 20;
+      found = true;
+    }
+  }
+  std::ofstream(image, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return found;
+}
+
+std::string MediumName(CdMedium medium) { return medium == CdMedium::Folder ? "Folder" : "Image"; }
+
+bool MapCd(TempDrives& drives, char letter, const std::filesystem::path& folder, CdMedium medium) {
+  if (medium == CdMedium::Folder) {
+    drives.MapTo(letter, folder, /*readOnly=*/true);
+    return true;
+  }
+  const std::filesystem::path image = drives.Root() / (std::string(1, letter) + ".iso");
+  if (!MakeIsoImage(folder, image, "-R -J")) return false;
+  std::string why;
+  std::shared_ptr<dos::Drive> drive = dos::OpenDrive(image.string(), true, why);
+  if (!drive) return false;
+  dos::Drives().Map(letter, std::move(drive), image.string());
+  return true;
+}
+
+}  // namespace test

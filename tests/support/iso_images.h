@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "support/temp_drives.h"
+
+// CD images made at run time by an outside tool, xorriso, so that no image is kept in
+// the source tree and the tool is the oracle of the format.
+namespace test {
+
+// xorriso is on the PATH.
+bool HaveXorriso();
+
+// Makes an ISO 9660 image of a host folder with `xorriso -as mkisofs` and these options
+// ("-R -J", "--norock", ...), keeping the files' times; false when the tool fails.
+bool MakeIsoImage(const std::filesystem::path& folder, const std::filesystem::path& image,
+                  const std::string& options, const std::string& volumeId = "ORV_CD");
+
+// Sets the length byte of every directory record that names the entry, in each tree of
+// the image, to less than a record's fixed part: the folder that holds it cannot be read.
+// False when no record names it.
+bool BreakRecordsOf(const std::filesystem::path& image, const std::string& isoName);
+
+// How a CD is mapped: as the host folder itself, or as an image made of it.
+enum class CdMedium { Folder, Image };
+std::string MediumName(CdMedium medium);
+
+// Maps a host folder as the read-only CD drive, on its medium: an image of the folder
+// (Rock Ridge and Joliet, made below the drives' root) is mapped through the drive
+// factory, as the command line does. False when the image cannot be made or opened.
+bool MapCd(TempDrives& drives, char letter, const std::filesystem::path& folder, CdMedium medium);
+
+}  // namespace test
