@@ -53,7 +53,8 @@ bool BreakRecordsOf(const std::filesystem::path& image, const std::string& isoNa
       found = true;
     }
   }
-  std::ofstream(image, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(image, std::ios::binary | std::ios::trunc)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return found;
 }
 

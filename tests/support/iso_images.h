@@ -5,8 +5,8 @@
 
 #include "support/temp_drives.h"
 
-// CD images made at run time by an outside tool, xorriso, so that no image is kept in
-// the source tree and the tool is the oracle of the format.
+// CD images made at run time by an outside tool, xorriso, so that no image is
+// kept in the source tree and the tool is the oracle of the format.
 namespace test {
 
 // xorriso is on the PATH.
@@ -17,9 +17,9 @@ bool HaveXorriso();
 bool MakeIsoImage(const std::filesystem::path& folder, const std::filesystem::path& image,
                   const std::string& options, const std::string& volumeId = "ORV_CD");
 
-// Sets the length byte of every directory record that names the entry, in each tree of
-// the image, to less than a record's fixed part: the folder that holds it cannot be read.
-// False when no record names it.
+// Sets the length byte of every directory record that names the entry, in each
+// tree of the image, to less than a record's fixed part: the folder that holds
+// it cannot be read. False when no record names it.
 bool BreakRecordsOf(const std::filesystem::path& image, const std::string& isoName);
 
 // How a CD is mapped: as the host folder itself, or as an image made of it.

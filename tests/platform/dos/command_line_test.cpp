@@ -138,8 +138,8 @@ TEST_F(CommandLineTest, ShortOptionsAndArgumentsThatNameTheCdRoot) {
   EXPECT_NE(usage.find("-v, --version"), std::string::npos);
 }
 
-// Images made by the outside tools, mapped by the command line and used through the DOS
-// layer once its table is the process's.
+// Images made by the outside tools, mapped by the command line and used through
+// the DOS layer once its table is the process's.
 class ImageMappingTest : public CommandLineTest {
  protected:
   void SetUp() override {
@@ -188,10 +188,20 @@ TEST_F(ImageMappingTest, ImagesMapAsDrivesOfTheirKind) {
     const char* bytes;
   } cases[] = {
       {"a CD image", {"--cd", "cd.iso"}, 'D', true, "ORV_CD_1.996", "D:\\README.TXT", "Read me first.\r\n"},
-      {"a CD image as a drive", {"--drive", "E=cd.iso"}, 'E', true, "ORV_CD_1.996", "E:\\ORV3\\DISK1\\SETUP.INF",
+      {"a CD image as a drive",
+       {"--drive", "E=cd.iso"},
+       'E',
+       true,
+       "ORV_CD_1.996",
+       "E:\\ORV3\\DISK1\\SETUP.INF",
        "[setup]\r\n"},
       {"a floppy image", {"--drive", "A=floppy.img"}, 'A', false, "INSTALL", "A:\\HELLO.TXT", "Hello, floppy."},
-      {"a floppy image without write permission", {"--drive=b=locked.img"}, 'B', true, "INSTALL", "B:\\hello.txt",
+      {"a floppy image without write permission",
+       {"--drive=b=locked.img"},
+       'B',
+       true,
+       "INSTALL",
+       "B:\\hello.txt",
        "Hello, floppy."},
       {"a missing floppy image", {"--drive", "A=new.img"}, 'A', false, "DRIVE_A", nullptr, nullptr},
       {"a folder of floppies yet to be made", {"--floppies", "disks"}, 'A', false, "DRIVE_A", nullptr, nullptr},
@@ -249,10 +259,12 @@ TEST_F(ImageMappingTest, ImagesThatCannotBeMappedAreUsageErrors) {
       {{"--cd", "/nonexistent/orv.iso"}, "option --cd: /nonexistent/orv.iso does not exist"},
       {{"--cd", "missing.iso"}, "option --cd: " + work + "/missing.iso does not exist"},
       {{"--cd", inDescriptors}, "option --cd: " + inDescriptors + " is a damaged CD image (I/O error 30)"},
-      {{"--drive", "D=" + inDescriptors}, "option --drive: " + inDescriptors + " is a damaged CD image (I/O error 30)"},
+      {{"--drive", "D=" + inDescriptors},
+       "option --drive: " + inDescriptors + " is a damaged CD image (I/O error 30)"},
       {{"--cd", beforeDescriptors},
        "option --cd: " + beforeDescriptors + " is neither a folder nor a CD or floppy image"},
-      {{"--floppies", "/nonexistent/disks"}, "option --floppies: /nonexistent/disks is no folder and cannot be made one"},
+      {{"--floppies", "/nonexistent/disks"},
+       "option --floppies: /nonexistent/disks is no folder and cannot be made one"},
   };
   for (const auto& c : cases) {
     const dos::CommandLine line = Parse(c.args);
@@ -262,8 +274,8 @@ TEST_F(ImageMappingTest, ImagesThatCannotBeMappedAreUsageErrors) {
   EXPECT_FALSE(std::filesystem::exists(work + "/missing.iso"));
 }
 
-// Cut after its descriptors, an image still maps: the folder it cannot read gives the
-// read fault to the find that meets it.
+// Cut after its descriptors, an image still maps: the folder it cannot read
+// gives the read fault to the find that meets it.
 TEST_F(ImageMappingTest, AnImageCutAfterItsDescriptorsFailsWhereItIsRead) {
   const std::string iso = test::ReadHostFile(work + "/cd.iso");
   std::ofstream(work + "/cut.iso", std::ios::binary).write(iso.data(), 19 * 2048);

@@ -24,8 +24,7 @@ std::string Pattern(std::size_t size) {
   return bytes;
 }
 
-// What one find shows: its code, then every entry with its name, long name, attributes,
-// size and stamp.
+// What one find shows: its code, then every entry with its name, long name, attributes, size and stamp.
 std::string Find(const std::string& pattern, std::uint8_t mask) {
   std::ostringstream view;
   dos::SearchRec entry;
@@ -135,13 +134,16 @@ const Look kLooks[] = {
     {"below a file", [](const std::string& d) { return Find(d + "\\README.TXT\\*.*", 0); }},
     {"a small file", [](const std::string& d) { return Read(d + "\\README.TXT", dos::FileMode::ReadOnly); }},
     {"an empty file", [](const std::string& d) { return Read(d + "\\EMPTY.TXT", dos::FileMode::ReadOnly); }},
-    {"a file of many sectors", [](const std::string& d) { return Read(d + "\\setup.exe", dos::FileMode::ReadOnly); }},
+    {"a file of many sectors",
+     [](const std::string& d) { return Read(d + "\\setup.exe", dos::FileMode::ReadOnly); }},
     {"a file in a folder",
      [](const std::string& d) { return Read(d + "\\ORV3\\DISK1\\FILE1.DAT", dos::FileMode::ReadOnly); }},
-    {"a file by its alias", [](const std::string& d) { return Read(d + "\\LONGFI~1.TXT", dos::FileMode::ReadOnly); }},
+    {"a file by its alias",
+     [](const std::string& d) { return Read(d + "\\LONGFI~1.TXT", dos::FileMode::ReadOnly); }},
     {"the default mode", [](const std::string& d) { return Read(d + "\\README.TXT", dos::FileMode::ReadWrite); }},
     {"a folder opened", [](const std::string& d) { return Read(d + "\\ORV3", dos::FileMode::ReadOnly); }},
-    {"a missing file opened", [](const std::string& d) { return Read(d + "\\NONE.TXT", dos::FileMode::ReadOnly); }},
+    {"a missing file opened",
+     [](const std::string& d) { return Read(d + "\\NONE.TXT", dos::FileMode::ReadOnly); }},
     {"a create", [](const std::string& d) { return Create(d + "\\NEW.TXT"); }},
     {"a create over a file", [](const std::string& d) { return Create(d + "\\README.TXT"); }},
 };
