@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/iso_images.h"
 #include "support/recording_program.h"
 #include "support/temp_drives.h"
 
@@ -230,9 +231,10 @@ class OrvcdWindow : public testing::Test {
     }
   }
 
-  void Start() {
+  void Start() { Start(cd_); }
+  void Start(const std::filesystem::path& cd) {
     menu_.setProcessEnvironment(display_->Environment());
-    menu_.start(ORVCD_BINARY, {"--cd", QString::fromStdString(cd_.string()), "--drive",
+    menu_.start(ORVCD_BINARY, {"--cd", QString::fromStdString(cd.string()), "--drive",
                                "A=" + QString::fromStdString(floppy_.string())});
     ASSERT_TRUE(menu_.waitForStarted());
   }
@@ -281,6 +283,20 @@ TEST_F(OrvcdWindow, TheKeyboardAloneStartsASetupProgram) {
   const Finished ended = RunToEnd(menu_);
   EXPECT_EQ(ended.exitCode, 0) << ended.err;
   EXPECT_EQ(test::WaitForReport(report_), (cd_ / "ORV3/DISK1").string() + "\n");
+}
+
+// "Exit" is where the page "Everything" has it only when the page was chosen.
+TEST_F(OrvcdWindow, TheDemoCdAsAFolderAndAsAnImageShowsThePageEverything) {
+  const std::filesystem::path image = drives_.Root() / "orv.iso";
+  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
+  for (const std::filesystem::path& cd : {std::filesystem::path(ORV_DEMOCD), image}) {
+    SCOPED_TRACE(cd);
+    Start(cd);
+    ClickAt("ORV CD", 177 + 13 + 10, 252 + 10);  // "Exit" on the page "Everything"
+    const Finished menu = RunToEnd(menu_);
+    EXPECT_EQ(menu.exitCode, 0) << menu.err;
+  }
 }
 
 TEST_F(OrvcdWindow, ACdWithoutProductsShowsTheBoxAndEndsWithZero) {

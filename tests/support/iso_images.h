@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "support/temp_drives.h"
@@ -25,6 +26,7 @@ bool BreakRecordsOf(const std::filesystem::path& image, const std::string& isoNa
 // How a CD is mapped: as the host folder itself, or as an image made of it.
 enum class CdMedium { Folder, Image };
 std::string MediumName(CdMedium medium);
+inline void PrintTo(CdMedium medium, std::ostream* out) { *out << MediumName(medium); }
 
 // Maps a host folder as the read-only CD drive, on its medium: an image of the folder
 // (Rock Ridge and Joliet, made below the drives' root) is mapped through the drive

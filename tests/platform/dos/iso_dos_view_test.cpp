@@ -70,6 +70,7 @@ struct Kind {
 };
 
 std::string KindName(const testing::TestParamInfo<Kind>& info) { return info.param.name; }
+void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.options; }
 
 class IsoDosViewTest : public testing::TestWithParam<Kind> {
  protected:
