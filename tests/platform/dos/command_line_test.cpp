@@ -286,6 +286,7 @@ TEST_F(ImageMappingTest, AnImageCutAfterItsDescriptorsFailsWhereItIsRead) {
   dos::SearchRec entry;
   EXPECT_EQ(dos::FindFirst("D:\\*.*", dos::faAnyFile & ~dos::faVolumeID, entry), dos::kReadFault);
   EXPECT_EQ(dos::FindFirst("D:\\ORV3\\*.*", dos::faAnyFile, entry), dos::kReadFault);
+  EXPECT_EQ(dos::FindFirst("D:\\README.TXT", 0, entry), dos::kReadFault) << "a name alone is looked up";
   dos::File file("D:\\README.TXT");
   EXPECT_EQ(file.Reset(dos::FileMode::ReadOnly, 1), dos::kReadFault);
 }
