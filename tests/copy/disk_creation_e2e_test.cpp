@@ -12,8 +12,6 @@
 #include "copy/disk_creation.h"
 #include "copy/fcopy.h"
 #include "copy_support.h"
-#include "platform/dos/drive_factory.h"
-#include "platform/dos/drives.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/gauge.h"
@@ -81,55 +79,84 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
   EXPECT_EQ(app.MainForm(), menu);
 }
 
-// A disk folder of the image whose directory records are damaged: the run time's I/O
-// error ends the command in the default error box, with no later disk and no report.
-TEST(DiskCreationEndToEndOnADamagedImage, AFolderThatCannotBeReadGivesTheIoErrorBox) {
+// Damage met while a disk is written ends the command with the run time's I/O error in
+// the default error box: no later disk, no report; the disks before it are complete.
+TEST(DiskCreationEndToEndOnADamagedImage, TheDiskThatMeetsTheDamageEndsWithTheIoErrorBox) {
   if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
-  ui::Application app;
-  app.SetTitle("ORV CD");
-  ui::Form* menu = app.CreateForm<ui::Form>(ui::Form::Border::Single);
-  menu->Show();
-  test::TempDrives drives;
-  const fs::path image = drives.Root() / "orv.iso";
-  ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
-  ASSERT_TRUE(test::BreakRecordsOf(image, "ORV31.003"));
-  std::string why;
-  std::shared_ptr<dos::Drive> cd = dos::OpenDrive(image.string(), true, why);
-  ASSERT_TRUE(cd) << why;
-  dos::Drives().Map('D', std::move(cd), image.string());
-  CdRoot = "D:";
-  const auto floppy = [&drives](int disk) { return drives.Root() / ("floppy" + std::to_string(disk)); };
+  const struct {
+    const char* what;
+    void (*damage)(const fs::path& image);
+    int disk;  // the disk being written when the damage is met
+  } cases[] = {
+      {"a folder whose records are too short",
+       [](const fs::path& image) {
+         ASSERT_TRUE(test::DamageRecordsOf(image, "ORV31.003", test::RecordDamage::TooShort));
+       },
+       3},
+      {"a folder below a disk folder whose records are too short",
+       [](const fs::path& image) {
+         ASSERT_TRUE(test::DamageRecordsOf(image, "ORVSANS.FON", test::RecordDamage::TooShort));
+       },
+       7},
+      {"a file whose data lies past the end",
+       [](const fs::path& image) {
+         ASSERT_TRUE(test::DamageRecordsOf(image, "ORV31.002", test::RecordDamage::ExtentPastTheEnd));
+       },
+       2},
+      {"an image cut inside a file's data",
+       [](const fs::path& image) {
+         const std::uint32_t extent = test::ExtentOf(image, "ORV31.005");
+         ASSERT_GT(extent, 0u);
+         fs::resize_file(image, std::uintmax_t{extent} * 2048 + 1000);
+       },
+       5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::Application app;
+    app.SetTitle("ORV CD");
+    ui::Form* menu = app.CreateForm<ui::Form>(ui::Form::Border::Single);
+    menu->Show();
+    test::TempDrives drives;
+    const fs::path image = drives.Root() / "orv.iso";
+    ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
+    c.damage(image);
+    ASSERT_TRUE(test::MapImage('D', image));
+    CdRoot = "D:";
+    const auto floppy = [&drives](int disk) { return drives.Root() / ("floppy" + std::to_string(disk)); };
 
-  std::vector<std::string> boxes;
-  QTimer user;
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) return;
-    boxes.push_back(box->windowTitle().toStdString() + "|" + box->text().toStdString());
-    if (box->text().startsWith("Insert disk ")) {
-      const int disk = box->text().mid(12, 1).toInt();
-      fs::create_directories(floppy(disk));
-      drives.MapTo('A', floppy(disk));
+    std::vector<std::string> boxes;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr || !box->isVisible()) return;
+      boxes.push_back(box->windowTitle().toStdString() + "|" + box->text().toStdString());
+      if (box->text().startsWith("Insert disk ")) {
+        const int disk = box->text().mid(12, 1).toInt();
+        fs::create_directories(floppy(disk));
+        drives.MapTo('A', floppy(disk));
+      }
+      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    user.start(5);
+
+    app.Guard([] { fcopy::CreateInstallDisks("CREATE3.1INSTALLATIONDISKS"); });
+
+    std::vector<std::string> expected = {"Create Disks|Please have 7 formated disks ready."};
+    for (int disk = 1; disk <= c.disk; ++disk) {
+      expected.push_back("Insert Disk|Insert disk " + std::to_string(disk) + " in drive A:");
     }
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-  });
-  user.start(5);
-
-  app.Guard([] { fcopy::CreateInstallDisks("CREATE3.1INSTALLATIONDISKS"); });
-
-  EXPECT_EQ(boxes, (std::vector<std::string>{
-                       "Create Disks|Please have 7 formated disks ready.",
-                       "Insert Disk|Insert disk 1 in drive A:", "Insert Disk|Insert disk 2 in drive A:",
-                       "Insert Disk|Insert disk 3 in drive A:", "ORV CD|I/O error 30."}));
-  for (int disk = 1; disk <= 2; ++disk) {
-    drives.MapTo('A', floppy(disk));
-    const std::string dir = "ORV3\\DISK" + std::to_string(disk);
-    test::ExpectSameTree(fs::path(ORV_DEMOCD) / "ORV3" / ("DISK" + std::to_string(disk)), "D:\\" + dir,
-                         floppy(disk), "A:");
+    expected.push_back("ORV CD|I/O error 30.");
+    EXPECT_EQ(boxes, expected);
+    for (int disk = 1; disk < c.disk; ++disk) {
+      drives.MapTo('A', floppy(disk));
+      const std::string dir = "ORV3\\DISK" + std::to_string(disk);
+      test::ExpectSameTree(fs::path(ORV_DEMOCD) / "ORV3" / ("DISK" + std::to_string(disk)), "D:\\" + dir,
+                           floppy(disk), "A:");
+    }
+    EXPECT_EQ(FileCopyForm, nullptr);
+    EXPECT_EQ(app.MainForm(), menu);
   }
-  EXPECT_TRUE(fs::is_empty(floppy(3)));
-  EXPECT_EQ(FileCopyForm, nullptr);
-  EXPECT_EQ(app.MainForm(), menu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cd, DiskCreationEndToEnd, testing::Values(test::CdMedium::Folder, test::CdMedium::Image),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -18,10 +19,19 @@ bool HaveXorriso();
 bool MakeIsoImage(const std::filesystem::path& folder, const std::filesystem::path& image,
                   const std::string& options, const std::string& volumeId = "ORV_CD");
 
-// Sets the length byte of every directory record that names the entry, in each
-// tree of the image, to less than a record's fixed part: the folder that holds
-// it cannot be read. False when no record names it.
-bool BreakRecordsOf(const std::filesystem::path& image, const std::string& isoName);
+// What a test does to every directory record that names an entry, in each tree of the
+// image. False when no record names it.
+enum class RecordDamage {
+  TooShort,          // a length below a record's fixed part: the folder that holds it cannot be read
+  ExtentPastTheEnd,  // its data lies past the end of the image: a read of the file fails
+};
+bool DamageRecordsOf(const std::filesystem::path& image, const std::string& isoName, RecordDamage damage);
+// The first sector of the entry's data; 0 when no record names it.
+std::uint32_t ExtentOf(const std::filesystem::path& image, const std::string& isoName);
+
+// Maps an image read-only into the process's drive table, through the drive factory as
+// the command line does. False when it does not open.
+bool MapImage(char letter, const std::filesystem::path& image);
 
 // How a CD is mapped: as the host folder itself, or as an image made of it.
 enum class CdMedium { Folder, Image };

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/drive_factory.h"
-#include "platform/dos/drives.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "support/iso_images.h"
@@ -95,10 +93,7 @@ class IsoDosViewTest : public testing::TestWithParam<Kind> {
     test::SetHostTime(tree / "ORV3", 1996, 6, 7, 8, 9, 16);
     const fs::path image = drives.Root() / "tree.iso";
     ASSERT_TRUE(test::MakeIsoImage(tree, image, GetParam().options));
-    std::string why;
-    std::shared_ptr<dos::Drive> drive = dos::OpenDrive(image.string(), true, why);
-    ASSERT_TRUE(drive) << why;
-    dos::Drives().Map('U', std::move(drive), image.string());
+    ASSERT_TRUE(test::MapImage('U', image));
   }
 
   void Put(const std::string& relative, const std::string& content, int year, int month, int day, int hour,
