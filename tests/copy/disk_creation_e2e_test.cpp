@@ -38,6 +38,8 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
   menu->Show();
   test::TempDrives drives;
   ASSERT_TRUE(test::MapCd(drives, 'D', ORV_DEMOCD, GetParam()));
+  // The disks are compared with the CD's folder as DOS sees it, whatever medium D: is.
+  drives.MapTo('E', ORV_DEMOCD, /*readOnly=*/true);
   CdRoot = "D:";
   const auto floppy = [&drives](int disk) { return drives.Root() / ("floppy" + std::to_string(disk)); };
 
@@ -72,7 +74,7 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
     SCOPED_TRACE("disk " + std::to_string(disk));
     drives.MapTo('A', floppy(disk));
     const std::string dir = "ORV3\\DISK" + std::to_string(disk);
-    test::ExpectSameTree(fs::path(ORV_DEMOCD) / "ORV3" / ("DISK" + std::to_string(disk)), "D:\\" + dir,
+    test::ExpectSameTree(fs::path(ORV_DEMOCD) / "ORV3" / ("DISK" + std::to_string(disk)), "E:\\" + dir,
                          floppy(disk), "A:");
   }
   EXPECT_EQ(FileCopyForm, nullptr);
@@ -122,6 +124,7 @@ TEST(DiskCreationEndToEndOnADamagedImage, TheDiskThatMeetsTheDamageEndsWithTheIo
     ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
     c.damage(image);
     ASSERT_TRUE(test::MapImage('D', image));
+    drives.MapTo('E', ORV_DEMOCD, /*readOnly=*/true);
     CdRoot = "D:";
     const auto floppy = [&drives](int disk) { return drives.Root() / ("floppy" + std::to_string(disk)); };
 
@@ -151,7 +154,7 @@ TEST(DiskCreationEndToEndOnADamagedImage, TheDiskThatMeetsTheDamageEndsWithTheIo
     for (int disk = 1; disk < c.disk; ++disk) {
       drives.MapTo('A', floppy(disk));
       const std::string dir = "ORV3\\DISK" + std::to_string(disk);
-      test::ExpectSameTree(fs::path(ORV_DEMOCD) / "ORV3" / ("DISK" + std::to_string(disk)), "D:\\" + dir,
+      test::ExpectSameTree(fs::path(ORV_DEMOCD) / "ORV3" / ("DISK" + std::to_string(disk)), "E:\\" + dir,
                            floppy(disk), "A:");
     }
     EXPECT_EQ(FileCopyForm, nullptr);

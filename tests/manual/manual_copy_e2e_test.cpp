@@ -44,6 +44,7 @@ TEST_P(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheCh
   test::TempDrives drives;
   const fs::path cd(ORV_DEMOCD);
   ASSERT_TRUE(test::MapCd(drives, 'D', cd, GetParam()));
+  drives.MapTo('E', cd, true);  // the CD's folder as DOS sees it, whatever medium D: is
   drives.Map('C');
   drives.MakeDir('C', "My Manuals");
   drives.MakeDir('C', "Music");
@@ -83,7 +84,7 @@ TEST_P(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheCh
     const std::string name = entry.path().filename().string();
     ++files;
     EXPECT_EQ(test::ReadHostFile(target / name), test::ReadHostFile(entry.path())) << name;
-    EXPECT_EQ(DosStamp("C:\\MYMANU~1\\" + name), DosStamp("D:\\ORV22\\MANUAL\\" + name)) << name;
+    EXPECT_EQ(DosStamp("C:\\MYMANU~1\\" + name), DosStamp("E:\\ORV22\\MANUAL\\" + name)) << name;
   }
   EXPECT_EQ(files, 2);
   EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), files);
