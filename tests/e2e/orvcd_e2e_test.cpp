@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/find.h"
 #include "support/iso_images.h"
 #include "support/recording_program.h"
 #include "support/temp_drives.h"
@@ -239,6 +241,23 @@ class OrvcdWindow : public testing::Test {
     ASSERT_TRUE(menu_.waitForStarted());
   }
 
+  // Answers the next box with this title with Return: a window other than the one of the
+  // last answer, which may not be gone yet. Returns the box's window id.
+  QString Answer(const QString& title, const QString& last) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const Finished found = display_->Tool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+      for (const QString& id : QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts)) {
+        if (id == last) continue;
+        display_->XDoTool({"windowfocus", "--sync", id});
+        display_->XDoTool({"key", "Return"});
+        return id;
+      }
+    }
+    ADD_FAILURE() << "no new box " << title.toStdString();
+    return {};
+  }
+
   // Clicks at a point of the client area of the window with this title.
   void ClickAt(const QString& title, int x, int y) {
     const Window window = FindWindow(*display_, title);
@@ -297,6 +316,49 @@ TEST_F(OrvcdWindow, TheDemoCdAsAFolderAndAsAnImageShowsThePageEverything) {
     const Finished menu = RunToEnd(menu_);
     EXPECT_EQ(menu.exitCode, 0) << menu.err;
   }
+}
+
+std::uint32_t DosStamp(const std::string& dosPath) {
+  dos::SearchRec entry;
+  EXPECT_EQ(dos::FindFirst(dosPath, dos::faReadOnly | dos::faArchive, entry), 0) << dosPath;
+  return entry.Time;
+}
+
+// The program on the demo CD made into an image: a click on "Create 3.1 Installation
+// Disks", Return on every box, and A: holds every file of the seven disk folders.
+TEST_F(OrvcdWindow, TheDisksAreWrittenFromAnImageOfTheDemoCd) {
+  const std::filesystem::path image = drives_.Root() / "orv.iso";
+  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
+  Start(image);
+  ClickAt("ORV CD", 177 + 22 + 20, 49 + 10);  // "Create 3.1 Installation Disks" on the page "Everything"
+  Answer("Create Disks", {});
+  QString last;
+  for (int disk = 1; disk <= 7; ++disk) last = Answer("Insert Disk", last);
+  Answer("Finished", {});
+  ClickAt("ORV CD", 177 + 13 + 10, 252 + 10);  // "Exit"
+  const Finished menu = RunToEnd(menu_);
+  EXPECT_EQ(menu.exitCode, 0) << menu.err;
+
+  // The floppy's root is never emptied, so it holds the files of all seven disks.
+  drives_.MapTo('E', ORV_DEMOCD, /*readOnly=*/true);
+  int files = 0;
+  for (int disk = 1; disk <= 7; ++disk) {
+    const std::filesystem::path folder =
+        std::filesystem::path(ORV_DEMOCD) / "ORV3" / ("DISK" + std::to_string(disk));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string relative = entry.path().lexically_relative(folder).generic_string();
+      SCOPED_TRACE(relative);
+      ++files;
+      EXPECT_EQ(test::ReadHostFile(floppy_ / relative), test::ReadHostFile(entry.path()));
+      std::string dosRelative = relative;
+      std::replace(dosRelative.begin(), dosRelative.end(), '/', '\\');
+      EXPECT_EQ(DosStamp("A:\\" + dosRelative),
+                DosStamp("E:\\ORV3\\DISK" + std::to_string(disk) + "\\" + dosRelative));
+    }
+  }
+  EXPECT_GT(files, 7);
 }
 
 TEST_F(OrvcdWindow, ACdWithoutProductsShowsTheBoxAndEndsWithZero) {
