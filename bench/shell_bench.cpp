@@ -1,6 +1,6 @@
 // The menu window: the time from creating it to its first painted frame, the start from
 // the command line to the first frame on the demo CD as a folder and as an image made of
-// it, the repaints that one pointer movement causes within an item and from one item to
+// it (and the part of it that reads the CD), the repaints that one pointer movement causes within an item and from one item to
 // the next, and those of one Tab from item to item.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "fileutil/fileutil.h"
 #include "platform/dos/command_line.h"
 #include "platform/dos/drives.h"
 #include "platform/ui/application.h"
@@ -142,6 +143,28 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StartToFirstFrame)->ArgName("image")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The part of that start that reads the CD: the drive opened from --cd and the four
+// setup programs looked for, as the start-up's page choice does.
+void BM_OpenCdAndProbeProducts(benchmark::State& state) {
+  const DemoCdOnMedium cd(state.range(0) == 1);
+  if (cd.Path().empty()) {
+    state.SkipWithError("xorriso could not make the image");
+    return;
+  }
+  for (auto _ : state) {
+    dos::CommandLine line = dos::ParseCommandLine({"--cd", cd.Path()}, "/", fs::temp_directory_path().string());
+    dos::InstallDrives(std::move(line.drives));
+    int found = 0;
+    for (const char* setup : {"\\ORV3\\DISK1\\SETUP.EXE", "\\ORVQUILL\\SETUP.EXE", "\\ORVVANT\\SETUP.EXE",
+                              "\\ORVMARL\\SETUP.EXE"}) {
+      found += fileutil::FileCheck(dos::GetDir(0).substr(0, 2) + setup) == 0 ? 1 : 0;
+    }
+    if (found != 4) state.SkipWithError("the products were not found");
+    dos::InstallDrives(dos::DriveTable{});
+  }
+}
+BENCHMARK(BM_OpenCdAndProbeProducts)->ArgName("image")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Moves the pointer back and forth between two points of the window; counts per move.
 void MovePointer(benchmark::State& state, const char* from, QPoint fromOffset, const char* to, QPoint toOffset) {

@@ -7,8 +7,8 @@
 
 #include "support/temp_drives.h"
 
-// CD images made at run time by an outside tool, xorriso, so that no image is
-// kept in the source tree and the tool is the oracle of the format.
+// CD images made at run time by an outside tool, xorriso, so that no image is kept in
+// the source tree and the tool is the oracle of the format.
 namespace test {
 
 // xorriso is on the PATH.

@@ -138,8 +138,8 @@ TEST_F(CommandLineTest, ShortOptionsAndArgumentsThatNameTheCdRoot) {
   EXPECT_NE(usage.find("-v, --version"), std::string::npos);
 }
 
-// Images made by the outside tools, mapped by the command line and used through
-// the DOS layer once its table is the process's.
+// Images made by the outside tools, mapped by the command line and used through the DOS
+// layer once its table is the process's.
 class ImageMappingTest : public CommandLineTest {
  protected:
   void SetUp() override {
@@ -274,8 +274,8 @@ TEST_F(ImageMappingTest, ImagesThatCannotBeMappedAreUsageErrors) {
   EXPECT_FALSE(std::filesystem::exists(work + "/missing.iso"));
 }
 
-// Cut after its descriptors, an image still maps: the folder it cannot read
-// gives the read fault to the find that meets it.
+// Cut after its descriptors, an image still maps: the folder it cannot read gives the
+// read fault to the find that meets it.
 TEST_F(ImageMappingTest, AnImageCutAfterItsDescriptorsFailsWhereItIsRead) {
   const std::string iso = test::ReadHostFile(work + "/cd.iso");
   std::ofstream(work + "/cut.iso", std::ios::binary).write(iso.data(), 19 * 2048);
