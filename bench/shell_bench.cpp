@@ -1,7 +1,8 @@
 // The menu window: the time from creating it to its first painted frame, the start from
 // the command line to the first frame on the demo CD as a folder and as an image made of
-// it (and the part of it that reads the CD), the repaints that one pointer movement causes within an item and from one item to
-// the next, and those of one Tab from item to item.
+// it (and the part of it that reads the CD), the repaints that one pointer movement
+// causes within an item and from one item to the next, and those of one Tab from item to
+// item.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -156,8 +157,8 @@ void BM_OpenCdAndProbeProducts(benchmark::State& state) {
     dos::CommandLine line = dos::ParseCommandLine({"--cd", cd.Path()}, "/", fs::temp_directory_path().string());
     dos::InstallDrives(std::move(line.drives));
     int found = 0;
-    for (const char* setup : {"\\ORV3\\DISK1\\SETUP.EXE", "\\ORVQUILL\\SETUP.EXE", "\\ORVVANT\\SETUP.EXE",
-                              "\\ORVMARL\\SETUP.EXE"}) {
+    for (const char* setup :
+         {"\\ORV3\\DISK1\\SETUP.EXE", "\\ORVQUILL\\SETUP.EXE", "\\ORVVANT\\SETUP.EXE", "\\ORVMARL\\SETUP.EXE"}) {
       found += fileutil::FileCheck(dos::GetDir(0).substr(0, 2) + setup) == 0 ? 1 : 0;
     }
     if (found != 4) state.SkipWithError("the products were not found");
