@@ -1,11 +1,15 @@
 #include "shell/commands.h"
 
 #include <algorithm>
+#include <iostream>
+#include <memory>
 
+#include "copy/cd_extraction.h"
 #include "copy/disk_creation.h"
 #include "copy/running_copy.h"
 #include "fileutil/fileutil.h"
 #include "manual/manual_copy.h"
+#include "platform/dos/cd_cache.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drives.h"
 #include "platform/ui/application.h"
@@ -81,17 +85,53 @@ void TMainForm::RunCopyCommand(void (*command)(const std::string&), const std::s
 // reports it and the menu stays open.
 void TMainForm::LaunchSetup(const std::string& dir) {
   fcopy::CancelCopy();
-  dos::Check(dos::ChDir(fileutil::ShortString(CdRoot + dir)));
-  if (StartProgram("SETUP.EXE")) ui::App().Terminate();
+  const std::string launchDir = fileutil::ShortString(CdRoot + dir);
+  dos::Check(dos::ChDir(launchDir));
+  if (!fcopy::NeedsExtraction(launchDir)) {
+    if (StartProgram("SETUP.EXE")) ui::App().Terminate();
+    return;
+  }
+  const std::unique_ptr<fcopy::ExtractedFolder> copy = Extracted(dir);
+  if (!copy) return;
+  // The copy's letter goes with it: the launch folder on the CD is current again after.
+  dos::Check(dos::ChDir(copy->Path()));
+  const bool started = StartProgram("SETUP.EXE", launchDir + "\\SETUP.EXE");
+  dos::Check(dos::ChDir(launchDir));
+  if (started) ui::App().Terminate();
 }
 
-void TMainForm::StartReaderInstaller() { StartProgram(fileutil::ShortString(CdRoot + "\\ACROBAT\\AR32E30.EXE")); }
-
-bool TMainForm::StartProgram(const std::string& CmdLine) {
-  const ui::ExecResult result = ui::WinExec(CmdLine, ui::SW_SHOWNORMAL);
-  if (!result.Started) {
-    ui::App().MessageBox("Cannot start " + result.Program + ".\n" + result.Reason + ".", kAppTitle,
-                         ui::MB_ICONSTOP | ui::MB_OK);
+void TMainForm::StartReaderInstaller() {
+  constexpr char kInstaller[] = "\\ACROBAT\\AR32E30.EXE";
+  const std::string installer = fileutil::ShortString(CdRoot + kInstaller);
+  if (!fcopy::NeedsExtraction(installer)) {
+    StartProgram(installer);
+    return;
   }
-  return result.Started;
+  const std::unique_ptr<fcopy::ExtractedFolder> copy = Extracted(kInstaller);
+  if (copy) StartProgram(copy->Path(), installer);
+}
+
+// The copy that a program on an image starts from. While another copy runs (it was
+// just cancelled, and this runs inside its message processing) there is none.
+std::unique_ptr<fcopy::ExtractedFolder> TMainForm::Extracted(const std::string& below) {
+  if (fcopy::CopyRunning()) return nullptr;
+  const fcopy::RunningCopy running;
+  auto copy = std::make_unique<fcopy::ExtractedFolder>(CdRoot, below, dos::CdCacheFolder(CdRoot.front()));
+  if (!copy->Ready()) copy.reset();
+  return copy;
+}
+
+bool TMainForm::StartProgram(const std::string& CmdLine, const std::string& cdPath) {
+  const ui::ExecResult result = ui::WinExec(CmdLine, ui::SW_SHOWNORMAL);
+  if (result.Started) {
+    std::cerr << "orvcd: started " << result.Program << " (" << result.HostCommand << ") in " << result.HostFolder
+              << "\n";
+    return true;
+  }
+  const std::string text =
+      result.Explanation.empty()
+          ? "Cannot start " + (cdPath.empty() ? result.Program : cdPath) + ".\n" + result.Reason + "."
+          : result.Explanation;
+  ui::App().MessageBox(text, kAppTitle, ui::MB_ICONSTOP | ui::MB_OK);
+  return false;
 }

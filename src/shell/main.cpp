@@ -12,7 +12,9 @@
 #include "platform/dos/params.h"
 #include "platform/ui/application.h"
 #include "platform/ui/display.h"
+#include "platform/ui/startup_notice.h"
 #include "resources/resources.h"
+#include "shell/cd_search.h"
 #include "shell/main.h"
 
 int main(int argc, char** argv) {
@@ -32,9 +34,11 @@ int main(int argc, char** argv) {
     case dos::CommandLine::Action::Run:
       break;
   }
+  cdsearch::CdNamedByOption = line.cdLetter != 0;
   dos::InstallDrives(std::move(line.drives));
   dos::SetParams(line.arguments);
 
+  ui::KeepStartupNotice(ui::StartupNoticeFromEnvironment());
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   const std::unique_ptr<QApplication> qt = ui::OpenDisplay(qtArgc, qtArgv, "orvcd");

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/ui/form.h"
 #include "shell/cd_root.h"
+
+namespace fcopy {
+class ExtractedFolder;
+}  // namespace fcopy
 
 namespace ui {
 class Image;
@@ -64,8 +69,12 @@ class TMainForm : public ui::Form {
   // A running copy is cancelled first; the program ends once it has stopped.
   void LaunchSetup(const std::string& dir);
   void StartReaderInstaller();
-  // Starts a program; a failure is reported in a box and gives false.
-  bool StartProgram(const std::string& CmdLine);
+  // A host copy of a folder of an image CD for a program to start from; nothing when it
+  // was cancelled.
+  std::unique_ptr<fcopy::ExtractedFolder> Extracted(const std::string& below);
+  // Starts a program; a failure is reported in a box and gives false. A program started
+  // from a copy of an image's folder is named in the box by its path on the CD.
+  bool StartProgram(const std::string& CmdLine, const std::string& cdPath = {});
 
   std::map<std::string, ui::Label*> labels_;  // by layout name
   std::vector<ui::Label*> items_;

@@ -15,7 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
 #include "platform/ui/gauge.h"
-#include "support/iso_images.h"
+#include "support/cd_image.h"
 #include "support/temp_drives.h"
 
 namespace {

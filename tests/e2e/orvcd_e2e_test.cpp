@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/dos/find.h"
-#include "support/iso_images.h"
+#include "support/cd_image.h"
 #include "support/recording_program.h"
 #include "support/temp_drives.h"
 
@@ -280,6 +280,10 @@ TEST_F(OrvcdWindow, Install31StartsTheSetupProgramInItsDirectoryAndEnds) {
   const Finished menu = RunToEnd(menu_);
   EXPECT_EQ(menu.exitCode, 0) << menu.err;
   EXPECT_EQ(test::WaitForReport(report_), (cd_ / "ORV3/DISK1").string() + "\n");
+  const std::string folder = (cd_ / "ORV3/DISK1").string();
+  EXPECT_NE(menu.err.find("orvcd: started D:\\ORV3\\DISK1\\SETUP.EXE (" + folder + "/SETUP.EXE) in " + folder + "\n"),
+            std::string::npos)
+      << menu.err;
 }
 
 TEST_F(OrvcdWindow, ExitEndsWithZero) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fileutil/fileutil.h"
-#include "support/iso_images.h"
+#include "support/cd_image.h"
 #include "support/temp_drives.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/directory_list_box.h"
 #include "platform/ui/drive_combo_box.h"
-#include "support/iso_images.h"
+#include "support/cd_image.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
 

@@ -7,7 +7,9 @@
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
 #include "shell/commands.h"
+#include "support/program_heads.h"
 #include "support/recording_program.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -90,8 +92,13 @@ TEST_F(CommandsTest, ALaunchStartsTheSetupProgramInItsDirectoryAndEndsTheMenu) {
     TMainForm* form = CreateMenu();
     Show(form);
 
+    testing::internal::CaptureStderr();
     Click(form, launch.label);
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(app->Terminated());
+    const std::string program = cd.Host('D', launch.program).string();
+    EXPECT_EQ(said, "orvcd: started " + DosDirOf(launch.program) + "\\SETUP.EXE (" + program + ") in " +
+                        HostDirOf(cd, launch.program) + "\n");
     EXPECT_TRUE(scripted.Boxes().empty());
     EXPECT_EQ(dos::GetDir(0), DosDirOf(launch.program));
     EXPECT_EQ(test::WaitForReport(ReportOf(cd, launch.program)), HostDirOf(cd, launch.program) + "\n");
@@ -126,6 +133,28 @@ TEST_F(CommandsTest, ASetupProgramThatCannotStartIsReportedAndKeepsTheMenu) {
             (std::vector<std::string>{
                 "box ORV CD|Cannot start D:\\ORV22\\DISK1\\SETUP.EXE.\nThe file does not exist.|0x10",
                 "box ORV CD|Cannot start D:\\ORVMARL\\SETUP.EXE.\nThe file is not marked as executable.|0x10"}));
+  EXPECT_FALSE(app->Terminated());
+  EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(CommandsTest, AWindowsProgramWithoutWineIsExplainedAndKeepsTheMenu) {
+  AddProducts('D', {test::kQuillon, test::kVantor, test::kMarlo});
+  drives.Write('D', test::kBramble, test::NeHead());
+  drives.Write('D', kReader, test::PeHead(0x10B));
+  const std::filesystem::path emptyBin = drives.Root() / "nobin";
+  std::filesystem::create_directories(emptyBin);
+  const test::SearchPath path(emptyBin.string());
+  TMainForm* form = CreateMenu();
+  Show(form);
+  ASSERT_EQ(form->Notebook1->PageIndex(), 4);
+
+  Click(form, "Label50");  // "Install 3.1"
+  Click(form, "Label64");  // "Install Acrobat Reader"
+  EXPECT_EQ(scripted.Log(),
+            (std::vector<std::string>{"box ORV CD|SETUP.EXE is a 16-bit Windows program. It runs under Wine with "
+                                      "32-bit support (Debian: the wine32 package) or in a PC emulator.|0x10",
+                                      "box ORV CD|AR32E30.EXE is a 32-bit Windows program. It runs under Wine with "
+                                      "32-bit support (Debian: the wine32 package) or in a PC emulator.|0x10"}));
   EXPECT_FALSE(app->Terminated());
   EXPECT_TRUE(form->isVisible());
 }

@@ -41,6 +41,10 @@ class HoverTest : public test::MenuTest {
     AddProducts('D', {test::kBramble, test::kQuillon, test::kVantor, test::kMarlo});
     form = CreateMenu();
     Show(form);
+    // The pointer of an earlier test may rest where this one moves first, and a move to
+    // where it already is reaches no widget: start from a place of no item.
+    MoveTo(QPoint(1, 1));
+    MoveTo(QPoint(2, 2));
   }
 
   // The names of the lime items, of all pages.

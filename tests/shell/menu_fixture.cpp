@@ -2,12 +2,15 @@
 
 #include <QTest>
 
+#include "platform/dos/mounts.h"
 #include "platform/dos/params.h"
 #include "platform/ui/label.h"
+#include "shell/cd_search.h"
 
 namespace test {
 
-MenuTest::MenuTest() : app(std::make_unique<ui::Application>()) {
+MenuTest::MenuTest()
+    : savedMountTable(dos::host::SetMountTable(mountTable.string())), app(std::make_unique<ui::Application>()) {
   drives.Map('D', true);
   drives.Map('E');
   drives.SetCurrent('D');
@@ -18,6 +21,8 @@ MenuTest::~MenuTest() {
   app.reset();
   dos::SetParams({});
   MainForm = nullptr;
+  cdsearch::CdNamedByOption = false;
+  dos::host::SetMountTable(savedMountTable);
 }
 
 void MenuTest::AddProducts(char letter, const std::vector<const char*>& products, const std::string& below) {

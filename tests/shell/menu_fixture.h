@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPoint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,8 +21,9 @@ inline constexpr const char* kQuillon = "ORVQUILL/SETUP.EXE";
 inline constexpr const char* kVantor = "ORVVANT/SETUP.EXE";
 inline constexpr const char* kMarlo = "ORVMARL/SETUP.EXE";
 
-// A CD mapped read-only as D: (the current drive, at its root), a writable E:, scripted
-// boxes and an application object titled as the launcher's.
+// A CD mapped read-only as D: (the current drive, at its root), a writable E:, an empty
+// mount table, scripted boxes and dialogs and an application object titled as the
+// launcher's.
 class MenuTest : public testing::Test {
  protected:
   MenuTest();
@@ -37,6 +39,9 @@ class MenuTest : public testing::Test {
   QPoint CentreOf(TMainForm* form, const std::string& label) const;
 
   TempDrives drives;
+  // No mounted disc unless a test writes this mount table.
+  std::filesystem::path mountTable = drives.Root() / "mountinfo";
+  std::string savedMountTable;
   ScriptedUi scripted;
   std::unique_ptr<ui::Application> app;
 };

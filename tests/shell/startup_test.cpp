@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "menu_fixture.h"
+#include "platform/dos/host.h"
 #include "platform/ui/image.h"
 #include "platform/ui/notebook.h"
-#include "support/iso_images.h"
+#include "support/cd_image.h"
 
 namespace {
 
@@ -64,7 +65,10 @@ class StartupTest : public test::MenuTest {
       EXPECT_EQ(form->Notebook1->PageIndex(), start.page);
       return;
     }
-    ASSERT_EQ(boxes.Log(), std::vector<std::string>{"box Error|You must assign a drive letter to the CD!|0x30"});
+    std::vector<std::string> log{"box Error|You must assign a drive letter to the CD!|0x30"};
+    // With no CD named, the launcher asks where it is before it gives up.
+    if (start.arguments.empty()) log.insert(log.begin(), "ask Where is the ORV CD?|" + dos::host::HomeFolder());
+    ASSERT_EQ(boxes.Log(), log);
     EXPECT_TRUE(app->Terminated());
     EXPECT_EQ(form->Notebook1->PageIndex(), 4);
     EXPECT_EQ(app->Run(), 0);

@@ -9,11 +9,21 @@ ScriptedUi::ScriptedUi()
       savedBeeper_(ui::SetBeeper([this](unsigned) {
         ++beeps_;
         log_.push_back("beep");
-      })) {}
+      })),
+      savedPathAnswerer_(ui::SetPathAnswerer([this](const ui::PathQuestion& question) { return Ask(question); })) {}
 
 ScriptedUi::~ScriptedUi() {
   ui::SetMessageBoxAnswerer(std::move(savedAnswerer_));
   ui::SetBeeper(std::move(savedBeeper_));
+  ui::SetPathAnswerer(std::move(savedPathAnswerer_));
+}
+
+std::optional<std::string> ScriptedUi::Ask(const ui::PathQuestion& question) {
+  log_.push_back("ask " + question.caption + "|" + question.startFolder);
+  if (paths_.empty()) return std::nullopt;
+  std::optional<std::string> path = std::move(paths_.front());
+  paths_.pop_front();
+  return path;
 }
 
 int ScriptedUi::Show(const ui::MessageBoxCall& call) {

@@ -56,6 +56,12 @@ char FreeLetterFrom(const DriveTable& table, char first) {
 
 }  // namespace
 
+char MapCd(DriveTable& table, std::shared_ptr<Drive> drive, const std::string& hostPath) {
+  const char letter = FreeLetterFrom(table, 'D');
+  if (letter != 0) table.Map(letter, std::move(drive), hostPath);
+  return letter;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& hostCwd,
                              const std::string& home) {
   CommandLine result;
@@ -65,8 +71,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool launchers = optionsEnded || NamesCdRoot(arg);
-    if (!launchers && (arg == "-h" || arg == "-?")) return CommandLine{CommandLine::Action::Help, {}, {}, {}};
-    if (!launchers && arg == "-v") return CommandLine{CommandLine::Action::Version, {}, {}, {}};
+    if (!launchers && (arg == "-h" || arg == "-?")) return CommandLine{CommandLine::Action::Help, {}, {}, {}, 0};
+    if (!launchers && arg == "-v") return CommandLine{CommandLine::Action::Version, {}, {}, {}, 0};
     if (launchers || !arg.starts_with("--")) {
       result.arguments.push_back(arg);
       continue;
@@ -77,8 +83,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     }
     const std::size_t equals = arg.find('=');
     const std::string option = arg.substr(0, equals);
-    if (option == "--help") return CommandLine{CommandLine::Action::Help, {}, {}, {}};
-    if (option == "--version") return CommandLine{CommandLine::Action::Version, {}, {}, {}};
+    if (option == "--help") return CommandLine{CommandLine::Action::Help, {}, {}, {}, 0};
+    if (option == "--version") return CommandLine{CommandLine::Action::Version, {}, {}, {}, 0};
     if (!TakesValue(option)) return UsageError("unknown option " + option);
     std::string value;
     if (equals != std::string::npos) {
@@ -89,8 +95,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
       return UsageError("option " + option + " needs a value");
     }
     if (option == "--cd") {
-      if (value.empty()) return UsageError("option --cd needs a folder");
-      cd = host::CanonicalFolder(value, hostCwd);
+      cd.reset();
+      if (!value.empty()) cd = host::CanonicalFolder(value, hostCwd);
       continue;
     }
     if (option == "--floppies") {
@@ -110,18 +116,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     result.drives.Map(letter, std::move(drive), folder);
   }
 
-  char cdLetter = 0;
   if (cd) {
     std::shared_ptr<Drive> drive = OpenMapping("--cd", *cd, true, error);
     if (!drive) return UsageError(error);
-    cdLetter = FreeLetterFrom(result.drives, 'D');
-    if (cdLetter == 0) return UsageError("no drive letter is free for --cd");
-    result.drives.Map(cdLetter, std::move(drive), *cd);
+    result.cdLetter = MapCd(result.drives, std::move(drive), *cd);
+    if (result.cdLetter == 0) return UsageError("no drive letter is free for --cd");
   }
   if (result.drives.Find('C') == nullptr) result.drives.Map('C', host::CanonicalFolder(home, hostCwd));
   if (result.drives.Find('Z') == nullptr) result.drives.Map('Z', "/");
-  if (cdLetter != 0) {
-    result.drives.SetCurrentDrive(cdLetter);
+  if (result.cdLetter != 0) {
+    result.drives.SetCurrentDrive(result.cdLetter);
   } else {
     SetCurrentFromHost(result.drives, host::CanonicalFolder(hostCwd, "/"));
   }
@@ -137,14 +141,17 @@ std::string UsageText(const std::string& program) {
          "                  (repeatable; the last one for a letter wins); a missing PATH\n"
          "                  in an existing folder becomes a new blank floppy image\n"
          "  --cd PATH       map the folder or CD image PATH read-only as the CD, drive D:\n"
-         "                  or the first free letter after it, and start in its root\n"
+         "                  or the first free letter after it, and start in its root; an\n"
+         "                  empty PATH names none\n"
          "  --floppies DIR  make A: a floppy drive with a stack of blank disks, each\n"
          "                  written disk an image in DIR\n"
          "  -h, -?, --help  show this help and exit\n"
          "  -v, --version   show the version and exit\n"
          "\n"
          "Unless mapped, C: is your home folder and Z: is /. An ARGUMENT that holds \":\\\"\n"
-         "names the root of the CD, for example 'D:\\', whatever else it holds.\n";
+         "names the root of the CD, for example 'D:\\', whatever else it holds. With no CD\n"
+         "named and none in the working folder, the launcher looks for a mounted disc, then\n"
+         "asks where the CD is.\n";
 }
 
 }  // namespace dos

@@ -30,7 +30,7 @@ struct DirEntry {
   std::uint32_t size = 0;  // 0 for a folder
   std::uint32_t stamp = 0; // DOS packed local date (high word) and time (low word)
   EntryId id;
-  bool hostExecutable = false;  // a host file that its owner may execute
+  bool hostExecutable = false;  // its owner may execute it: by its host mode, or Rock Ridge mode
   bool special = false;  // neither a file nor a folder (a FIFO, device or socket): never listed, never opened
 };
 

@@ -61,6 +61,10 @@ enum OpenFlags : int {
 };
 
 Error StatPath(const std::string& path, Info& info);  // follows links
+// Makes an absolute host folder and every missing one above it.
+Error MakeFolders(const std::string& path);
+// Adds the owner's execute permission to a regular file.
+Error AddOwnerExecute(const std::string& path);
 // The user.DOSATTRIB bits; empty when the attribute is missing, unreadable or does not
 // parse.
 std::optional<std::uint8_t> ReadDosAttrib(const std::string& path);

@@ -284,6 +284,25 @@ Error StatPath(const std::string& path, Info& info) {
   return Error::None;
 }
 
+Error MakeFolders(const std::string& path) {
+  for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+    const std::string folder = path.substr(0, slash);
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return LastError();
+    if (slash == std::string::npos) break;
+  }
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return LastError();
+  return S_ISDIR(st.st_mode) ? Error::None : Error::NotADirectory;
+}
+
+Error AddOwnerExecute(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return LastError();
+  if (!S_ISREG(st.st_mode)) return Error::AccessDenied;
+  if (chmod(path.c_str(), (st.st_mode & 07777) | S_IXUSR) != 0) return LastError();
+  return Error::None;
+}
+
 std::optional<std::uint8_t> ReadDosAttrib(const std::string& path) {
   char text[32];
   const ssize_t length = getxattr(path.c_str(), kDosAttrib, text, sizeof text - 1);

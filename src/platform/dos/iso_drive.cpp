@@ -54,6 +54,7 @@ IsoDrive::Node IsoDrive::MakeNode(IsoRecord record, std::string dosName) const {
   node.entry.attr = AttributesOf(record);
   node.entry.size = record.Directory() ? 0 : record.size;
   node.entry.stamp = StampFromUnixTime(record.utcTime);
+  node.entry.hostExecutable = !record.Directory() && record.OwnerExecutable();
   node.entry.id = {volume_, record.position};
   node.record = std::move(record);
   return node;

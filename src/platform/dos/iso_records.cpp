@@ -76,12 +76,13 @@ std::string JolietName(std::string_view ucs2) {
   return text;
 }
 
-// What the Rock Ridge entries of one record say about its name.
+// What the Rock Ridge entries of one record say about its name and mode.
 struct RockRidgeEntries {
   std::string name;
   bool named = false;
   bool relocated = false;              // this folder's real place is deeper in the tree ...
   std::optional<std::uint32_t> child;  // ... where a file record links to it
+  std::uint32_t mode = 0;
 };
 
 struct Continuation {
@@ -106,6 +107,8 @@ std::optional<Continuation> ReadEntries(std::span<const std::uint8_t> area, Rock
       entries.named = true;
     } else if (signature == "RE") {
       entries.relocated = true;
+    } else if (signature == "PX" && length >= 12) {
+      entries.mode = Le32(entry + 4);
     } else if (signature == "CL" && length >= 12) {
       entries.child = Le32(entry + 4);
     } else if (signature == "CE" && length >= 28) {
@@ -170,6 +173,7 @@ Named NameRecord(const IsoImage& image, std::span<const std::uint8_t> bytes, con
       if (entries.child && !FollowChildLink(image, *entries.child, record)) return Named::Damaged;
       if (entries.relocated) return Named::LeftOut;
       record.name = entries.named && !entries.name.empty() ? entries.name : WithoutVersion(record.name);
+      record.mode = entries.mode;
       break;
     }
   }

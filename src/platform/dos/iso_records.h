@@ -25,9 +25,11 @@ struct IsoRecord {
   std::uint8_t flags = 0;      // the ISO file flags
   std::int64_t utcTime = 0;    // the recording time, seconds since the epoch
   std::uint64_t position = 0;  // where the record lies on the image
+  std::uint32_t mode = 0;      // the POSIX mode of Rock Ridge; 0 without it
 
   bool Hidden() const { return (flags & 0x01) != 0; }
   bool Directory() const { return (flags & 0x02) != 0; }
+  bool OwnerExecutable() const { return (mode & 0100) != 0; }
 };
 
 // Parses the record at the start of bytes (which end where its sector ends), its name

@@ -1,5 +1,6 @@
 #include "platform/dos/resolve.h"
 
+#include "platform/dos/host.h"
 #include "platform/dos/resolver.h"
 
 namespace dos::detail {
@@ -47,6 +48,12 @@ bool IsHostExecutable(const std::string& dosPath) {
   detail::Resolved entry;
   return detail::Resolve(dosPath, entry) == kOk && entry.Exists() && !entry.IsDirectory() &&
          entry.lookup.entry.hostExecutable;
+}
+
+ErrorCode MakeHostExecutable(const std::string& dosPath) {
+  std::string hostPath;
+  if (const ErrorCode code = HostPath(dosPath, hostPath); code != kOk) return code;
+  return host::AddOwnerExecute(hostPath) == host::Error::None ? kOk : kAccessDenied;
 }
 
 }  // namespace dos

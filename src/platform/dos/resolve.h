@@ -11,7 +11,11 @@ namespace dos {
 // which has no host path).
 [[nodiscard]] ErrorCode HostPath(const std::string& dosPath, std::string& hostPath);
 
-// True when the entry exists and the host would let its owner execute it.
+// True when the entry exists and the host would let its owner execute it (on an image:
+// when its Rock Ridge mode would).
 bool IsHostExecutable(const std::string& dosPath);
+
+// Lets the owner execute a host file, as a copy of an executable file from an image needs.
+[[nodiscard]] ErrorCode MakeHostExecutable(const std::string& dosPath);
 
 }  // namespace dos

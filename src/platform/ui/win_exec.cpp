@@ -1,25 +1,23 @@
 #include "platform/ui/win_exec.h"
 
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringList>
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "platform/dos/drives.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "platform/dos/params.h"
 #include "platform/dos/resolve.h"
+#include "platform/ui/exe_kind.h"
+#include "platform/ui/startup_notice.h"
+#include "platform/ui/wine.h"
 
 namespace ui {
 namespace {
-
-enum class Kind { Native, Windows, Unknown };
 
 std::string MissingReason(int code) {
   switch (code) {
@@ -34,59 +32,47 @@ std::string MissingReason(int code) {
   }
 }
 
-// The kind of program, from the file's first bytes; a read failure gives its reason.
-std::optional<Kind> ReadKind(const std::string& program, std::string& reason) {
-  dos::File file(program);
-  std::array<char, 4> head{};
-  unsigned got = 0;
-  int code = file.Reset(dos::FileMode::ReadOnly, 1);
-  if (code == 0) code = file.BlockRead(head.data(), static_cast<unsigned>(head.size()), got);
-  if (code != 0) {
-    dos::IOResult();  // handled here
-    reason = "The file cannot be read: " + dos::IoErrorText(code);
-    return std::nullopt;
-  }
-  const std::string_view start(head.data(), got);
-  if (start.starts_with("\x7F" "ELF") || start.starts_with("#!")) return Kind::Native;
-  if (start.starts_with("MZ")) return Kind::Windows;
-  return Kind::Unknown;
+std::string FileName(const std::string& dosPath) { return dosPath.substr(dosPath.find_last_of("\\:") + 1); }
+
+// The explanation of a program that needs what the host lacks, in the result.
+void Explain(const std::string& program, ExeKind kind, ExecResult& result) {
+  result.Reason = FileName(program) + " is " + KindName(kind);
+  result.Explanation = result.Reason + ". " + WhatRunsIt(kind);
 }
 
 // The host program and arguments that run the DOS program, or the reason why none can.
 std::optional<QStringList> HostCommand(const std::string& program, const std::vector<std::string>& args,
-                                       std::string& reason) {
-  std::string hostProgram;
+                                       std::string& hostProgram, ExecResult& result) {
   if (const int code = dos::HostPath(program, hostProgram); code != 0) {
-    reason = MissingReason(code);
+    result.Reason = MissingReason(code);
     return std::nullopt;
   }
   std::uint8_t attr = 0;
   if (dos::GetFAttr(program, attr) == 0 && (attr & dos::faDirectory) != 0) {
-    reason = "It is a folder, not a program";
+    result.Reason = "It is a folder, not a program";
     return std::nullopt;
   }
-  const std::optional<Kind> kind = ReadKind(program, reason);
-  if (!kind) return std::nullopt;
+  ExeKind kind = ExeKind::Unknown;
+  if (const int code = ReadExeKind(program, kind); code != 0) {
+    result.Reason = "The file cannot be read: " + dos::IoErrorText(code);
+    return std::nullopt;
+  }
   QStringList command;
-  switch (*kind) {
-    case Kind::Native:
-      if (!dos::IsHostExecutable(program)) {
-        reason = "The file is not marked as executable";
-        return std::nullopt;
-      }
-      break;
-    case Kind::Windows: {
-      const QString wine = QStandardPaths::findExecutable("wine");
-      if (wine.isEmpty()) {
-        reason = "It is a DOS or Windows program, and wine is not installed to run it";
-        return std::nullopt;
-      }
-      command << wine;
-      break;
-    }
-    case Kind::Unknown:
-      reason = "The file is not a program that this system can run";
+  if (kind == ExeKind::Native) {
+    if (!dos::IsHostExecutable(program)) {
+      result.Reason = "The file is not marked as executable";
       return std::nullopt;
+    }
+  } else if (RunsUnderWine(kind)) {
+    const std::optional<Wine> wine = FindWine();
+    if (!wine || (Needs32BitWine(kind) && !wine->runs32Bit)) {
+      Explain(program, kind, result);
+      return std::nullopt;
+    }
+    command << wine->program;
+  } else {
+    result.Reason = "The file is not a program that this system can run";
+    return std::nullopt;
   }
   command << QString::fromStdString(hostProgram);
   for (const std::string& arg : args) command << QString::fromStdString(arg);
@@ -105,22 +91,31 @@ ExecResult WinExec(const std::string& CmdLine, [[maybe_unused]] int CmdShow) {
   dos::DosPath absolute;
   result.Program = dos::MakeAbsolute(words.front(), absolute) == 0 ? absolute.ToString() : words.front();
   std::string hostFolder;
-  if (const int code = dos::HostPath(dos::GetDir(0), hostFolder); code != 0) {
-    result.Reason = "The current folder cannot be used: " + dos::IoErrorText(code);
+  const int folderCode = dos::HostPath(dos::GetDir(0), hostFolder);
+  // A folder of an image has no host folder to run in: the program runs in its own.
+  std::uint8_t attr = 0;
+  const bool onImage = folderCode == dos::kAccessDenied && dos::GetFAttr(dos::GetDir(0), attr) == 0;
+  if (folderCode != 0 && !onImage) {
+    result.Reason = "The current folder cannot be used: " + dos::IoErrorText(folderCode);
     return result;
   }
+  std::string hostProgram;
   const std::optional<QStringList> command =
-      HostCommand(result.Program, std::vector<std::string>(words.begin() + 1, words.end()), result.Reason);
+      HostCommand(result.Program, std::vector<std::string>(words.begin() + 1, words.end()), hostProgram, result);
   if (!command) return result;
+  if (onImage) hostFolder = hostProgram.substr(0, std::max<std::size_t>(hostProgram.rfind('/'), 1));
   QProcess process;
   process.setProgram(command->front());
   process.setArguments(command->mid(1));
   process.setWorkingDirectory(QString::fromStdString(hostFolder));
+  process.setProcessEnvironment(StartedProgramEnvironment());
   if (!process.startDetached()) {
     result.Reason = process.errorString().toStdString();
     return result;
   }
   result.Started = true;
+  result.HostCommand = command->join(' ').toStdString();
+  result.HostFolder = hostFolder;
   return result;
 }
 

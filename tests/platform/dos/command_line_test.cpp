@@ -8,7 +8,7 @@
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "platform/dos/floppy_tools.h"
-#include "support/iso_images.h"
+#include "support/cd_image.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -48,6 +48,7 @@ TEST_F(CommandLineTest, CdIsMappedReadOnlyAsTheFirstFreeLetterFromD) {
   ASSERT_NE(line.drives.Find('D'), nullptr);
   EXPECT_EQ(line.drives.Find('D')->hostRoot, work + "/cd");
   EXPECT_TRUE(line.drives.Find('D')->readOnly);
+  EXPECT_EQ(line.cdLetter, 'D');
   EXPECT_EQ(line.drives.CurrentDrive(), 'D');
   EXPECT_EQ(line.drives.CurrentDir('D'), "\\");
 
@@ -55,6 +56,7 @@ TEST_F(CommandLineTest, CdIsMappedReadOnlyAsTheFirstFreeLetterFromD) {
   EXPECT_EQ(line.drives.Find('D')->hostRoot, home);
   EXPECT_FALSE(line.drives.Find('D')->readOnly);
   EXPECT_EQ(line.drives.Find('E')->hostRoot, work + "/cd");
+  EXPECT_EQ(line.cdLetter, 'E');
   EXPECT_EQ(line.drives.CurrentDrive(), 'E');
 }
 
@@ -82,7 +84,6 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
       {{"--drive"}, "option --drive needs a value"},
       {{"--drive", "AB=/x"}, "option --drive expects X=PATH, not AB=/x"},
       {{"--drive", "1=/x"}, "option --drive expects X=PATH, not 1=/x"},
-      {{"--cd="}, "option --cd needs a folder"},
   };
   for (const auto& mistake : mistakes) {
     const dos::CommandLine line = Parse(mistake.args);
@@ -105,6 +106,9 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
     EXPECT_EQ(line.action, Action::UsageError) << mapping.error;
     EXPECT_EQ(line.error, mapping.error);
   }
+  EXPECT_EQ(Parse({"--cd", "cd", "--cd="}).cdLetter, 0) << "an empty --cd names no CD";
+  EXPECT_EQ(Parse({"--cd="}).drives.Find('D'), nullptr);
+  EXPECT_EQ(Parse({"--cd="}).action, Action::Run);
   EXPECT_EQ(Parse({"--", "--cd", "x"}).arguments, (std::vector<std::string>{"--cd", "x"}));
   EXPECT_NE(dos::UsageText("orvcd").find("--drive X=PATH"), std::string::npos);
 }

@@ -8,7 +8,7 @@
 
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
-#include "support/iso_images.h"
+#include "support/cd_image.h"
 #include "support/temp_drives.h"
 
 namespace {

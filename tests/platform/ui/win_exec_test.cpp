@@ -1,37 +1,22 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos/drives.h"
+#include "platform/ui/startup_notice.h"
 #include "platform/ui/win_exec.h"
+#include "support/program_heads.h"
 #include "support/recording_program.h"
+#include "support/environment.h"
 #include "support/temp_drives.h"
 
 namespace {
 
-// Sets PATH while it lives.
-class SearchPath {
- public:
-  explicit SearchPath(const std::string& path) {
-    if (const char* old = std::getenv("PATH")) saved_ = old;
-    setenv("PATH", path.c_str(), 1);
-  }
-  ~SearchPath() {
-    if (saved_) {
-      setenv("PATH", saved_->c_str(), 1);
-    } else {
-      unsetenv("PATH");
-    }
-  }
-  SearchPath(const SearchPath&) = delete;
-  SearchPath& operator=(const SearchPath&) = delete;
-
- private:
-  std::optional<std::string> saved_;
-};
+using test::SearchPath;
 
 class WinExecTest : public testing::Test {
  protected:
@@ -107,8 +92,7 @@ TEST_F(WinExecTest, AProgramThatCannotStartGivesItsPathAndTheReason) {
       {"no execute bit", "\\PLAIN\\SETUP.EXE", "D:\\PLAIN\\SETUP.EXE", "The file is not marked as executable"},
       {"not a program", "\\TEXT\\SETUP.EXE", "D:\\TEXT\\SETUP.EXE",
        "The file is not a program that this system can run"},
-      {"Windows program without wine", "\\WIN\\SETUP.EXE", "D:\\WIN\\SETUP.EXE",
-       "It is a DOS or Windows program, and wine is not installed to run it"},
+      {"DOS program without wine", "\\WIN\\SETUP.EXE", "D:\\WIN\\SETUP.EXE", "SETUP.EXE is a DOS program"},
       {"empty command", " \t", "", "No program was named"},
   };
   for (const Failure& failure : failures) {
@@ -117,6 +101,137 @@ TEST_F(WinExecTest, AProgramThatCannotStartGivesItsPathAndTheReason) {
     EXPECT_EQ(result.Program, failure.program) << failure.what;
     EXPECT_EQ(result.Reason, failure.reason) << failure.what;
   }
+}
+
+// A wine installation below a folder: its files, each a path and its content.
+struct WineFile {
+  const char* path;
+  std::string content;  // "script": a recording script; else these bytes
+  bool folder = false;
+};
+
+struct WineCase {
+  const char* what;
+  std::vector<WineFile> layout;  // empty: no wine on the search path
+  std::string head;              // of SETUP.EXE
+  const char* explanation;       // nullptr: it starts through bin/wine
+};
+
+const std::string kScript = "script";
+const char kNeeds32Bit[] =
+    "SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit support (Debian: the wine32 package) or "
+    "in a PC emulator.";
+const char kNeeds32BitForPe[] =
+    "SETUP.EXE is a 32-bit Windows program. It runs under Wine with 32-bit support (Debian: the wine32 package) or "
+    "in a PC emulator.";
+
+const std::vector<WineFile> kScriptAlone = {{"bin/wine", kScript}};
+const std::vector<WineFile> kWine64Alone = {{"bin/wine", kScript}, {"lib/wine/wine64", test::ElfHead(2)}};
+const std::vector<WineFile> kWine64AndWine32 = {
+    {"bin/wine", kScript}, {"lib/wine/wine64", test::ElfHead(2)}, {"lib/wine/wine", test::ElfHead(1)}};
+const std::vector<WineFile> kWine64AndPreloader = {
+    {"bin/wine", kScript}, {"bin/wine64", test::ElfHead(2)}, {"bin/wine-preloader", test::ElfHead(1)}};
+const std::vector<WineFile> kWow64 = {
+    {"bin/wine", kScript}, {"bin/wine64", test::ElfHead(2)}, {"lib/wine/i386-windows", "", true}};
+const std::vector<WineFile> kMultiarchWow64 = {{"bin/wine", kScript},
+                                                 {"lib/wine/wine64", test::ElfHead(2)},
+                                                 {"lib/x86_64-linux-gnu/wine/i386-windows", "", true}};
+const std::vector<WineFile> kElf64Alone = {{"bin/wine", test::ElfHead(2)}};
+const std::vector<WineFile> kWine64With64BitPreloader = {
+    {"bin/wine", kScript}, {"bin/wine64", test::ElfHead(2)}, {"bin/wine-preloader", test::ElfHead(2)}};
+
+const WineCase kWineCases[] = {
+    {"no wine, MZ alone", {}, test::MzHead(),
+     "SETUP.EXE is a DOS program. It runs under Wine together with DOSBox (Debian: the wine and dosbox packages) or "
+     "in a PC emulator."},
+    {"no wine, MZ + NE", {}, test::NeHead(), kNeeds32Bit},
+    {"no wine, MZ + PE32", {}, test::PeHead(0x10B), kNeeds32BitForPe},
+    {"no wine, MZ + PE32+", {}, test::PeHead(0x20B),
+     "SETUP.EXE is a 64-bit Windows program. It runs under Wine (Debian: the wine64 package) or in a PC emulator."},
+    {"a wine script alone, MZ + NE", kScriptAlone, test::NeHead(), nullptr},
+    {"a wine script alone, MZ + PE32+", kScriptAlone, test::PeHead(0x20B), nullptr},
+    {"wine64 alone, MZ alone", kWine64Alone, test::MzHead(), nullptr},
+    {"wine64 alone, MZ + NE", kWine64Alone, test::NeHead(), kNeeds32Bit},
+    {"wine64 alone, MZ + PE32", kWine64Alone, test::PeHead(0x10B), kNeeds32BitForPe},
+    {"wine64 alone, MZ + PE32+", kWine64Alone, test::PeHead(0x20B), nullptr},
+    {"wine64 and wine32, MZ + NE", kWine64AndWine32, test::NeHead(), nullptr},
+    {"wine64 and a 32-bit preloader, MZ + NE", kWine64AndPreloader, test::NeHead(), nullptr},
+    {"wine64 and a 64-bit preloader, MZ + NE", kWine64With64BitPreloader, test::NeHead(), kNeeds32Bit},
+    {"a WoW64 wine, MZ + PE32", kWow64, test::PeHead(0x10B), nullptr},
+    {"a WoW64 wine of multiarch folders, MZ + NE", kMultiarchWow64, test::NeHead(), nullptr},
+    {"wine a 64-bit program, MZ + NE", kElf64Alone, test::NeHead(), kNeeds32Bit},
+};
+
+void MakeLayout(const std::filesystem::path& root, const std::vector<WineFile>& layout,
+                const std::filesystem::path& report) {
+  std::filesystem::create_directories(root / "bin");
+  for (const WineFile& file : layout) {
+    const std::filesystem::path path = root / file.path;
+    if (file.folder) {
+      std::filesystem::create_directories(path);
+    } else if (file.content == kScript) {
+      test::WriteRecordingScript(path, report);
+    } else {
+      std::filesystem::create_directories(path.parent_path());
+      std::ofstream(path, std::ios::binary) << file.content;
+      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+  }
+}
+
+TEST_F(WinExecTest, AWindowsProgramStartsOnlyThroughAWineThatRunsIt) {
+  drives.SetCurrent('D', "\\");
+  int row = 0;
+  for (const WineCase& c : kWineCases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path root = drives.Root() / ("wine" + std::to_string(++row));
+    const std::filesystem::path caseReport = root / "report.txt";
+    MakeLayout(root, c.layout, caseReport);
+    const std::string folder = "CASE" + std::to_string(row);
+    drives.Write('D', folder + "/SETUP.EXE", c.head);
+    const SearchPath path((root / "bin").string());
+
+    const ui::ExecResult result = ui::WinExec("\\" + folder + "\\SETUP.EXE", ui::SW_SHOWNORMAL);
+    if (c.explanation == nullptr) {
+      EXPECT_TRUE(result.Started) << result.Reason;
+      const std::string program = drives.Host('D', folder + "/SETUP.EXE").string();
+      EXPECT_EQ(test::WaitForReport(caseReport), drives.Host('D').string() + "\n" + program + "\n");
+      EXPECT_EQ(result.HostCommand, (root / "bin/wine").string() + " " + program);
+      EXPECT_EQ(result.HostFolder, drives.Host('D').string());
+      continue;
+    }
+    EXPECT_FALSE(result.Started);
+    EXPECT_EQ(result.Explanation, c.explanation);
+    EXPECT_TRUE(std::string(c.explanation).starts_with(result.Reason + ". ")) << result.Reason;
+    EXPECT_FALSE(std::filesystem::exists(caseReport));
+  }
+}
+
+TEST_F(WinExecTest, AStartedProgramGetsTheStartupNoticeTheLauncherWasGiven) {
+  const std::filesystem::path script = drives.Host('D', "SETUP.EXE");
+  std::ofstream(script) << "#!/bin/sh\n"
+                        << "echo \"$XDG_ACTIVATION_TOKEN/$DESKTOP_STARTUP_ID\" > '" << report.string() << ".part'\n"
+                        << "/bin/mv '" << report.string() << ".part' '" << report.string() << "'\n";
+  std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+  drives.SetCurrent('D');
+  const ui::StartupNotice before = ui::KeepStartupNotice({"token-1", "id-2"});
+
+  const ui::ExecResult result = ui::WinExec("SETUP.EXE", ui::SW_SHOWNORMAL);
+  ui::KeepStartupNotice(before);
+  EXPECT_TRUE(result.Started) << result.Reason;
+  EXPECT_EQ(test::WaitForReport(report), "token-1/id-2\n");
+}
+
+TEST(StartupNoticeTest, IsReadFromTheEnvironment) {
+  const std::optional<std::string> token = ui::StartupNoticeFromEnvironment().activationToken;
+  setenv("XDG_ACTIVATION_TOKEN", "abc", 1);
+  const ui::StartupNotice notice = ui::StartupNoticeFromEnvironment();
+  if (token) {
+    setenv("XDG_ACTIVATION_TOKEN", token->c_str(), 1);
+  } else {
+    unsetenv("XDG_ACTIVATION_TOKEN");
+  }
+  EXPECT_EQ(notice.activationToken, "abc");
 }
 
 }  // namespace

@@ -11,8 +11,14 @@
 // the source tree and the tool is the oracle of the format.
 namespace test {
 
-// xorriso is on the PATH.
+// True when xorriso, which makes the test images, is installed.
 bool HaveXorriso();
+
+// An ISO 9660 image of a host folder, with Rock Ridge and Joliet names, as a CD of that
+// volume ID is made.
+void MakeCdImage(const std::filesystem::path& tree, const std::filesystem::path& image,
+                 const std::string& volumeId = "ORV_CD");
+
 
 // Makes an ISO 9660 image of a host folder with `xorriso -as mkisofs` and these options
 // ("-R -J", "--norock", ...), keeping the files' times; false when the tool fails.

@@ -1,8 +1,9 @@
-#include "support/iso_images.h"
+#include "support/cd_image.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/dos/drive_factory.h"
@@ -49,6 +50,10 @@ std::vector<std::size_t> RecordsOf(const std::string& bytes, const std::string& 
 }  // namespace
 
 bool HaveXorriso() { return std::system("xorriso -version >/dev/null 2>&1") == 0; }
+
+void MakeCdImage(const std::filesystem::path& tree, const std::filesystem::path& image, const std::string& volumeId) {
+  if (!MakeIsoImage(tree, image, "-R -J", volumeId)) throw std::runtime_error("cannot make the image of " + tree.string());
+}
 
 bool MakeIsoImage(const std::filesystem::path& folder, const std::filesystem::path& image,
                   const std::string& options, const std::string& volumeId) {

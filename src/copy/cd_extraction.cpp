@@ -1,0 +1,108 @@
+#include "copy/cd_extraction.h"
+
+#include "copy/fcopy.h"
+#include "copy/tree_copy.h"
+#include "fileutil/fileutil.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/file.h"
+#include "platform/dos/find.h"
+#include "platform/dos/resolve.h"
+#include "platform/ui/application.h"
+#include "platform/ui/gauge.h"
+#include "platform/ui/label.h"
+
+namespace fcopy {
+namespace {
+
+// Beside the copies: one empty file per complete copy, named after its folder.
+constexpr char kMarkers[] = "\\~DONE";
+
+char FreeLetter() {
+  for (char letter = 'D'; letter <= 'Z'; ++letter) {
+    if (dos::Drives().Find(letter) == nullptr) return letter;
+  }
+  return 0;
+}
+
+void WriteMarker(const std::string& marker) {
+  dos::Check(fileutil::ForceDir(marker.substr(0, marker.rfind('\\'))));
+  dos::File file(marker);
+  dos::Check(file.Rewrite(1));
+  dos::Check(file.Close());
+}
+
+// The tree copy makes plain files: the copy of a file its medium marks executable (a
+// native setup program) is made executable too.
+void CarryExecutables(const std::string& source, const std::string& copy) {
+  dos::SearchRec entry;
+  for (dos::ErrorCode found = dos::FindFirst(source + "\\*.*", dos::faAnyFile & ~dos::faVolumeID, entry);
+       found == dos::kOk; found = dos::FindNext(entry)) {
+    if (entry.Name == "." || entry.Name == "..") continue;
+    const std::string from = source + "\\" + entry.Name;
+    const std::string to = copy + "\\" + entry.Name;
+    if ((entry.Attr & dos::faDirectory) != 0) {
+      CarryExecutables(from, to);
+    } else if (dos::IsHostExecutable(from)) {
+      dos::Check(dos::MakeHostExecutable(to));
+    }
+  }
+}
+
+}  // namespace
+
+bool NeedsExtraction(const std::string& dosPath) {
+  std::uint8_t attr = 0;
+  if (dos::GetFAttr(dosPath, attr) != 0) return false;
+  std::string host;
+  return dos::HostPath(dosPath, host) != 0 || host.empty();
+}
+
+ExtractedFolder::ExtractedFolder(const std::string& cdRoot, const std::string& below,
+                                 const std::string& cacheFolder) {
+  const std::size_t end = below.find('\\', 1);
+  if (!below.starts_with('\\') || end == 1 || below.size() < 2 || cacheFolder.empty()) return;
+  const std::string top = below.substr(1, end == std::string::npos ? std::string::npos : end - 1);
+  std::uint8_t attr = 0;
+  if (dos::GetFAttr(cdRoot + "\\" + top, attr) != 0 || (attr & dos::faDirectory) == 0) return;
+  const char letter = FreeLetter();
+  if (letter == 0) return;
+  dos::Drives().Map(letter, cacheFolder);
+  cache_.letter = letter;
+  const std::string root = std::string(1, letter) + ":";
+  path_ = root + below;
+  const std::string marker = root + kMarkers + "\\" + top;
+  if (fileutil::FileCheck(marker) != 0) Extract(cdRoot + "\\" + top, root + "\\" + top, marker);
+  ready_ = fileutil::FileCheck(marker) == 0;
+}
+
+ExtractedFolder::CacheLetter::~CacheLetter() {
+  if (letter != 0) dos::Drives().Unmap(letter);
+}
+
+// What an earlier run left without its marker is removed before, and so is what this
+// one leaves unfinished.
+void ExtractedFolder::Extract(const std::string& source, const std::string& copy, const std::string& marker) {
+  fileutil::DeleteTree(copy);
+  ProgressWindow window;
+  window->Label1->SetCaption("Preparing the CD ...");
+  window->Show();
+  ui::App().ProcessMessages();
+  window->Gauge1->SetMaxValue(fileutil::DirSize(source, "*.*", false));
+  window->Gauge1->SetProgress(0);
+  TargetRoot = copy;
+  try {
+    dos::Check(fileutil::ForceDir(copy));
+    CopyTree(source, copy);
+    if (!CopyCancelled) {
+      CarryExecutables(source, copy);
+      WriteMarker(marker);
+    }
+  } catch (const dos::IoError&) {
+    fileutil::DeleteTree(copy);
+    throw;
+  }
+  if (CopyCancelled) fileutil::DeleteTree(copy);
+}
+
+}  // namespace fcopy

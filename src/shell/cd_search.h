@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "platform/dos/mounts.h"
+
+// Finding the CD when start-up was given none: a disc the desktop mounted, else the
+// user's answer to a dialog.
+namespace cdsearch {
+
+// True when the command line mapped the CD with --cd. Set by the program entry before
+// the main window is created; a named CD is never searched for.
+extern bool CdNamedByOption;
+
+// A disc or a medium the desktop mounted: of type iso9660 or udf, or mounted below
+// /media or /run/media.
+bool IsMountedMedium(const dos::host::Mount& mount);
+
+// True when one of the products' setup programs lies below root (such as "D:").
+bool HoldsProduct(const std::string& root);
+
+// The first mounted medium that holds a product, in the order of the mount table;
+// failing that, the folder or image that the user names in the dialog "Where is the ORV
+// CD?" (opened in the home folder). What is found is mapped read-only as the CD (D:, or
+// the first free letter after it) and made the current drive. Returns its root ("D:"), or
+// empty when nothing was found and the dialog was cancelled or its answer does not map.
+std::string FindCd();
+
+}  // namespace cdsearch

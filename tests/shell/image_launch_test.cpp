@@ -1,0 +1,189 @@
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "copy/cd_extraction.h"
+#include "copy/fcopy.h"
+#include "copy/tree_copy.h"
+#include "menu_fixture.h"
+#include "platform/dos/cd_cache.h"
+#include "platform/dos/drive_factory.h"
+#include "platform/dos/drives.h"
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/notebook.h"
+#include "support/cd_image.h"
+#include "support/environment.h"
+#include "support/program_heads.h"
+#include "support/recording_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The CD as an image on D:, a wine on the search path that records where it ran and
+// what, and a cache of its own.
+class ImageLaunchTest : public test::MenuTest {
+ protected:
+  void SetUp() override {
+    if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    const fs::path tree = drives.Root() / "tree";
+    Put(tree / "ORV3/DISK1/SETUP.EXE", test::NeHead());
+    Put(tree / "ORV3/DISK1/SETUP.INF", "[setup]\r\n");
+    Put(tree / "ORV3/DISK2/ORV31.002", std::string(600'000, 'b'));
+    test::WriteRecordingScript(tree / "ORVQUILL/SETUP.EXE", drives.Root() / "quillon.report");
+    Put(tree / "ORVQUILL/README.TXT", "read me\n");
+    Put(tree / "ACROBAT/AR32E30.EXE", test::PeHead(0x10B));
+    image = drives.Root() / "orv.iso";
+    test::MakeCdImage(tree, image, "ORV_CD_1996");
+    std::string why;
+    std::shared_ptr<dos::Drive> cd = dos::OpenDrive(image.string(), true, why);
+    ASSERT_NE(cd, nullptr) << why;
+    dos::Drives().Map('D', std::move(cd), image.string());
+    dos::Drives().SetCurrentDrive('D');
+    test::WriteRecordingScript(drives.Root() / "bin/wine", report);
+    cache.emplace("XDG_CACHE_HOME", (drives.Root() / "cache").c_str());
+    path.emplace((drives.Root() / "bin").string());
+  }
+  void TearDown() override {
+    fcopy::CopyCancelled = false;
+    fcopy::TargetRoot.clear();
+  }
+
+  static void Put(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  // The one folder the cache holds for the image.
+  fs::path CacheOfTheImage() const {
+    const fs::path parent = drives.Root() / "cache/orvcd";
+    if (!fs::exists(parent)) return {};
+    for (const auto& entry : fs::directory_iterator(parent)) return entry.path();
+    return {};
+  }
+  // A fresh menu on the image, as a new start of the program.
+  TMainForm* Restart() {
+    dos::Drives().SetCurrentDrive('D');
+    dos::Drives().SetCurrentDir('D', "\\");
+    app.reset();
+    app = std::make_unique<ui::Application>();
+    app->SetTitle(kAppTitle);
+    TMainForm* form = CreateMenu();
+    Show(form);
+    return form;
+  }
+  void Click(TMainForm* form, const std::string& label) {
+    QTest::mouseMove(form, CentreOf(form, label));
+    QTest::mouseClick(form->FindLabel(label), Qt::LeftButton, {}, form->FindLabel(label)->rect().center());
+  }
+
+  fs::path image;
+  fs::path report = drives.Root() / "wine.report";
+  std::optional<test::EnvironmentVariable> cache;
+  std::optional<test::SearchPath> path;
+  std::vector<std::string> statuses;
+};
+
+TEST_F(ImageLaunchTest, ASetupStartsFromItsFolderExtractedOnceAndThenReused) {
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    TMainForm* form = Restart();
+    ASSERT_EQ(form->Notebook1->PageIndex(), 1);
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (fcopy::FileCopyForm != nullptr) statuses.push_back(fcopy::FileCopyForm->Label1->Caption());
+    });
+    watch.start(0);
+    Click(form, "Label38");  // "ORV Bramble Installation"
+    watch.stop();
+
+    EXPECT_TRUE(app->Terminated());
+    EXPECT_TRUE(scripted.Log().empty());
+    const fs::path copy = CacheOfTheImage();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_TRUE(copy.filename().string().starts_with("ORV_CD_1996-")) << copy;
+    EXPECT_EQ(test::WaitForReport(report),
+              (copy / "ORV3/DISK1").string() + "\n" + (copy / "ORV3/DISK1/SETUP.EXE").string() + "\n");
+    EXPECT_EQ(test::ReadHostFile(copy / "ORV3/DISK2/ORV31.002"), std::string(600'000, 'b'));
+    EXPECT_FALSE(fs::exists(copy / "ORVQUILL")) << "only the folder of the setup";
+    if (start == 1) {
+      ASSERT_FALSE(statuses.empty());
+      EXPECT_EQ(statuses.front(), "Preparing the CD ...");
+    } else {
+      EXPECT_TRUE(statuses.empty()) << "the copy made before is used";
+    }
+    statuses.clear();
+    fs::remove(report);
+  }
+}
+
+TEST_F(ImageLaunchTest, CancellingThePreparationStartsNothingAndLeavesNothingTrusted) {
+  TMainForm* form = Restart();
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [] {
+    if (fcopy::FileCopyForm != nullptr && fcopy::FileCopyForm->isVisible()) {
+      QTest::mouseClick(fcopy::FileCopyForm->Cancel, Qt::LeftButton);
+    }
+  });
+  user.start(0);
+  Click(form, "Label38");
+  user.stop();
+
+  EXPECT_FALSE(app->Terminated());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(fs::exists(report));
+  const fs::path copy = CacheOfTheImage();
+  EXPECT_FALSE(fs::exists(copy / "ORV3"));
+  EXPECT_FALSE(fs::exists(copy / "~DONE/ORV3"));
+  EXPECT_EQ(dos::GetDir(0), "D:\\ORV3\\DISK1") << "the launch folder on the CD stays current";
+}
+
+TEST_F(ImageLaunchTest, ANativeSetupKeepsItsExecuteBitInTheCopy) {
+  TMainForm* form = Restart();
+  Click(form, "Label15");  // "ORV Quillon Installation"
+  EXPECT_TRUE(scripted.Log().empty());
+  EXPECT_TRUE(app->Terminated());
+  const fs::path copy = CacheOfTheImage();
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(test::WaitForReport(drives.Root() / "quillon.report"), (copy / "ORVQUILL").string() + "\n");
+  const fs::perms readme = fs::status(copy / "ORVQUILL/README.TXT").permissions();
+  EXPECT_EQ(readme & fs::perms::owner_exec, fs::perms::none) << "a plain file stays plain";
+}
+
+TEST_F(ImageLaunchTest, AStartThatFailsFromTheCopyNamesTheProgramOnTheCd) {
+  path.emplace((drives.Root() / "nobin").string());
+  TMainForm* form = Restart();
+  Click(form, "Label46");  // "Install Acrobat Reader", a 32-bit program, and no wine
+  Click(form, "Label38");  // "ORV Bramble Installation", a 16-bit one
+  EXPECT_EQ(scripted.Log(), (std::vector<std::string>{
+                                "box ORV CD|AR32E30.EXE is a 32-bit Windows program. It runs under Wine with 32-bit "
+                                "support (Debian: the wine32 package) or in a PC emulator.|0x10",
+                                "box ORV CD|SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit "
+                                "support (Debian: the wine32 package) or in a PC emulator.|0x10"}));
+  EXPECT_FALSE(app->Terminated());
+  EXPECT_EQ(dos::GetDir(0), "D:\\ORV3\\DISK1");
+
+  ASSERT_TRUE(fcopy::ExtractedFolder("D:", "\\ORVQUILL", dos::CdCacheFolder('D')).Ready());
+  fs::remove(CacheOfTheImage() / "ORVQUILL/SETUP.EXE");
+  Click(form, "Label15");  // "ORV Quillon Installation", its copy spoilt since
+  EXPECT_EQ(scripted.Log().back(), "box ORV CD|Cannot start D:\\ORVQUILL\\SETUP.EXE.\nThe file does not exist.|0x10");
+}
+
+TEST_F(ImageLaunchTest, TheReaderInstallerRunsInItsExtractedFolderAndTheMenuStays) {
+  TMainForm* form = Restart();
+  Click(form, "Label46");  // "Install Acrobat Reader"
+  const fs::path copy = CacheOfTheImage();
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(test::WaitForReport(report),
+            (copy / "ACROBAT").string() + "\n" + (copy / "ACROBAT/AR32E30.EXE").string() + "\n");
+  EXPECT_FALSE(app->Terminated());
+  EXPECT_EQ(dos::GetDir(0), "D:\\") << "the current directory stays";
+  EXPECT_TRUE(scripted.Log().empty());
+}
+
+}  // namespace
