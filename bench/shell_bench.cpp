@@ -1,14 +1,19 @@
-// The menu window: the time from creating it to its first painted frame, the repaints
-// that one pointer movement causes within an item and from one item to the next, and
-// those of one Tab from item to item.
+// The menu window: the time from creating it to its first painted frame, the start from
+// the command line to the first frame on the demo CD as a folder and as an image made of
+// it (and the part of it that reads the CD), the repaints that one pointer movement
+// causes within an item and from one item to the next, and those of one Tab from item to
+// item.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 
+#include "fileutil/fileutil.h"
+#include "platform/dos/command_line.h"
 #include "platform/dos/drives.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -85,6 +90,82 @@ void BM_CreateToFirstFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CreateToFirstFrame)->Unit(benchmark::kMillisecond);
+
+// The demo CD as a path for --cd: its folder, or an image of it made by xorriso.
+class DemoCdOnMedium {
+ public:
+  explicit DemoCdOnMedium(bool image) {
+    std::string pattern = (fs::temp_directory_path() / "orvbench-XXXXXX").string();
+    root_ = mkdtemp(pattern.data());
+    if (!image) {
+      path_ = ORV_DEMOCD;
+      return;
+    }
+    const fs::path iso = root_ / "orv.iso";
+    const std::string command = "xorriso -as mkisofs -quiet -R -J -V ORV_CD -o '" + iso.string() + "' '" +
+                                std::string(ORV_DEMOCD) + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) == 0) path_ = iso.string();
+  }
+  ~DemoCdOnMedium() { fs::remove_all(root_); }
+  DemoCdOnMedium(const DemoCdOnMedium&) = delete;
+  DemoCdOnMedium& operator=(const DemoCdOnMedium&) = delete;
+
+  const std::string& Path() const { return path_; }  // empty when the image could not be made
+
+ private:
+  fs::path root_;
+  std::string path_;
+};
+
+// From the command line's --cd to the menu's first frame: the drive is opened (an image
+// reads its descriptors), the page is chosen from the setup programs found, the window
+// painted.
+void BM_StartToFirstFrame(benchmark::State& state) {
+  const DemoCdOnMedium cd(state.range(0) == 1);
+  if (cd.Path().empty()) {
+    state.SkipWithError("xorriso could not make the image");
+    return;
+  }
+  PaintCounter paints;
+  for (auto _ : state) {
+    dos::CommandLine line = dos::ParseCommandLine({"--cd", cd.Path()}, "/", fs::temp_directory_path().string());
+    dos::InstallDrives(std::move(line.drives));
+    paints.windowPainted = false;
+    TMainForm* form = ui::App().CreateForm<TMainForm>();
+    paints.window = form;
+    form->show();
+    while (!paints.windowPainted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    Flush();
+    state.PauseTiming();
+    ui::App().FreeForm(form);
+    Flush();
+    dos::InstallDrives(dos::DriveTable{});
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartToFirstFrame)->ArgName("image")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The part of that start that reads the CD: the drive opened from --cd and the four
+// setup programs looked for, as the start-up's page choice does.
+void BM_OpenCdAndProbeProducts(benchmark::State& state) {
+  const DemoCdOnMedium cd(state.range(0) == 1);
+  if (cd.Path().empty()) {
+    state.SkipWithError("xorriso could not make the image");
+    return;
+  }
+  for (auto _ : state) {
+    dos::CommandLine line = dos::ParseCommandLine({"--cd", cd.Path()}, "/", fs::temp_directory_path().string());
+    dos::InstallDrives(std::move(line.drives));
+    int found = 0;
+    for (const char* setup :
+         {"\\ORV3\\DISK1\\SETUP.EXE", "\\ORVQUILL\\SETUP.EXE", "\\ORVVANT\\SETUP.EXE", "\\ORVMARL\\SETUP.EXE"}) {
+      found += fileutil::FileCheck(dos::GetDir(0).substr(0, 2) + setup) == 0 ? 1 : 0;
+    }
+    if (found != 4) state.SkipWithError("the products were not found");
+    dos::InstallDrives(dos::DriveTable{});
+  }
+}
+BENCHMARK(BM_OpenCdAndProbeProducts)->ArgName("image")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Moves the pointer back and forth between two points of the window; counts per move.
 void MovePointer(benchmark::State& state, const char* from, QPoint fromOffset, const char* to, QPoint toOffset) {

@@ -34,6 +34,9 @@ void CopyTree(const std::string& Source, const std::string& Dest) {
   dos::SearchRec entry;
   fileutil::DosResult =
       fileutil::FindResult(dos::FindFirst(fileutil::ShortString(Source + "\\*.*"), dos::faAnyFile, entry));
+  // A folder that is there but cannot be read fails as a read does, not as an empty folder.
+  const std::int16_t unread = fileutil::DosResult;
+  if (unread == -dos::kReadFault || unread == -dos::kAccessDenied) dos::Check(-unread);
   while (fileutil::DosResult == 0) {
     CopyEntry(Source, Dest, entry);
     // What was passed over (a directory that is there already) leaves no pending result.

@@ -22,6 +22,9 @@ using fcopy::FileCopyForm;
 
 class ProgressWindowTest : public testing::Test {
  protected:
+  // A test that cancels leaves the flag set until the next window clears it.
+  ProgressWindowTest() { CopyCancelled = false; }
+
   ui::Application app;
 };
 

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,7 +18,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/find.h"
 #include "shell/layout.h"
+#include "support/cd_image.h"
+#include "support/dos_tree.h"
 #include "support/recording_program.h"
 #include "support/temp_drives.h"
 
@@ -247,11 +251,29 @@ class OrvcdWindow : public testing::Test {
     }
   }
 
-  void Start() {
+  void Start() { Start(cd_); }
+  void Start(const std::filesystem::path& cd) {
     menu_.setProcessEnvironment(display_->Environment());
-    menu_.start(ORVCD_BINARY, {"--cd", QString::fromStdString(cd_.string()), "--drive",
+    menu_.start(ORVCD_BINARY, {"--cd", QString::fromStdString(cd.string()), "--drive",
                                "A=" + QString::fromStdString(floppy_.string())});
     ASSERT_TRUE(menu_.waitForStarted());
+  }
+
+  // Answers the next box with this title with Return: a window other than the one of the
+  // last answer, which may not be gone yet. Returns the box's window id.
+  QString Answer(const QString& title, const QString& last) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const Finished found = display_->Tool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
+      for (const QString& id : QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts)) {
+        if (id == last) continue;
+        display_->XDoTool({"windowfocus", "--sync", id});
+        display_->XDoTool({"key", "Return"});
+        return id;
+      }
+    }
+    ADD_FAILURE() << "no new box " << title.toStdString();
+    return {};
   }
 
   // Clicks at a point of the client area of the window with this title.
@@ -303,6 +325,57 @@ TEST_F(OrvcdWindow, TheKeyboardAloneStartsASetupProgram) {
   const Finished ended = RunToEnd(menu_);
   EXPECT_EQ(ended.exitCode, 0) << ended.err;
   EXPECT_EQ(test::WaitForReport(report_), (cd_ / "ORV3/DISK1").string() + "\n");
+}
+
+// "Exit" is where the page "Everything" has it only when the page was chosen.
+TEST_F(OrvcdWindow, TheDemoCdAsAFolderAndAsAnImageShowsThePageEverything) {
+  const std::filesystem::path image = drives_.Root() / "orv.iso";
+  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
+  for (const std::filesystem::path& cd : {std::filesystem::path(ORV_DEMOCD), image}) {
+    SCOPED_TRACE(cd);
+    Start(cd);
+    ClickAt("ORV CD", ItemPoint("Everything", "Exit"));
+    const Finished menu = RunToEnd(menu_);
+    EXPECT_EQ(menu.exitCode, 0) << menu.err;
+  }
+}
+
+// The program on the demo CD made into an image: a click on "Create 3.1 Installation
+// Disks", Return on every box, and A: holds every file of the seven disk folders.
+TEST_F(OrvcdWindow, TheDisksAreWrittenFromAnImageOfTheDemoCd) {
+  const std::filesystem::path image = drives_.Root() / "orv.iso";
+  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
+  Start(image);
+  ClickAt("ORV CD", ItemPoint("Everything", "Create 3.1 Installation Disks"));
+  Answer("Create Disks", {});
+  QString last;
+  for (int disk = 1; disk <= 7; ++disk) last = Answer("Insert Disk", last);
+  Answer("Finished", {});
+  ClickAt("ORV CD", ItemPoint("Everything", "Exit"));
+  const Finished menu = RunToEnd(menu_);
+  EXPECT_EQ(menu.exitCode, 0) << menu.err;
+
+  // The floppy's root is never emptied, so it holds the files of all seven disks.
+  drives_.MapTo('E', ORV_DEMOCD, /*readOnly=*/true);
+  int files = 0;
+  for (int disk = 1; disk <= 7; ++disk) {
+    const std::filesystem::path folder =
+        std::filesystem::path(ORV_DEMOCD) / "ORV3" / ("DISK" + std::to_string(disk));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+      if (!entry.is_regular_file()) continue;
+      const std::string relative = entry.path().lexically_relative(folder).generic_string();
+      SCOPED_TRACE(relative);
+      ++files;
+      EXPECT_EQ(test::ReadHostFile(floppy_ / relative), test::ReadHostFile(entry.path()));
+      std::string dosRelative = relative;
+      std::replace(dosRelative.begin(), dosRelative.end(), '/', '\\');
+      EXPECT_EQ(test::DosStamp("A:\\" + dosRelative),
+                test::DosStamp("E:\\ORV3\\DISK" + std::to_string(disk) + "\\" + dosRelative));
+    }
+  }
+  EXPECT_GT(files, 7);
 }
 
 TEST_F(OrvcdWindow, ACdWithoutProductsShowsTheBoxAndEndsWithZero) {

@@ -13,6 +13,8 @@
 #include "platform/dos/find.h"
 #include "platform/ui/application.h"
 #include "platform/ui/directory_list_box.h"
+#include "platform/ui/drive_combo_box.h"
+#include "support/cd_image.h"
 #include "support/dos_tree.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
@@ -21,14 +23,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The demo CD as the read-only D:, a home folder as C:; the user picks a folder of the
-// home in the real chooser with the mouse, and the real report box is answered with OK.
-TEST(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheChooser) {
+// The demo CD as the read-only D:, as a folder and as an image made of it, a home folder
+// as C:; the user picks a folder of the home in the real chooser with the mouse, and
+// the real report box is answered with OK.
+class ManualCopyEndToEnd : public testing::TestWithParam<test::CdMedium> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == test::CdMedium::Image && !test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  }
+};
+
+TEST_P(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheChooser) {
   ui::Application app;
   app.SetTitle("ORV CD");
   test::TempDrives drives;
   const fs::path cd(ORV_DEMOCD);
-  drives.MapTo('D', cd, true);
+  ASSERT_TRUE(test::MapCd(drives, 'D', cd, GetParam()));
+  drives.MapTo('E', cd, true);  // the CD's folder as DOS sees it, whatever medium D: is
   drives.Map('C');
   drives.MakeDir('C', "My Manuals");
   drives.MakeDir('C', "Music");
@@ -45,9 +56,12 @@ TEST(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheChoo
   });
   answer.start(10);
 
-  test::ModalScript pick([] {
+  const QString cdDrive = GetParam() == test::CdMedium::Image ? "D: ORV_CD" : "D: DEMOCD";
+  QStringList listedDrives;
+  test::ModalScript pick([&listedDrives] {
     inpdir::TInpDirectory& chooser = *inpdir::InpDirectory;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+    for (int i = 0; i < chooser.DriveComboBox1->count(); ++i) listedDrives << chooser.DriveComboBox1->itemText(i);
     ui::DirectoryListBox& folders = *chooser.DirectoryListBox1;
     const auto found = folders.findItems("mymanu~1 (My Manuals)", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
@@ -57,6 +71,7 @@ TEST(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheChoo
   app.Guard([] { manual::CopyManual("COPY2.24MANUAL"); });
 
   EXPECT_EQ(report, "ORV Manual|The ORV manual has been copied.");
+  EXPECT_TRUE(listedDrives.contains(cdDrive)) << listedDrives.join(", ").toStdString();
   const fs::path manual = cd / "ORV22" / "MANUAL";
   const fs::path target = drives.Host('C', "My Manuals");
   int files = 0;
@@ -64,11 +79,14 @@ TEST(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheChoo
     const std::string name = entry.path().filename().string();
     ++files;
     EXPECT_EQ(test::ReadHostFile(target / name), test::ReadHostFile(entry.path())) << name;
-    EXPECT_EQ(test::DosStamp("C:\\MYMANU~1\\" + name), test::DosStamp("D:\\ORV22\\MANUAL\\" + name)) << name;
+    EXPECT_EQ(test::DosStamp("C:\\MYMANU~1\\" + name), test::DosStamp("E:\\ORV22\\MANUAL\\" + name)) << name;
   }
   EXPECT_EQ(files, 2);
   EXPECT_EQ(std::distance(fs::directory_iterator(target), fs::directory_iterator()), files);
   EXPECT_EQ(dos::GetDir(0), "C:\\MYMANU~1");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cd, ManualCopyEndToEnd, testing::Values(test::CdMedium::Folder, test::CdMedium::Image),
+                         [](const auto& info) { return test::MediumName(info.param); });
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -6,6 +8,7 @@
 #include "platform/dos/host.h"
 #include "platform/ui/image.h"
 #include "platform/ui/notebook.h"
+#include "support/cd_image.h"
 
 namespace {
 
@@ -51,7 +54,28 @@ const StartCase kStartCases[] = {
      "D:\\ORVQUILL", -1},
 };
 
-class StartupTest : public test::MenuTest {};
+class StartupTest : public test::MenuTest {
+ protected:
+  // The page of the case, or its one box and the end.
+  void ExpectStart(const StartCase& start, TMainForm* form, const test::ScriptedUi& boxes) {
+    EXPECT_EQ(CdRoot, start.cdRoot);
+    if (start.page >= 0) {
+      EXPECT_TRUE(boxes.Boxes().empty());
+      EXPECT_FALSE(app->Terminated());
+      EXPECT_EQ(form->Notebook1->PageIndex(), start.page);
+      return;
+    }
+    std::vector<std::string> log{"box Error|You must assign a drive letter to the CD!|0x30"};
+    // With no CD named, the launcher asks where it is before it gives up.
+    if (start.arguments.empty()) log.insert(log.begin(), "ask Where is the ORV CD?|" + dos::host::HomeFolder());
+    ASSERT_EQ(boxes.Log(), log);
+    EXPECT_TRUE(app->Terminated());
+    EXPECT_EQ(form->Notebook1->PageIndex(), 4);
+    EXPECT_EQ(app->Run(), 0);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+  }
+};
 
 TEST_F(StartupTest, FindsTheRootAndChoosesThePageOrEndsWithOneBox) {
   for (const StartCase& start : kStartCases) {
@@ -67,23 +91,46 @@ TEST_F(StartupTest, FindsTheRootAndChoosesThePageOrEndsWithOneBox) {
     app = std::make_unique<ui::Application>();
     test::ScriptedUi boxes;
 
-    TMainForm* form = CreateMenu(start.arguments);
-    EXPECT_EQ(CdRoot, start.cdRoot);
-    if (start.page >= 0) {
-      EXPECT_TRUE(boxes.Boxes().empty());
-      EXPECT_FALSE(app->Terminated());
-      EXPECT_EQ(form->Notebook1->PageIndex(), start.page);
-      continue;
+    ExpectStart(start, CreateMenu(start.arguments), boxes);
+  }
+}
+
+// The same start-ups with the products on a CD image made of their tree.
+TEST_F(StartupTest, ChoosesThePageOnACdImageAsOnItsFolder) {
+  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  for (const StartCase& start : kStartCases) {
+    if (start.letter != 'D') continue;
+    SCOPED_TRACE(start.what);
+    test::TempDrives cd;
+    const std::filesystem::path tree = cd.Root() / "tree";
+    std::filesystem::create_directories(tree / "ORVQUILL");
+    for (const char* product : start.products) {
+      std::filesystem::create_directories((tree / product).parent_path());
+      std::ofstream(tree / product) << "setup\n";
     }
-    std::vector<std::string> log{"box Error|You must assign a drive letter to the CD!|0x30"};
-    // With no CD named, the launcher asks where it is before it gives up.
-    if (start.arguments.empty()) log.insert(log.begin(), "ask Where is the ORV CD?|" + dos::host::HomeFolder());
-    ASSERT_EQ(boxes.Log(), log);
-    EXPECT_TRUE(app->Terminated());
+    ASSERT_TRUE(test::MapCd(cd, 'D', tree, test::CdMedium::Image));
+    cd.SetCurrent('D', start.currentDir);
+    app.reset();
+    app = std::make_unique<ui::Application>();
+    test::ScriptedUi boxes;
+    ExpectStart(start, CreateMenu(start.arguments), boxes);
+  }
+}
+
+TEST_F(StartupTest, TheDemoCdShowsThePageEverythingOnEitherMedium) {
+  for (const test::CdMedium medium : {test::CdMedium::Folder, test::CdMedium::Image}) {
+    SCOPED_TRACE(test::MediumName(medium));
+    if (medium == test::CdMedium::Image && !test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    test::TempDrives cd;
+    ASSERT_TRUE(test::MapCd(cd, 'D', ORV_DEMOCD, medium));
+    cd.SetCurrent('D');
+    app.reset();
+    app = std::make_unique<ui::Application>();
+    test::ScriptedUi boxes;
+    const TMainForm* form = CreateMenu();
+    EXPECT_EQ(CdRoot, "D:");
+    EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(form->Notebook1->PageIndex(), 4);
-    EXPECT_EQ(app->Run(), 0);
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(boxes.Boxes().size(), 1u);
   }
 }
 

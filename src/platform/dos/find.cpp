@@ -71,7 +71,9 @@ struct Search {
       DosNames path = folder.path;
       path.push_back(pattern);
       Lookup entry;
-      if (drive.Resolve(path, entry) == kOk && entry.exists) Offer(entry.entry);
+      // A folder that cannot be read fails the find, as its listing would.
+      if (const ErrorCode code = drive.Resolve(path, entry); code != kOk) return code;
+      if (entry.exists) Offer(entry.entry);
       return kOk;
     }
     const DirEntry& self = folder.lookup.entry;

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "platform/dos/command_line.h"
+#include "platform/dos/file.h"
+#include "platform/dos/find.h"
+#include "platform/dos/floppy_tools.h"
+#include "support/cd_image.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -134,6 +140,159 @@ TEST_F(CommandLineTest, ShortOptionsAndArgumentsThatNameTheCdRoot) {
   const std::string usage = dos::UsageText("orvcd");
   EXPECT_NE(usage.find("-h, -?, --help"), std::string::npos);
   EXPECT_NE(usage.find("-v, --version"), std::string::npos);
+}
+
+// Images made by the outside tools, mapped by the command line and used through the DOS
+// layer once its table is the process's.
+class ImageMappingTest : public CommandLineTest {
+ protected:
+  void SetUp() override {
+    if (!test::HaveXorriso() || !test::HaveFloppyTools()) GTEST_SKIP() << "xorriso or mtools is not installed";
+    CommandLineTest::SetUp();
+    const std::filesystem::path tree = drives.Root() / "tree";
+    std::filesystem::create_directories(tree / "ORV3/DISK1");
+    std::ofstream(tree / "README.TXT") << "Read me first.\r\n";
+    std::ofstream(tree / "ORV3/DISK1/SETUP.INF") << "[setup]\r\n";
+    ASSERT_TRUE(test::MakeIsoImage(tree, work + "/cd.iso", "-R -J", "ORV_CD_1996"));
+    const std::string floppy = work + "/floppy.img";
+    ASSERT_EQ(test::RunTool({"mformat", "-C", "-f", "1440", "-v", "INSTALL", "-i", floppy, "::"}).status, 0);
+    std::ofstream(work + "/hello.txt") << "Hello, floppy.";
+    ASSERT_EQ(test::RunTool({"mcopy", "-i", floppy, work + "/hello.txt", "::HELLO.TXT"}).status, 0);
+    std::filesystem::copy_file(floppy, work + "/locked.img");
+    ::chmod((work + "/locked.img").c_str(), 0444);
+  }
+
+  // Reads a whole file through the DOS layer; empty with a failure when it cannot.
+  static std::string ReadDos(const std::string& path) {
+    dos::File file(path);
+    EXPECT_EQ(file.Reset(dos::FileMode::ReadOnly, 1), dos::kOk) << path;
+    std::string bytes(4096, '\0');
+    unsigned done = 0;
+    EXPECT_EQ(file.BlockRead(bytes.data(), static_cast<unsigned>(bytes.size()), done), dos::kOk) << path;
+    bytes.resize(done);
+    EXPECT_EQ(file.Close(), dos::kOk);
+    return bytes;
+  }
+
+  static std::string Label(char letter) {
+    dos::SearchRec entry;
+    if (dos::FindFirst(std::string(1, letter) + ":\\*.*", dos::faVolumeID, entry) != dos::kOk) return {};
+    return entry.Name;
+  }
+};
+
+TEST_F(ImageMappingTest, ImagesMapAsDrivesOfTheirKind) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    char letter;
+    bool readOnly;
+    const char* label;  // as a find of the volume label shows it
+    const char* file;   // a file on the medium, and its bytes
+    const char* bytes;
+  } cases[] = {
+      {"a CD image", {"--cd", "cd.iso"}, 'D', true, "ORV_CD_1.996", "D:\\README.TXT", "Read me first.\r\n"},
+      {"a CD image as a drive",
+       {"--drive", "E=cd.iso"},
+       'E',
+       true,
+       "ORV_CD_1.996",
+       "E:\\ORV3\\DISK1\\SETUP.INF",
+       "[setup]\r\n"},
+      {"a floppy image", {"--drive", "A=floppy.img"}, 'A', false, "INSTALL", "A:\\HELLO.TXT", "Hello, floppy."},
+      {"a floppy image without write permission",
+       {"--drive=b=locked.img"},
+       'B',
+       true,
+       "INSTALL",
+       "B:\\hello.txt",
+       "Hello, floppy."},
+      {"a missing floppy image", {"--drive", "A=new.img"}, 'A', false, "DRIVE_A", nullptr, nullptr},
+      {"a folder of floppies yet to be made", {"--floppies", "disks"}, 'A', false, "DRIVE_A", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dos::CommandLine line = Parse(c.args);
+    ASSERT_EQ(line.action, Action::Run) << line.error;
+    const dos::DriveMapping* mapping = line.drives.Find(c.letter);
+    ASSERT_NE(mapping, nullptr);
+    EXPECT_EQ(mapping->readOnly, c.readOnly);
+    test::TempDrives table;
+    dos::InstallDrives(std::move(line.drives));
+    EXPECT_EQ(Label(c.letter), c.label);
+    if (c.file != nullptr) {
+      EXPECT_EQ(ReadDos(c.file), c.bytes);
+    }
+    dos::File written(std::string(1, c.letter) + ":\\WRITTEN.TXT");
+    const dos::ErrorCode created = written.Rewrite(1);
+    EXPECT_EQ(created, c.readOnly ? dos::kAccessDenied : dos::kOk);
+    if (created == dos::kOk) {
+      unsigned done = 0;
+      EXPECT_EQ(written.BlockWrite("written", 7, done), dos::kOk);
+      EXPECT_EQ(written.Close(), dos::kOk);
+      EXPECT_EQ(ReadDos(std::string(1, c.letter) + ":\\WRITTEN.TXT"), "written");
+    }
+  }
+  EXPECT_TRUE(test::FsckClean(work + "/floppy.img"));
+  EXPECT_TRUE(test::FsckClean(work + "/new.img"));
+  EXPECT_EQ(test::MtoolsList(work + "/new.img", "::/"), std::vector<std::string>{"::/WRITTEN.TXT"});
+  EXPECT_TRUE(std::filesystem::is_directory(work + "/disks"));
+}
+
+TEST_F(ImageMappingTest, AMissingFloppyIsMadeBlankAndClean) {
+  const dos::CommandLine line = Parse({"--drive", "A=blank.img"});
+  ASSERT_EQ(line.action, Action::Run) << line.error;
+  EXPECT_EQ(std::filesystem::file_size(work + "/blank.img"), 1474560u);
+  EXPECT_TRUE(test::FsckClean(work + "/blank.img"));
+  EXPECT_TRUE(test::MtoolsList(work + "/blank.img", "::/").empty());
+}
+
+TEST_F(ImageMappingTest, ImagesThatCannotBeMappedAreUsageErrors) {
+  const std::string iso = test::ReadHostFile(work + "/cd.iso");
+  const auto cut = [&](const std::string& name, std::size_t size) {
+    std::ofstream(work + "/" + name, std::ios::binary).write(iso.data(), static_cast<std::streamsize>(size));
+    return work + "/" + name;
+  };
+  const std::string inDescriptors = cut("cut-in-descriptors.iso", 17 * 2048);
+  const std::string beforeDescriptors = cut("cut-before-descriptors.iso", 16 * 2048 + 100);
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--drive", "A=/nonexistent/x.img"}, "option --drive: /nonexistent/x.img does not exist"},
+      {{"--cd", "/nonexistent/orv.iso"}, "option --cd: /nonexistent/orv.iso does not exist"},
+      {{"--cd", "missing.iso"}, "option --cd: " + work + "/missing.iso does not exist"},
+      {{"--cd", inDescriptors}, "option --cd: " + inDescriptors + " is a damaged CD image (I/O error 30)"},
+      {{"--drive", "D=" + inDescriptors},
+       "option --drive: " + inDescriptors + " is a damaged CD image (I/O error 30)"},
+      {{"--cd", beforeDescriptors},
+       "option --cd: " + beforeDescriptors + " is neither a folder nor a CD or floppy image"},
+      {{"--floppies", "/nonexistent/disks"},
+       "option --floppies: /nonexistent/disks is no folder and cannot be made one"},
+  };
+  for (const auto& c : cases) {
+    const dos::CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.action, Action::UsageError) << c.error;
+    EXPECT_EQ(line.error, c.error);
+  }
+  EXPECT_FALSE(std::filesystem::exists(work + "/missing.iso"));
+}
+
+// Cut after its descriptors, an image still maps: the folder it cannot read gives the
+// read fault to the find that meets it.
+TEST_F(ImageMappingTest, AnImageCutAfterItsDescriptorsFailsWhereItIsRead) {
+  const std::string iso = test::ReadHostFile(work + "/cd.iso");
+  std::ofstream(work + "/cut.iso", std::ios::binary).write(iso.data(), 19 * 2048);
+  dos::CommandLine line = Parse({"--cd", "cut.iso"});
+  ASSERT_EQ(line.action, Action::Run) << line.error;
+  test::TempDrives table;
+  dos::InstallDrives(std::move(line.drives));
+  dos::SearchRec entry;
+  EXPECT_EQ(dos::FindFirst("D:\\*.*", dos::faAnyFile & ~dos::faVolumeID, entry), dos::kReadFault);
+  EXPECT_EQ(dos::FindFirst("D:\\ORV3\\*.*", dos::faAnyFile, entry), dos::kReadFault);
+  EXPECT_EQ(dos::FindFirst("D:\\README.TXT", 0, entry), dos::kReadFault) << "a name alone is looked up";
+  dos::File file("D:\\README.TXT");
+  EXPECT_EQ(file.Reset(dos::FileMode::ReadOnly, 1), dos::kReadFault);
 }
 
 }  // namespace
