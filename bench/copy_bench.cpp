@@ -1,15 +1,21 @@
-// The tree copy against `cp -r` on 256 MB trees read from the page cache, and the time
-// until the first progress window is painted. Both copies of a tree run in the same
-// iteration, so the ratio compares like with like. The argument is the share of the
-// bytes, in percent, held by small files (0..32 KiB); four large files hold the rest.
-// 25 is the mixed tree; 0 and 100 show the cost per block and the cost per file.
+// The tree copy against `cp -r`, `rsync -a` and `tar | tar` on 256 MB trees read from
+// the page cache, and the time until the first progress window is painted. Every copier
+// copies the tree in each iteration, in turn, so the ratios compare like with like; the
+// counters are medians over the iterations, and each copy is checked once with diff -r.
+// The argument is the share of the bytes, in percent, held by small files (0..32 KiB);
+// four large files hold the rest: 25 is the mixed tree, 0 the large files, 100 the
+// small files.
 //
-//   orv_copy_bench [--tree-mb=N] [benchmark options]
+//   orv_copy_bench [--tree-mb=N] [--root=FOLDER] [benchmark options]
+//
+// The trees are made below FOLDER (default: the temporary folder), so that one run on
+// tmpfs (/dev/shm) and one on a disk file system can be set side by side.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +24,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "shell/cd_root.h"
@@ -36,6 +43,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::int64_t treeBytes = 256LL << 20;
+fs::path benchParent = fs::temp_directory_path();
 
 struct Tree {
   fs::path root;  // holds SRC, the tree, and the copies' folders
@@ -44,7 +52,7 @@ struct Tree {
 };
 
 const fs::path& BenchRoot() {
-  static const fs::path root = fs::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()));
+  static const fs::path root = benchParent / ("orv-bench-" + std::to_string(getpid()));
   return root;
 }
 
@@ -113,36 +121,81 @@ double TimeCopyTree(const Tree& tree) {
   return ToSeconds(std::chrono::steady_clock::now() - start);
 }
 
-double TimeCpR(const Tree& tree) {
-  const fs::path dest = FreshFolder(tree, "CPDEST");
+// Runs a host command and gives the seconds it took.
+double TimeCommand(const QString& program, const QStringList& arguments) {
   const auto start = std::chrono::steady_clock::now();
-  const int code = QProcess::execute("cp", {"-r", QString::fromStdString((tree.root / "SRC").string()),
-                                            QString::fromStdString((dest / "SRC").string())});
+  const int code = QProcess::execute(program, arguments);
   const double seconds = ToSeconds(std::chrono::steady_clock::now() - start);
-  if (code != 0) std::fprintf(stderr, "cp -r failed with %d\n", code);
+  if (code != 0) std::fprintf(stderr, "%s failed with %d\n", program.toLocal8Bit().constData(), code);
   return seconds;
 }
 
-// Each iteration copies the tree both ways; the reported time is the tree copy's.
+QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+double TimeCpR(const Tree& tree) {
+  return TimeCommand("cp", {"-r", Q(tree.root / "SRC"), Q(FreshFolder(tree, "CPDEST") / "SRC")});
+}
+
+double TimeRsync(const Tree& tree) {
+  return TimeCommand("rsync", {"-a", Q(tree.root / "SRC") + "/", Q(FreshFolder(tree, "RSYNCDEST")) + "/"});
+}
+
+double TimeTarPipe(const Tree& tree) {
+  const fs::path dest = FreshFolder(tree, "TARDEST");
+  const QString pipe = QString("tar -C '%1' -cf - . | tar -C '%2' -xf -").arg(Q(tree.root / "SRC"), Q(dest));
+  return TimeCommand("sh", {"-c", pipe});
+}
+
+struct Copier {
+  const char* name;
+  double (*time)(const Tree&);
+  const char* copyOfSrc;  // below the tree's root: the folder that holds the copy of SRC
+};
+
+const Copier kCopiers[] = {{"orv", TimeCopyTree, "DEST"},
+                           {"cp", TimeCpR, "CPDEST/SRC"},
+                           {"rsync", TimeRsync, "RSYNCDEST"},
+                           {"tar", TimeTarPipe, "TARDEST"}};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Each iteration copies the tree with every copier; the reported time is the tree copy's.
 void BM_CopyTreeAgainstCp(benchmark::State& state) {
   const Tree& tree = BenchTree(static_cast<int>(state.range(0)));
-  double copySeconds = 0;
-  double cpSeconds = 0;
+  std::vector<std::vector<double>> seconds(std::size(kCopiers));
+  bool checked = false;
   for (auto _ : state) {
-    const double copy = TimeCopyTree(tree);
-    const double cp = TimeCpR(tree);
-    state.SetIterationTime(copy);
-    copySeconds += copy;
-    cpSeconds += cp;
+    for (std::size_t i = 0; i < std::size(kCopiers); ++i) seconds[i].push_back(kCopiers[i].time(tree));
+    state.SetIterationTime(seconds[0].back());
+    if (checked) continue;
+    checked = true;
+    for (const Copier& copier : kCopiers) {
+      if (QProcess::execute("diff", {"-rq", Q(tree.root / "SRC"), Q(tree.root / copier.copyOfSrc)}) != 0) {
+        state.SkipWithError((std::string(copier.name) + ": the copy differs from the tree").c_str());
+      }
+    }
   }
-  const double megabytes = static_cast<double>(tree.bytes) / (1 << 20) * static_cast<double>(state.iterations());
+  const double megabytes = static_cast<double>(tree.bytes) / (1 << 20);
+  const double cp = Median(seconds[1]);
   state.counters["files"] = tree.files;
-  state.counters["tree_MB"] = static_cast<double>(tree.bytes) / (1 << 20);
-  state.counters["copy_MB/s"] = megabytes / copySeconds;
-  state.counters["cp_MB/s"] = megabytes / cpSeconds;
-  state.counters["copy/cp"] = cpSeconds / copySeconds;
+  state.counters["tree_MB"] = megabytes;
+  for (std::size_t i = 0; i < std::size(kCopiers); ++i) {
+    const double median = Median(seconds[i]);
+    state.counters[std::string(kCopiers[i].name) + "_MB/s"] = megabytes / median;
+    if (i != 1) state.counters[std::string(kCopiers[i].name) + "/cp"] = cp / median;
+  }
 }
-BENCHMARK(BM_CopyTreeAgainstCp)->Arg(25)->Arg(0)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopyTreeAgainstCp)
+    ->Arg(25)
+    ->Arg(0)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // Sees the first paint of a widget.
 class FirstPaint : public QObject {
@@ -177,6 +230,7 @@ BENCHMARK(BM_FirstPaintedProgressWindow)->UseManualTime()->Unit(benchmark::kMicr
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--tree-mb=", 10) == 0) treeBytes = std::stoll(argv[i] + 10) << 20;
+    if (std::strncmp(argv[i], "--root=", 7) == 0) benchParent = argv[i] + 7;
   }
   QApplication qt(argc, argv);
   ui::Application app;
