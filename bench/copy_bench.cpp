@@ -33,7 +33,6 @@
 #include "fileutil/fileutil.h"
 #include "platform/dos/drives.h"
 #include "platform/ui/application.h"
-#include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 
 std::string CdRoot;
@@ -114,9 +113,8 @@ double TimeCopyTree(const Tree& tree) {
   window->Label1->SetCaption("Creating Disk 1 ...");
   window->Show();
   ui::App().ProcessMessages();
-  fcopy::TargetRoot = "T:";
-  window->Gauge1->SetMaxValue(fileutil::DirSize("S:", "*.*", true));
-  window->Gauge1->SetProgress(0);
+  const fcopy::TargetRootScope target("T:");
+  window->StartGauge(fileutil::DirSize("S:", "*.*", true));
   fcopy::CopyTree("S:", "T:");
   return ToSeconds(std::chrono::steady_clock::now() - start);
 }

@@ -5,7 +5,6 @@
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/ui/application.h"
-#include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 #include "platform/ui/message_box.h"
 
@@ -32,9 +31,8 @@ void CreateDisk(int disk, const std::string& source) {
   // A drive root is refused, so the floppy keeps what it holds.
   fileutil::DeleteTree(kFloppy);
   ui::App().ProcessMessages();
-  TargetRoot = kFloppy;
-  window->Gauge1->SetMaxValue(fileutil::DirSize(source, "*.*", true));
-  window->Gauge1->SetProgress(0);
+  const TargetRootScope target(kFloppy);
+  window->StartGauge(fileutil::DirSize(source, "*.*", true));
   CopyTree(source, kFloppy);
 }
 

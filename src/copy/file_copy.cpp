@@ -9,18 +9,11 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/ui/application.h"
-#include "platform/ui/gauge.h"
 
 namespace fcopy {
 namespace {
 
 constexpr unsigned kBlock = 2048;
-
-void StepGauge() {
-  ui::Gauge* gauge = FileCopyForm->Gauge1;
-  // A 32-bit sum that wraps, as the gauge's own type does.
-  gauge->SetProgress(static_cast<std::int32_t>(static_cast<std::uint32_t>(gauge->Progress()) + kBlock));
-}
 
 void CopyData(dos::File& source, dos::File& dest) {
   BlockReader reader(source);
@@ -29,7 +22,7 @@ void CopyData(dos::File& source, dos::File& dest) {
   for (;;) {
     unsigned read = 0;
     dos::Check(reader.BlockRead(buffer.data(), kBlock, read));
-    StepGauge();
+    FileCopyForm->StepGauge();
     ui::App().ProcessMessages();
     if (CopyCancelled) break;
     unsigned written = 0;

@@ -7,11 +7,8 @@
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/find.h"
-#include "platform/ui/gauge.h"
 
 namespace fcopy {
-
-std::string TargetRoot;
 
 namespace {
 
@@ -43,7 +40,7 @@ void CopyTree(const std::string& Source, const std::string& Dest) {
   }
   dos::FindClose(entry);
   if (CopyCancelled) return;
-  if (Dest == TargetRoot) FileCopyForm->Gauge1->SetProgress(FileCopyForm->Gauge1->MaxValue());
+  if (Dest == TargetRoot) FileCopyForm->FillGauge();
 }
 
 }  // namespace fcopy

@@ -4,9 +4,6 @@
 
 namespace fcopy {
 
-// The destination of the outermost CopyTree; only that level fills the gauge at its end.
-extern std::string TargetRoot;
-
 // Copies every file (hidden and system ones too) and subdirectory of Source into Dest,
 // depth first, in blocks of 2048 bytes, keeping each file's date and time. Needs the
 // progress window: its gauge moves 2048 per read, messages are processed after every

@@ -7,6 +7,9 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "copy/running_copy.h"
 #include "copy_support.h"
@@ -136,6 +139,41 @@ TEST_F(ProgressWindowTest, CancelCopyPressesCancelOfTheWindowInUse) {
   fcopy::CancelCopy();
   EXPECT_TRUE(CopyCancelled);
   EXPECT_EQ(window->ModalResult(), 2);
+}
+
+TEST_F(ProgressWindowTest, TheGaugeStartsStepsAndFillsThroughTheWindow) {
+  fcopy::ProgressWindow window;
+  window->Gauge1->SetProgress(50);
+  window->StartGauge(5000);
+  EXPECT_EQ(window->Gauge1->MaxValue(), 5000);
+  EXPECT_EQ(window->Gauge1->Progress(), 0);
+  std::vector<std::int32_t> steps;
+  for (int i = 0; i < 3; ++i) {
+    window->StepGauge();
+    steps.push_back(window->Gauge1->Progress());
+  }
+  EXPECT_EQ(steps, (std::vector<std::int32_t>{2048, 4096, 4096})) << "a sum beyond the maximum is refused";
+  window->FillGauge();
+  EXPECT_EQ(window->Gauge1->Progress(), 5000);
+
+  window->StartGauge(INT32_MAX);
+  window->Gauge1->SetProgress(INT32_MAX - 100);
+  window->StepGauge();
+  EXPECT_EQ(window->Gauge1->Progress(), INT32_MAX - 100) << "the sum wraps below the minimum and is refused";
+}
+
+TEST_F(ProgressWindowTest, TargetRootIsSetForOneTreeCopyAndGivenBackAfterIt) {
+  const std::string before = fcopy::TargetRoot;
+  {
+    const fcopy::TargetRootScope outer("A:");
+    EXPECT_EQ(fcopy::TargetRoot, "A:");
+    {
+      const fcopy::TargetRootScope inner("T:\\COPY");
+      EXPECT_EQ(fcopy::TargetRoot, "T:\\COPY");
+    }
+    EXPECT_EQ(fcopy::TargetRoot, "A:");
+  }
+  EXPECT_EQ(fcopy::TargetRoot, before);
 }
 
 TEST_F(ProgressWindowTest, OneCopyCommandAtATime) {

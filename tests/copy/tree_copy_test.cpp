@@ -41,14 +41,11 @@ class TreeCopyTest : public testing::Test {
     window.emplace();
     (*window)->Show();
     QApplication::processEvents();
-    fcopy::TargetRoot = "T:";
+    target.emplace("T:");
   }
 
   ui::Gauge& Gauge() { return *FileCopyForm->Gauge1; }
-  void SizeGauge(std::int32_t max) {
-    Gauge().SetMaxValue(max);
-    Gauge().SetProgress(0);
-  }
+  void SizeGauge(std::int32_t max) { FileCopyForm->StartGauge(max); }
   std::string Target(std::string_view relative) { return test::ReadHostFile(drives.Host('T', relative)); }
   bool OnTarget(std::string_view relative) { return fs::exists(fs::symlink_status(drives.Host('T', relative))); }
 
@@ -56,6 +53,7 @@ class TreeCopyTest : public testing::Test {
   test::ScriptedUi boxes;
   test::TempDrives drives;
   std::optional<fcopy::ProgressWindow> window;
+  std::optional<fcopy::TargetRootScope> target;
 };
 
 struct StepCase {
@@ -68,7 +66,7 @@ class GaugeStepsPerFile : public TreeCopyTest, public testing::WithParamInterfac
 TEST_P(GaugeStepsPerFile, EveryReadStepsTwoKilobytesTheLastEmptyOneToo) {
   drives.Write('S', "SRC\\F.DAT", Bytes(GetParam().size));
   SizeGauge(1'000'000);
-  fcopy::TargetRoot = "X:";
+  const fcopy::TargetRootScope elsewhere("X:");
 
   CopyTree("S:\\SRC", "T:");
 
@@ -95,7 +93,7 @@ class WholeTree : public TreeCopyTest {
 
 TEST_F(WholeTree, StepsAddUpOverAllLevelsAndNoInnerLevelFillsTheBar) {
   SizeGauge(1'000'000);
-  fcopy::TargetRoot = "X:";
+  const fcopy::TargetRootScope elsewhere("X:");
 
   CopyTree("S:\\SRC", "T:");
 
@@ -184,7 +182,7 @@ TEST_F(TreeCopyTest, VolumeLabelOfASourceRootIsPassedOverSilently) {
   dos::SearchRec label;
   ASSERT_EQ(dos::FindFirst("S:\\*.*", dos::faVolumeID, label), 0);
   SizeGauge(1'000'000);
-  fcopy::TargetRoot = "T:\\COPY";
+  const fcopy::TargetRootScope copyFolder("T:\\COPY");
 
   CopyTree("S:", "T:\\COPY");
 
