@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "copy/running_copy.h"
@@ -107,16 +108,25 @@ TEST_F(ProgressWindowTest, EscapeAndTheAcceleratorPressCancel) {
   }
 }
 
-TEST_F(ProgressWindowTest, SystemMenuCloseHidesWithoutCancelling) {
-  fcopy::ProgressWindow window;
-  window->Show();
-  QApplication::processEvents();
+TEST_F(ProgressWindowTest, ClosingTheWindowPressesCancelAndLeavesItUp) {
+  const std::pair<const char*, void (*)(QWidget*)> closes[] = {
+      {"system menu", CloseFromSystemMenu},
+      {"close()", [](QWidget* window) { window->close(); }},
+      {"Alt+F4", [](QWidget* window) { QTest::keyClick(window->focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
+  };
+  for (const auto& [name, close] : closes) {
+    fcopy::ProgressWindow window;
+    window->Show();
+    QApplication::processEvents();
+    ASSERT_FALSE(CopyCancelled) << name;
 
-  CloseFromSystemMenu(window.operator->());
+    close(window.operator->());
 
-  EXPECT_FALSE(window->isVisible());
-  EXPECT_FALSE(CopyCancelled);
-  EXPECT_EQ(FileCopyForm, window.operator->());
+    EXPECT_TRUE(CopyCancelled) << name;
+    EXPECT_EQ(window->ModalResult(), 2) << name;
+    EXPECT_TRUE(window->isVisible()) << name;
+    EXPECT_EQ(FileCopyForm, window.operator->()) << name;
+  }
 }
 
 TEST_F(ProgressWindowTest, EveryNewWindowStartsUncancelled) {

@@ -315,25 +315,36 @@ TEST_F(TreeCopyTest, CancelFarIntoALargeFileKeepsEveryBlockWrittenBefore) {
   EXPECT_EQ(Gauge().Progress(), 40 * 2048);
 }
 
-TEST_F(TreeCopyTest, SystemMenuCloseHidesTheWindowAndTheCopyGoesOn) {
+// The ways a user closes the progress window: each does what its Cancel button does.
+class CloseDuringTheCopy : public TreeCopyTest,
+                           public testing::WithParamInterface<std::pair<const char*, void (*)()>> {};
+
+TEST_P(CloseDuringTheCopy, StopsTheCopyAndTheWindowStaysUpUntilTheCommandClosesIt) {
   drives.Write('S', "SRC\\A.BIN", Bytes(6000));
   drives.Write('S', "SRC\\B.TXT", "b");
   SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
   {
-    test::EveryMessagePass user([] {
-      if (FileCopyForm->isVisible() && FileCopyForm->Gauge1->Progress() > 0) {
-        QCloseEvent close;
-        QApplication::sendEvent(FileCopyForm->windowHandle(), &close);
-      }
+    test::EveryMessagePass user([this] {
+      if (!CopyCancelled && FileCopyForm->Gauge1->Progress() == 4096) GetParam().second();
     });
     CopyTree("S:\\SRC", "T:");
   }
 
-  EXPECT_FALSE(FileCopyForm->isVisible());
-  EXPECT_FALSE(CopyCancelled);
-  EXPECT_EQ(Target("A.BIN"), Bytes(6000));
-  EXPECT_EQ(Target("B.TXT"), "b");
-  EXPECT_EQ(Gauge().Progress(), Gauge().MaxValue());
+  EXPECT_TRUE(FileCopyForm->isVisible());
+  EXPECT_TRUE(CopyCancelled);
+  EXPECT_FALSE(OnTarget("B.TXT"));
+  EXPECT_EQ(Gauge().Progress(), 4096);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, CloseDuringTheCopy,
+    testing::Values(std::pair{"SystemMenu",
+                              +[] {
+                                QCloseEvent close;
+                                QApplication::sendEvent(FileCopyForm->windowHandle(), &close);
+                              }},
+                    std::pair{"CloseEvent", +[] { FileCopyForm->close(); }},
+                    std::pair{"AltF4", +[] { QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_F4, Qt::AltModifier); }}),
+    [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace

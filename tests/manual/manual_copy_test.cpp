@@ -140,15 +140,24 @@ TEST_F(ManualCopyTest, TheChooserComesFirstThenTheProgressWindowThenTheReportAft
 
 TEST_F(ManualCopyTest, ACancelledChooserCopiesAndShowsNothing) {
   WriteManual("ORV3", "A.PDF", "a");
-  Run("COPY3.1MANUAL", [](TInpDirectory& chooser) {
-    chooser.DirectoryListBox1->SetDirectory("C:\\TARGET");
-    QTest::mouseClick(chooser.Cancel, Qt::LeftButton);
-  });
-  EXPECT_TRUE(FileNames(drives.Host('C', "TARGET")).empty());
-  EXPECT_TRUE(boxes.Log().empty());
-  EXPECT_EQ(shown.Captions(), std::vector<std::string>{"Copy ORV Manual To..."});
-  EXPECT_EQ(dos::GetDir(0), "C:\\TARGET") << "the process stays where the chooser was left";
-  ExpectEverythingReleased();
+  const std::pair<const char*, void (*)(TInpDirectory&)> cancels[] = {
+      {"Cancel", [](TInpDirectory& c) { QTest::mouseClick(c.Cancel, Qt::LeftButton); }},
+      {"closed from the title bar", [](TInpDirectory& c) { c.close(); }},
+      {"Alt+F4", [](TInpDirectory& c) { QTest::keyClick(c.DirectoryListBox1, Qt::Key_F4, Qt::AltModifier); }},
+  };
+  for (const auto& [name, cancel] : cancels) {
+    test::ScriptedUi caseBoxes;
+    test::ShownWindows caseShown;
+    Run("COPY3.1MANUAL", [cancel](TInpDirectory& chooser) {
+      chooser.DirectoryListBox1->SetDirectory("C:\\TARGET");
+      cancel(chooser);
+    });
+    EXPECT_TRUE(FileNames(drives.Host('C', "TARGET")).empty()) << name;
+    EXPECT_TRUE(caseBoxes.Log().empty()) << name;
+    EXPECT_EQ(caseShown.Captions(), std::vector<std::string>{"Copy ORV Manual To..."}) << name;
+    EXPECT_EQ(dos::GetDir(0), "C:\\TARGET") << name << ": the process stays where the chooser was left";
+    ExpectEverythingReleased();
+  }
 }
 
 TEST_F(ManualCopyTest, WithoutAPdfFileTheManualIsNotFoundAndNoProgressWindowOpens) {
