@@ -6,6 +6,7 @@
 #include "copy/block_stream.h"
 #include "copy/fcopy.h"
 #include "fileutil/fileutil.h"
+#include "platform/dos/directories.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/ui/application.h"
@@ -15,22 +16,39 @@ namespace {
 
 constexpr unsigned kBlock = 2048;
 
-void CopyData(dos::File& source, dos::File& dest) {
+// True when the copy holds the whole source: the read of its end came before a cancel.
+bool CopyData(dos::File& source, dos::File& dest) {
   BlockReader reader(source);
   BlockWriter writer(dest);
   std::array<char, kBlock> buffer;
+  bool complete = false;
   for (;;) {
     unsigned read = 0;
     dos::Check(reader.BlockRead(buffer.data(), kBlock, read));
     FileCopyForm->StepGauge();
     ui::App().ProcessMessages();
-    if (CopyCancelled) break;
+    if (CopyCancelled) {
+      complete = read == 0;
+      break;
+    }
     unsigned written = 0;
     dos::Check(writer.BlockWrite(buffer.data(), read, written));
     ui::App().ProcessMessages();
-    if (CopyCancelled || read == 0) break;
+    if (read == 0) {
+      complete = true;
+      break;
+    }
+    if (CopyCancelled) break;
   }
-  dos::Check(writer.Flush());
+  if (complete) dos::Check(writer.Flush());
+  return complete;
+}
+
+// A cut copy would look complete beside the others: it goes, whatever its close says.
+void RemoveCut(dos::File& dest) {
+  (void)dest.Close();
+  (void)dos::Erase(dest.Name());
+  (void)dos::IOResult();
 }
 
 }  // namespace
@@ -42,7 +60,11 @@ void CopyFile(const std::string& Source, const std::string& Dest) {
   fileutil::GetFileStamp(source, stamp);
   dos::File dest(Dest);
   dos::Check(dest.Rewrite(1));
-  CopyData(source, dest);
+  if (!CopyData(source, dest)) {
+    RemoveCut(dest);
+    dos::Check(source.Close());
+    return;
+  }
   // After the last write nothing moves the file's time again, closing included. A copy
   // that cannot take the stamp keeps the time it was written at.
   fileutil::SetFileStamp(dest, stamp);

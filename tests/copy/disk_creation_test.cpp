@@ -154,9 +154,11 @@ TEST_F(DiskCreationTest, CancelInTheProgressWindowDuringDiskThreeEndsTheCommand)
   EXPECT_EQ(ui.Log(), ExpectedLog(kVersion31, 3, false));
   ExpectDiskWritten(kVersion31, 1);
   ExpectDiskWritten(kVersion31, 2);
-  EXPECT_EQ(test::TreeListing(Floppy(3)), (std::vector<std::string>{"DISK3.ID", "ORV31.003"}));
-  EXPECT_EQ(test::ReadHostFile(Floppy(3) / "ORV31.003"),
-            test::ReadHostFile(kDemoCd / "ORV3/DISK3/ORV31.003").substr(0, 2048));
+  // The file cut short goes; the one before it stays, whole and stamped.
+  EXPECT_EQ(test::TreeListing(Floppy(3)), std::vector<std::string>{"DISK3.ID"});
+  EXPECT_EQ(test::ReadHostFile(Floppy(3) / "DISK3.ID"), test::ReadHostFile(kDemoCd / "ORV3/DISK3/DISK3.ID"));
+  drives.MapTo('A', Floppy(3));
+  EXPECT_EQ(test::DosStamp("A:\\DISK3.ID"), test::DosStamp("D:\\ORV3\\DISK3\\DISK3.ID"));
   EXPECT_FALSE(fs::exists(Floppy(4)));
   ExpectNothingLeft();
 }

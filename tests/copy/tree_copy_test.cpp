@@ -267,17 +267,19 @@ TEST_F(TreeCopyTest, CancelledAlreadyAtTheCallDoesNothing) {
 class CancelBetweenReadAndWrite : public TreeCopyTest,
                                   public testing::WithParamInterface<std::pair<const char*, void (*)()>> {};
 
-TEST_P(CancelBetweenReadAndWrite, KeepsWhatWasWrittenStampedAndStopsEveryLevel) {
-  const fs::path big = drives.Write('S', "SRC\\A\\BIG.BIN", Bytes(6000));
-  test::SetHostTime(big, 2004, 5, 6, 7, 8, 10);
+TEST_P(CancelBetweenReadAndWrite, RemovesTheCutCopyKeepsTheFilesBeforeAndStopsEveryLevel) {
+  const fs::path first = drives.Write('S', "SRC\\0FIRST.TXT", "first");
+  test::SetHostTime(first, 2003, 4, 5, 6, 7, 8);
+  drives.Write('S', "SRC\\A\\BIG.BIN", Bytes(6000));
   drives.Write('S', "SRC\\A\\NEXT.TXT", "next");
   drives.Write('S', "SRC\\Z.TXT", "after");
-  SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
+  SizeGauge(1'000'000);
   bool pressed = false;
   {
-    // The pass after the second read: that block is read, not yet written.
+    // 0FIRST.TXT takes two reads; then the pass after the second read of BIG.BIN: that
+    // block is read, not yet written.
     test::EveryMessagePass user([&] {
-      if (!pressed && Gauge().Progress() == 4096) {
+      if (!pressed && Gauge().Progress() == 8192) {
         pressed = true;
         GetParam().second();
       }
@@ -287,12 +289,12 @@ TEST_P(CancelBetweenReadAndWrite, KeepsWhatWasWrittenStampedAndStopsEveryLevel) 
 
   ASSERT_TRUE(pressed);
   EXPECT_TRUE(CopyCancelled);
-  EXPECT_EQ(Target("A\\BIG.BIN"), Bytes(2048));
-  EXPECT_EQ(test::DosStamp("T:\\A\\BIG.BIN"), test::DosStamp("S:\\SRC\\A\\BIG.BIN"));
-  EXPECT_FALSE(OnTarget("A\\NEXT.TXT"));
-  EXPECT_FALSE(OnTarget("Z.TXT"));
-  EXPECT_EQ(Gauge().Progress(), 4096);
+  EXPECT_EQ(Target("0FIRST.TXT"), "first");
+  EXPECT_EQ(test::DosStamp("T:\\0FIRST.TXT"), test::DosStamp("S:\\SRC\\0FIRST.TXT"));
+  EXPECT_EQ(test::TreeListing(drives.Host('T')), (std::vector<std::string>{"0FIRST.TXT", "A/"}));
+  EXPECT_EQ(Gauge().Progress(), 8192);
   EXPECT_TRUE(FileCopyForm->isVisible());
+  EXPECT_EQ(dos::IOResult(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -301,19 +303,52 @@ INSTANTIATE_TEST_SUITE_P(
                     std::pair{"Escape", +[] { QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_Escape); }}),
     [](const auto& info) { return std::string(info.param.first); });
 
-TEST_F(TreeCopyTest, CancelFarIntoALargeFileKeepsEveryBlockWrittenBefore) {
-  drives.Write('S', "SRC\\LARGE.BIN", Bytes(200'000));
-  SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
+// A cancel at the n-th read of LARGE.BIN (200,000 bytes: 98 reads of data, then the read
+// of its end), seen in the pass after that read or in the one after its write.
+struct CancelPoint {
+  const char* name;
+  int read;
+  int pass;  // 1 after the read, 2 after the write
+  bool kept;
+};
+
+class CancelAtARead : public TreeCopyTest, public testing::WithParamInterface<CancelPoint> {};
+
+TEST_P(CancelAtARead, RemovesACopyCutShortKeepsAWholeOneAndCopiesNothingAfter) {
+  test::SetHostTime(drives.Write('S', "SRC\\A.TXT", "a"), 2001, 1, 1, 1, 1, 2);
+  test::SetHostTime(drives.Write('S', "SRC\\LARGE.BIN", Bytes(200'000)), 2002, 2, 2, 2, 2, 2);
+  drives.Write('S', "SRC\\Z.TXT", "z");
+  SizeGauge(1'000'000);
+  const std::int32_t at = (2 + GetParam().read) * 2048;  // A.TXT takes two reads
+  int passes = 0;
   {
-    test::EveryMessagePass user([] {
-      if (FileCopyForm->Gauge1->Progress() == 40 * 2048) FileCopyForm->Cancel->click();
+    test::EveryMessagePass user([&] {
+      if (Gauge().Progress() == at && ++passes == GetParam().pass) FileCopyForm->Cancel->click();
     });
     CopyTree("S:\\SRC", "T:");
   }
 
-  EXPECT_EQ(Target("LARGE.BIN"), Bytes(39 * 2048));
-  EXPECT_EQ(Gauge().Progress(), 40 * 2048);
+  ASSERT_TRUE(CopyCancelled);
+  EXPECT_EQ(Target("A.TXT"), "a");
+  EXPECT_EQ(test::DosStamp("T:\\A.TXT"), test::DosStamp("S:\\SRC\\A.TXT"));
+  if (GetParam().kept) {
+    EXPECT_EQ(Target("LARGE.BIN"), Bytes(200'000));
+    EXPECT_EQ(test::DosStamp("T:\\LARGE.BIN"), test::DosStamp("S:\\SRC\\LARGE.BIN"));
+  } else {
+    EXPECT_FALSE(OnTarget("LARGE.BIN"));
+  }
+  EXPECT_FALSE(OnTarget("Z.TXT"));
+  EXPECT_EQ(Gauge().Progress(), at);
 }
+
+INSTANTIATE_TEST_SUITE_P(Points, CancelAtARead,
+                         testing::Values(CancelPoint{"FirstRead", 1, 1, false},
+                                         CancelPoint{"FortiethRead", 40, 1, false},
+                                         CancelPoint{"FortiethWrite", 40, 2, false},
+                                         CancelPoint{"LastDataWritten", 98, 2, false},
+                                         CancelPoint{"EndRead", 99, 1, true},
+                                         CancelPoint{"EndWritten", 99, 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The ways a user closes the progress window: each does what its Cancel button does.
 class CloseDuringTheCopy : public TreeCopyTest,
@@ -332,6 +367,7 @@ TEST_P(CloseDuringTheCopy, StopsTheCopyAndTheWindowStaysUpUntilTheCommandClosesI
 
   EXPECT_TRUE(FileCopyForm->isVisible());
   EXPECT_TRUE(CopyCancelled);
+  EXPECT_FALSE(OnTarget("A.BIN")) << "cut short at its second read";
   EXPECT_FALSE(OnTarget("B.TXT"));
   EXPECT_EQ(Gauge().Progress(), 4096);
 }

@@ -250,22 +250,42 @@ TEST_F(ManualCopyTest, TheGaugeMovesAWholeBlockForEveryReadAndStopsAtItsLastAcce
   EXPECT_EQ(boxes.Log(), std::vector<std::string>{kCopied});
 }
 
-TEST_F(ManualCopyTest, CancelRightAfterTheFirstReadLeavesThatFileEmptyWithItsDateAndCopiesNoMore) {
-  const fs::path first = drives.Write('D', "ORV3/MANUAL/FIRST.PDF", std::string(5000, 'f'));
-  test::SetHostTime(first, 2003, 4, 5, 6, 7, 8);
-  WriteManual("ORV3", "SECOND.PDF", "s");
-  test::GaugeWatch watch;
-  watch.OnMessages = [](fcopy::TFileCopyForm& progress) {
-    if (progress.Gauge1->Progress() == 2048 && !fcopy::CopyCancelled) {
-      QTest::mouseClick(progress.Cancel, Qt::LeftButton);
-    }
+TEST_F(ManualCopyTest, CancelRemovesAFileCutShortKeepsTheWholeOnesStampedAndCopiesNoMore) {
+  test::SetHostTime(drives.Write('D', "ORV3/MANUAL/A.PDF", "a"), 2003, 4, 5, 6, 7, 8);
+  test::SetHostTime(drives.Write('D', "ORV3/MANUAL/B.PDF", std::string(5000, 'b')), 2004, 4, 5, 6, 7, 8);
+  WriteManual("ORV3", "C.PDF", std::string(100'000, 'c'));
+  struct Case {
+    const char* name;
+    std::int32_t cancelAt;  // the gauge in the pass after a read: A.PDF reads at 2048 and
+                            // 4096, B.PDF at 6144, 8192, 10240 and its end at 12288
+    std::vector<std::string> left;
   };
-  RunInto("COPY3.1MANUAL", "C:\\TARGET");
-  EXPECT_EQ(FileNames(drives.Host('C', "TARGET")), std::vector<std::string>{"FIRST.PDF"});
-  EXPECT_EQ(fs::file_size(drives.Host('C', "TARGET/FIRST.PDF")), 0u);
-  EXPECT_EQ(DosStamp("C:\\TARGET\\FIRST.PDF"), DosStamp("D:\\ORV3\\MANUAL\\FIRST.PDF"));
-  EXPECT_EQ(boxes.Log(), std::vector<std::string>{kStopped});
-  ExpectEverythingReleased();
+  const Case cases[] = {
+      {"right after the first read", 2048, {}},
+      {"right after the first read of the second file", 6144, {"A.PDF"}},
+      {"after the read of the second file's end", 12288, {"A.PDF", "B.PDF"}},
+  };
+  for (const Case& c : cases) {
+    test::ScriptedUi caseBoxes;
+    fs::remove_all(drives.Host('C', "TARGET"));
+    drives.MakeDir('C', "TARGET");
+    test::GaugeWatch watch;
+    watch.OnMessages = [&c](fcopy::TFileCopyForm& progress) {
+      if (progress.Gauge1->Progress() == c.cancelAt && !fcopy::CopyCancelled) {
+        QTest::mouseClick(progress.Cancel, Qt::LeftButton);
+      }
+    };
+    RunInto("COPY3.1MANUAL", "C:\\TARGET");
+    EXPECT_EQ(FileNames(drives.Host('C', "TARGET")), c.left) << c.name;
+    for (const std::string& name : c.left) {
+      EXPECT_EQ(test::ReadHostFile(drives.Host('C', "TARGET/" + name)),
+                test::ReadHostFile(drives.Host('D', "ORV3/MANUAL/" + name)))
+          << c.name << ": " << name;
+      EXPECT_EQ(DosStamp("C:\\TARGET\\" + name), DosStamp("D:\\ORV3\\MANUAL\\" + name)) << c.name << ": " << name;
+    }
+    EXPECT_EQ(caseBoxes.Log(), std::vector<std::string>{kStopped}) << c.name;
+    ExpectEverythingReleased();
+  }
 }
 
 TEST_F(ManualCopyTest, ARootTargetGetsTheFilesInTheRoot) {
