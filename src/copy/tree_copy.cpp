@@ -9,17 +9,20 @@
 #include "platform/dos/find.h"
 
 namespace fcopy {
-
 namespace {
 
+using fileutil::Fits;
+
 void CopyEntry(const std::string& Source, const std::string& Dest, const dos::SearchRec& entry) {
-  const std::string from = fileutil::ShortString(Source + "\\" + entry.Name);
-  const std::string to = fileutil::ShortString(Dest + "\\" + entry.Name);
+  const std::string from = Source + "\\" + entry.Name;
+  const std::string to = Dest + "\\" + entry.Name;
   if ((entry.Attr & dos::faDirectory) != 0) {
-    if (entry.Name.starts_with('.')) return;
+    // A folder whose path does not fit is not entered: a cut path could name its parent.
+    if (entry.Name.starts_with('.') || !Fits(from) || !Fits(to)) return;
     fileutil::ForceDir(to);
     CopyTree(from, to);
   } else if ((entry.Attr & dos::faVolumeID) == 0) {
+    if (!Fits(from) || !Fits(to)) throw dos::IoError(dos::kPathNotFound);
     CopyFile(from, to);
   }
 }
@@ -28,9 +31,10 @@ void CopyEntry(const std::string& Source, const std::string& Dest, const dos::Se
 
 void CopyTree(const std::string& Source, const std::string& Dest) {
   if (CopyCancelled) return;
+  const std::string pattern = Source + "\\*.*";
   dos::SearchRec entry;
-  fileutil::DosResult = static_cast<std::int16_t>(
-      dos::FindFirst(fileutil::ShortString(Source + "\\*.*"), dos::faAnyFile, entry));
+  fileutil::DosResult = static_cast<std::int16_t>(Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry)
+                                                                  : -dos::kPathNotFound);
   while (fileutil::DosResult == 0) {
     CopyEntry(Source, Dest, entry);
     // What was passed over (a directory that is there already) leaves no pending result.

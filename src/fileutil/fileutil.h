@@ -13,6 +13,9 @@ constexpr std::size_t kMaxText = 255;
 
 // A text cut to the 255 characters that every string of the system holds.
 std::string ShortString(std::string text);
+// Whether a path fits those 255 characters. A longer one DOS refuses (3): the tree walks
+// neither search nor enter it, where a cut one could name the folder itself.
+inline bool Fits(const std::string& path) { return path.size() <= kMaxText; }
 
 // Result of the latest find of FileCheck and the copy loops (0, or the negated DOS
 // code) and of the latest stamp call (0, or the positive DOS code).

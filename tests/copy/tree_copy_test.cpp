@@ -6,8 +6,10 @@
 #include <QCloseEvent>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "copy/fcopy.h"
 #include "copy_support.h"
@@ -252,6 +254,54 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     dos::kPathNotFound}),
     [](const auto& info) { return info.param.name; });
+
+// S:\ORV22\DISK1\XX with folders A below it down to a path of exactly 255 characters:
+// a folder whose search pattern does not fit is created but not searched, and a file
+// whose path does not fit ends the copy with 3, as DOS refuses such a path.
+class LongPaths : public TreeCopyTest, public testing::WithParamInterface<bool> {
+ protected:
+  static std::string Deep(int levels, std::string_view name = {}) {
+    std::string path = "ORV22\\DISK1\\XX";
+    for (int i = 0; i < levels; ++i) path += "\\A";
+    if (!name.empty()) path += "\\" + std::string(name);
+    return path;
+  }
+  static std::string Below(int levels, std::string_view name) {
+    std::string path;
+    for (int i = 0; i < levels; ++i) path += "A/";
+    return path + std::string(name);
+  }
+};
+
+TEST_P(LongPaths, CopiesWhatFitsAndEndsBeforeAPathThatDoesNot) {
+  const bool tooLongFile = GetParam();
+  ASSERT_EQ(("S:\\" + Deep(119)).size(), 255u);
+  drives.MakeDir('S', Deep(119));
+  drives.Write('S', Deep(0, "F.TXT"), "f");
+  drives.Write('S', Deep(117, "H"), "h");  // 253 characters
+  drives.Write('S', Deep(118, "I"), "i");  // in a folder too deep to search
+  if (tooLongFile) drives.Write('S', Deep(117, "LONGNAME.TXT"), "l");  // 264
+  SizeGauge(1'000'000);
+
+  try {
+    CopyTree("S:\\" + Deep(0), "T:");
+    EXPECT_FALSE(tooLongFile) << "no I/O error";
+  } catch (const dos::IoError& error) {
+    EXPECT_TRUE(tooLongFile);
+    EXPECT_EQ(error.Code(), dos::kPathNotFound);
+  }
+
+  // The walk enters A before it comes to F.TXT, which an error on the way leaves out.
+  std::vector<std::string> expected = {Below(117, "H")};
+  if (!tooLongFile) expected.push_back("F.TXT");
+  for (int levels = 0; levels < 118; ++levels) expected.push_back(Below(levels, "A/"));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(test::TreeListing(drives.Host('T')), expected);
+  EXPECT_EQ(dos::IOResult(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, LongPaths, testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithAFileTooLong" : "AllFitting"; });
 
 TEST_F(TreeCopyTest, CancelledAlreadyAtTheCallDoesNothing) {
   drives.Write('S', "SRC\\A.TXT", "a");
