@@ -178,6 +178,27 @@ TEST_F(DiskCreationTest, MissingDiskFolderOnTheCdIsPassedOverAndStillCounted) {
   ExpectDiskWritten(kVersion31, 5);
 }
 
+TEST_F(DiskCreationTest, AFloppyDriveThatIsTheDiskFolderOrLiesInItLeavesTheCdAsItWas) {
+  const fs::path cd = drives.Root() / "cd";
+  fs::copy(kDemoCd, cd, fs::copy_options::recursive);
+  fs::create_directories(cd / "ORV22/DISK1/FLOPPY");
+  UseCd(cd);
+  const auto before = test::Snapshot(cd);
+  for (const char* floppy : {"ORV22/DISK1", "ORV22/DISK1/FLOPPY"}) {
+    test::ScriptedUi user;  // leaves A: where it is mapped
+    user.Answer(ui::IDOK);
+    user.Answer(ui::IDOK);
+    user.Answer(ui::IDCANCEL);
+    drives.MapTo('A', cd / floppy);
+
+    Run(kVersion224.key);
+
+    EXPECT_EQ(user.Log(), ExpectedLog(kVersion224, 2, false)) << floppy;
+    EXPECT_EQ(test::Snapshot(cd), before) << floppy;
+    ExpectNothingLeft();
+  }
+}
+
 TEST_F(DiskCreationTest, FullFloppyEndsWithDiskFullAndNoReport) {
   fs::create_directories(Floppy(1));
   fs::create_symlink("/dev/full", Floppy(1) / "ORV22.001");

@@ -178,6 +178,61 @@ TEST_F(TreeCopyTest, OverwritesAFileOfTheSameNameAndMakesItPlain) {
   EXPECT_EQ(attr, dos::faArchive);
 }
 
+// Destinations that are the source folder itself or lie below it: the copy would empty
+// the files it reads or grow the tree it walks. Nothing is written.
+struct OntoItselfCase {
+  const char* name;
+  const char* destHost;  // below S:\SRC; mapped as T: unless destDos says otherwise
+  const char* destDos;
+  friend void PrintTo(const OntoItselfCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CopyOntoItself : public TreeCopyTest, public testing::WithParamInterface<OntoItselfCase> {};
+
+TEST_P(CopyOntoItself, LeavesTheSourceTreeAsItWas) {
+  drives.Write('S', "SRC\\A.TXT", Bytes(3000));
+  drives.Write('S', "SRC\\SUB\\B.TXT", "b");
+  drives.Write('S', "SRC\\SUB\\DEEP\\C.TXT", "c");
+  drives.MakeDir('S', "SRC\\FLOPPY");
+  drives.MakeDir('S', "SRC\\SUB\\DEEP\\FLOPPY");
+  const std::string dest = GetParam().destDos;
+  if (dest == "T:") drives.MapTo('T', drives.Host('S', std::string("SRC\\") + GetParam().destHost));
+  const auto before = test::Snapshot(drives.Host('S', "SRC"));
+  SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
+
+  CopyTree("S:\\SRC", dest);
+
+  EXPECT_EQ(test::Snapshot(drives.Host('S', "SRC")), before);
+  EXPECT_FALSE(CopyCancelled);
+  EXPECT_EQ(Gauge().Progress(), dest == fcopy::TargetRoot ? Gauge().MaxValue() : 0);
+  EXPECT_EQ(dos::IOResult(), 0);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, CopyOntoItself,
+                         testing::Values(OntoItselfCase{"SecondMappingOfTheFolder", "", "T:"},
+                                         OntoItselfCase{"DriveJustBelow", "FLOPPY", "T:"},
+                                         OntoItselfCase{"DriveDeepBelow", "SUB\\DEEP\\FLOPPY", "T:"},
+                                         OntoItselfCase{"FolderBelowOnTheSameDrive", "", "S:\\SRC\\SUB"},
+                                         OntoItselfCase{"SameFolderByAnotherPath", "", "S:\\SRC\\SUB\\..\\."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TreeCopyTest, AFileThatIsTheSourceItselfIsPassedOverAndTheRestCopied) {
+  drives.Write('S', "SRC\\A.TXT", "a");
+  const fs::path linked = drives.Write('S', "SRC\\LINKED.TXT", Bytes(5000));
+  drives.Write('S', "SRC\\Z.TXT", "z");
+  fs::create_hard_link(linked, drives.Host('T', "LINKED.TXT"));
+  SizeGauge(1'000'000);
+
+  CopyTree("S:\\SRC", "T:");
+
+  EXPECT_EQ(test::ReadHostFile(linked), Bytes(5000));
+  EXPECT_TRUE(fs::equivalent(linked, drives.Host('T', "LINKED.TXT")));
+  EXPECT_EQ(Target("A.TXT"), "a");
+  EXPECT_EQ(Target("Z.TXT"), "z");
+  EXPECT_EQ(Gauge().Progress(), Gauge().MaxValue());
+}
+
 TEST_F(TreeCopyTest, VolumeLabelOfASourceRootIsPassedOverSilently) {
   drives.Write('S', "FILE.TXT", "root file");
   drives.MakeDir('T', "COPY");
@@ -255,32 +310,35 @@ INSTANTIATE_TEST_SUITE_P(
                     dos::kPathNotFound}),
     [](const auto& info) { return info.param.name; });
 
-// S:\ORV22\DISK1\XX with folders A below it down to a path of exactly 255 characters:
-// a folder whose search pattern does not fit is created but not searched, and a file
-// whose path does not fit ends the copy with 3, as DOS refuses such a path.
+// S:\ORV22\DISK1\XX with 26 folders AAAAAAAA below it, then AAA, a path of exactly 255
+// characters: a folder whose search pattern does not fit is created but not searched,
+// and a file whose path does not fit ends the copy with 3, as DOS refuses such a path.
 class LongPaths : public TreeCopyTest, public testing::WithParamInterface<bool> {
  protected:
+  static constexpr int kDeepest = 27;
+  static const char* Level(int level) { return level == kDeepest ? "AAA" : "AAAAAAAA"; }
   static std::string Deep(int levels, std::string_view name = {}) {
     std::string path = "ORV22\\DISK1\\XX";
-    for (int i = 0; i < levels; ++i) path += "\\A";
+    for (int i = 1; i <= levels; ++i) path += std::string("\\") + Level(i);
     if (!name.empty()) path += "\\" + std::string(name);
     return path;
   }
   static std::string Below(int levels, std::string_view name) {
     std::string path;
-    for (int i = 0; i < levels; ++i) path += "A/";
+    for (int i = 1; i <= levels; ++i) path += std::string(Level(i)) + "/";
     return path + std::string(name);
   }
 };
 
 TEST_P(LongPaths, CopiesWhatFitsAndEndsBeforeAPathThatDoesNot) {
   const bool tooLongFile = GetParam();
-  ASSERT_EQ(("S:\\" + Deep(119)).size(), 255u);
-  drives.MakeDir('S', Deep(119));
+  ASSERT_EQ(("S:\\" + Deep(kDeepest)).size(), 255u);
+  ASSERT_EQ(("S:\\" + Deep(kDeepest - 1) + "\\*.*").size(), 255u) << "the deepest pattern that fits";
+  drives.MakeDir('S', Deep(kDeepest));
   drives.Write('S', Deep(0, "F.TXT"), "f");
-  drives.Write('S', Deep(117, "H"), "h");  // 253 characters
-  drives.Write('S', Deep(118, "I"), "i");  // in a folder too deep to search
-  if (tooLongFile) drives.Write('S', Deep(117, "LONGNAME.TXT"), "l");  // 264
+  drives.Write('S', Deep(kDeepest - 1, "H"), "h");  // 253 characters
+  drives.Write('S', Deep(kDeepest, "I"), "i");      // in a folder too deep to search
+  if (tooLongFile) drives.Write('S', Deep(kDeepest - 1, "LONGNAME.TXT"), "l");  // 264
   SizeGauge(1'000'000);
 
   try {
@@ -291,10 +349,12 @@ TEST_P(LongPaths, CopiesWhatFitsAndEndsBeforeAPathThatDoesNot) {
     EXPECT_EQ(error.Code(), dos::kPathNotFound);
   }
 
-  // The walk enters A before it comes to F.TXT, which an error on the way leaves out.
-  std::vector<std::string> expected = {Below(117, "H")};
+  // The walk enters AAAAAAAA before it comes to F.TXT, which an error there leaves out.
+  std::vector<std::string> expected = {Below(kDeepest - 1, "H")};
   if (!tooLongFile) expected.push_back("F.TXT");
-  for (int levels = 0; levels < 118; ++levels) expected.push_back(Below(levels, "A/"));
+  for (int levels = 0; levels < kDeepest; ++levels) {
+    expected.push_back(Below(levels, std::string(Level(levels + 1)) + "/"));
+  }
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(test::TreeListing(drives.Host('T')), expected);
   EXPECT_EQ(dos::IOResult(), 0);
@@ -360,6 +420,7 @@ struct CancelPoint {
   int read;
   int pass;  // 1 after the read, 2 after the write
   bool kept;
+  friend void PrintTo(const CancelPoint& c, std::ostream* os) { *os << c.name; }
 };
 
 class CancelAtARead : public TreeCopyTest, public testing::WithParamInterface<CancelPoint> {};
