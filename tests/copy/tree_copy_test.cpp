@@ -491,7 +491,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 QApplication::sendEvent(FileCopyForm->windowHandle(), &close);
                               }},
                     std::pair{"CloseEvent", +[] { FileCopyForm->close(); }},
-                    std::pair{"AltF4", +[] { QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_F4, Qt::AltModifier); }}),
+                    std::pair{"AltF4",
+                              +[] { QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_F4, Qt::AltModifier); }}),
     [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace
