@@ -1,9 +1,13 @@
 #include "copy/disk_creation.h"
 
+#include <cstdint>
+
 #include "shell/cd_root.h"
 #include "copy/fcopy.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/find.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/message_box.h"
@@ -33,6 +37,10 @@ void CreateDisk(int disk, const std::string& source) {
   ui::App().ProcessMessages();
   const TargetRootScope target(kFloppy);
   window->StartGauge(fileutil::DirSize(source, "*.*", true));
+  // A disk whose folder is not on the CD must not be reported as created.
+  if (std::uint8_t attr = 0; dos::GetFAttr(source, attr) != 0 || (attr & dos::faDirectory) == 0) {
+    throw dos::IoError(dos::kPathNotFound);
+  }
   CopyTree(source, kFloppy);
 }
 

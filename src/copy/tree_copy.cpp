@@ -73,6 +73,7 @@ void CopyFolder(const std::string& Source, const std::string& Dest) {
   dos::SearchRec entry;
   fileutil::DosResult = static_cast<std::int16_t>(Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry)
                                                                   : -dos::kPathNotFound);
+  fileutil::CheckSearch(fileutil::DosResult);
   while (fileutil::DosResult == 0) {
     CopyEntry(Source, Dest, entry, existing);
     // What was passed over (a directory that is there already) leaves no pending result.

@@ -55,13 +55,28 @@ std::int16_t ForceDir(const std::string& Path) {
   return static_cast<std::int16_t>(result);
 }
 
+void CheckSearch(int found) {
+  switch (found < 0 ? -found : found) {
+    case dos::kOk:
+    case dos::kFileNotFound:
+    case dos::kPathNotFound:
+    case dos::kInvalidDrive:
+    case dos::kNoMoreFiles:
+      return;
+    default:
+      throw dos::IoError(found < 0 ? -found : found);
+  }
+}
+
 std::int32_t DirSize(const std::string& Dir, const std::string& Mask, bool SkipSetup) {
   const std::string dir = WithoutTrailingBackslashes(Dir);
   const std::string pattern = dir + "\\" + Mask;
   if (!Fits(pattern)) return 0;
   std::uint32_t total = 0;  // wraps like the 32-bit sum it stands for
   dos::SearchRec entry;
-  for (int found = dos::FindFirst(pattern, kFilesAndDirectories, entry); found == 0; found = dos::FindNext(entry)) {
+  int found = dos::FindFirst(pattern, kFilesAndDirectories, entry);
+  CheckSearch(found);
+  for (; found == 0; found = dos::FindNext(entry)) {
     if (SkipSetup && IsSetupName(entry.Name)) continue;
     if (IsSubdirectory(entry)) {
       const std::string child = dir + "\\" + entry.Name;

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <utility>
 #include <optional>
 
 #include "shell/cd_root.h"
@@ -163,19 +166,35 @@ TEST_F(DiskCreationTest, CancelInTheProgressWindowDuringDiskThreeEndsTheCommand)
   ExpectNothingLeft();
 }
 
-TEST_F(DiskCreationTest, MissingDiskFolderOnTheCdIsPassedOverAndStillCounted) {
+TEST_F(DiskCreationTest, ADiskFolderThatIsNotOnTheCdEndsTheCommandWithErrorThreeAtItsCopy) {
   const fs::path cd = drives.Root() / "cd";
   fs::copy(kDemoCd, cd, fs::copy_options::recursive);
-  fs::remove_all(cd / "ORV3/DISK4");
   UseCd(cd);
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"missing", [&] { fs::remove_all(cd / "ORV3/DISK4"); }},
+      {"a file", [&] { std::ofstream(cd / "ORV3/DISK4") << "not a folder"; }},
+  };
+  for (const auto& [name, arrange] : cases) {
+    test::ScriptedUi user;
+    user.OnBox([this](const ui::MessageBoxCall& call) {
+      if (call.text.starts_with("Insert disk ")) InsertFloppy(std::stoi(call.text.substr(12)));
+    });
+    fs::remove_all(drives.Root() / "floppy4");
+    statuses.clear();
+    arrange();
 
-  Run(kVersion31.key);
+    Run(kVersion31.key);
 
-  EXPECT_EQ(ui.Log(), ExpectedLog(kVersion31, 7, true));
-  ASSERT_EQ(statuses.size(), 7u);
-  EXPECT_TRUE(statuses[3].starts_with("Creating Disk 4 ... ")) << statuses[3];
-  EXPECT_TRUE(test::TreeListing(Floppy(4)).empty());
-  ExpectDiskWritten(kVersion31, 5);
+    std::vector<std::string> expected = ExpectedLog(kVersion31, 4, false);
+    expected.push_back("box ORV CD|Invalid filename.|0x10");
+    EXPECT_EQ(user.Log(), expected) << name;
+    ASSERT_EQ(statuses.size(), 4u) << name;
+    EXPECT_TRUE(statuses[3].starts_with("Creating Disk 4 ... ")) << statuses[3];
+    for (int disk = 1; disk <= 3; ++disk) ExpectDiskWritten(kVersion31, disk);
+    EXPECT_TRUE(test::TreeListing(Floppy(4)).empty()) << name;
+    EXPECT_FALSE(fs::exists(Floppy(5))) << name;
+    ExpectNothingLeft();
+  }
 }
 
 TEST_F(DiskCreationTest, AFloppyDriveThatIsTheDiskFolderOrLiesInItLeavesTheCdAsItWas) {

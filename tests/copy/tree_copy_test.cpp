@@ -21,6 +21,7 @@
 #include "platform/ui/gauge.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -362,6 +363,31 @@ TEST_P(LongPaths, CopiesWhatFitsAndEndsBeforeAPathThatDoesNot) {
 
 INSTANTIATE_TEST_SUITE_P(Trees, LongPaths, testing::Bool(),
                          [](const auto& info) { return info.param ? "WithAFileTooLong" : "AllFitting"; });
+
+TEST_F(TreeCopyTest, AFolderThatCannotBeReadEndsTheCopyWithTheIoError) {
+  drives.Write('S', "SRC\\A.TXT", "a");
+  drives.Write('S', "SRC\\LOCKED\\X.TXT", "x");
+  drives.Write('S', "SRC\\Z.TXT", "z");
+  const fs::path locked = drives.Host('S', "SRC/LOCKED");
+  // The unprivileged user may pass through the test's folders and write T:, but not
+  // read LOCKED.
+  fs::permissions(drives.Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(drives.Host('T'), fs::perms::all);
+  fs::permissions(locked, fs::perms::none);
+  SizeGauge(1'000'000);
+  const int code = test::RunUnprivileged([] {
+    try {
+      CopyTree("S:\\SRC", "T:");
+      return 0;
+    } catch (const dos::IoError& error) {
+      return error.Code();
+    }
+  });
+  fs::permissions(locked, fs::perms::owner_all);
+  if (code == test::kCannotDropPrivileges) GTEST_SKIP() << "no user that permission bits stop";
+  EXPECT_EQ(code, dos::kAccessDenied);
+  EXPECT_EQ(test::TreeListing(drives.Host('T')), (std::vector<std::string>{"A.TXT", "LOCKED/"}));
+}
 
 TEST_F(TreeCopyTest, CancelledAlreadyAtTheCallDoesNothing) {
   drives.Write('S', "SRC\\A.TXT", "a");

@@ -7,6 +7,7 @@
 #include "platform/dos/dos_error.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -89,6 +90,26 @@ TEST_F(DirSizeTest, TheMaskAppliesToSubdirectoriesToo) {
 TEST_F(DirSizeTest, MissingDirectoryCountsNothing) {
   EXPECT_EQ(fileutil::DirSize("D:\\NOSUCH", "*.*", true), 0);
   EXPECT_EQ(fileutil::DirSize("Q:\\NOSUCH", "*.*", true), 0);
+}
+
+TEST_F(DirSizeTest, AFolderThatCannotBeReadRaisesTheIoError) {
+  drives.Write('D', "DISK\\README.TXT", "r");
+  drives.Write('D', "DISK\\LOCKED\\DATA.BIN", "d");
+  const fs::path locked = drives.Host('D', "DISK/LOCKED");
+  // The unprivileged user may pass through the test's folders, but not read LOCKED.
+  fs::permissions(drives.Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(locked, fs::perms::none);
+  const int code = test::RunUnprivileged([] {
+    try {
+      fileutil::DirSize("D:\\DISK", "*.*", true);
+      return 0;
+    } catch (const dos::IoError& error) {
+      return error.Code();
+    }
+  });
+  fs::permissions(locked, fs::perms::owner_all);
+  if (code == test::kCannotDropPrivileges) GTEST_SKIP() << "no user that permission bits stop";
+  EXPECT_EQ(code, dos::kAccessDenied);
 }
 
 class DeleteTreeTest : public testing::Test {

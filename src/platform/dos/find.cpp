@@ -74,13 +74,14 @@ struct Search {
     Offer(dosName, hostName, detail::AttributesOf(hostPath, hostName, info), info);
   }
 
-  void Folder(const detail::Resolved& folder) {
+  // 0, or 5 for a folder that is there but cannot be listed.
+  int Folder(const detail::Resolved& folder) {
     if (!HasWildcards(pattern) && !(folder.IsRoot() && (mask & faVolumeID))) {
       detail::Child child;
       if (detail::FindChild(folder.hostPath, pattern, child)) {
         OfferHost(folder.hostPath, child.hostName, child.dosName, &child.info);
       }
-      return;
+      return kOk;
     }
     if (folder.IsRoot()) {
       Offer(VolumeLabel(*folder.drive), {}, faVolumeID, folder.info);
@@ -89,10 +90,13 @@ struct Search {
       Offer("..", "..", faDirectory, folder.info);
     }
     std::vector<std::string> names;
-    if (host::ListFolder(folder.hostPath, names) != host::Error::None) return;
+    if (const host::Error error = host::ListFolder(folder.hostPath, names); error != host::Error::None) {
+      return error == host::Error::NoEntry ? kOk : kAccessDenied;
+    }
     std::sort(names.begin(), names.end());
     const std::vector<std::string> shortNames = ShortNames(names);
     for (std::size_t i = 0; i < names.size(); ++i) OfferHost(folder.hostPath, names[i], shortNames[i]);
+    return kOk;
   }
 };
 
@@ -122,7 +126,7 @@ int FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec) {
   if (name.empty()) return -kFileNotFound;
 
   auto state = std::make_unique<SearchState>();
-  Search{UpperCase(name), attr, state->entries}.Folder(folder);
+  if (const int listed = Search{UpperCase(name), attr, state->entries}.Folder(folder); listed != kOk) return -listed;
   if (state->entries.empty()) return HasWildcards(name) ? -kNoMoreFiles : -kFileNotFound;
   rec.state_ = std::move(state);
   return FindNext(rec);

@@ -45,7 +45,8 @@ struct SearchRec {
 // their bit; the volume label (root only) only when it holds 0x08. Outside a root, "."
 // and ".." come first when the mask holds 0x10. Entries come in the sorted order of the
 // host names. Returns 0 when an entry was found, else the negated DOS code: -3 for a
-// missing directory, -2 or -18 when nothing matches, -15 for an unmapped drive.
+// missing directory, -2 or -18 when nothing matches, -15 for an unmapped drive, -5 for
+// a folder that is there but cannot be read.
 int FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec);
 int FindNext(SearchRec& rec);  // 0, or -18 at the end
 void FindClose(SearchRec& rec);
