@@ -518,7 +518,9 @@ INSTANTIATE_TEST_SUITE_P(
                               }},
                     std::pair{"CloseEvent", +[] { FileCopyForm->close(); }},
                     std::pair{"AltF4",
-                              +[] { QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_F4, Qt::AltModifier); }}),
+                              +[] {
+                                QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_F4, Qt::AltModifier);
+                              }}),
     [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace

@@ -126,7 +126,8 @@ int FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec) {
   if (name.empty()) return -kFileNotFound;
 
   auto state = std::make_unique<SearchState>();
-  if (const int listed = Search{UpperCase(name), attr, state->entries}.Folder(folder); listed != kOk) return -listed;
+  const int listed = Search{UpperCase(name), attr, state->entries}.Folder(folder);
+  if (listed != kOk) return -listed;
   if (state->entries.empty()) return HasWildcards(name) ? -kNoMoreFiles : -kFileNotFound;
   rec.state_ = std::move(state);
   return FindNext(rec);
