@@ -26,18 +26,20 @@ bool CopyData(dos::File& source, dos::File& dest) {
     unsigned read = 0;
     dos::Check(reader.BlockRead(buffer.data(), kBlock, read));
     FileCopyForm->StepGauge();
-    ui::App().ProcessMessages();
+    ui::App().ProcessMessagesOnClock();
     if (CopyCancelled) {
       complete = read == 0;
       break;
     }
     unsigned written = 0;
     dos::Check(writer.BlockWrite(buffer.data(), read, written));
-    ui::App().ProcessMessages();
     if (read == 0) {
+      // The end of every file gets a real pass, however short the file.
+      ui::App().ProcessMessages();
       complete = true;
       break;
     }
+    ui::App().ProcessMessagesOnClock();
     if (CopyCancelled) break;
   }
   if (complete) dos::Check(writer.Flush());

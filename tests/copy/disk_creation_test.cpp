@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -44,6 +45,7 @@ class DiskCreationTest : public testing::Test {
  protected:
   DiskCreationTest() {
     app.SetTitle("ORV CD");
+    app.SetMessagePassInterval(std::chrono::nanoseconds(0));  // the user acts in a given pass
     UseCd(kDemoCd);
     ui.OnBox([this](const ui::MessageBoxCall& call) {
       promptsAfterStatuses.push_back(static_cast<int>(statuses.size()));

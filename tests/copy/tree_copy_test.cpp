@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -39,6 +40,8 @@ std::string Bytes(std::size_t count) {
 class TreeCopyTest : public testing::Test {
  protected:
   void SetUp() override {
+    // The user in these tests acts in a given pass: every block gets its passes.
+    app.SetMessagePassInterval(std::chrono::nanoseconds(0));
     drives.Map('S');
     drives.Map('T');
     window.emplace();
@@ -82,6 +85,23 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GaugeStepsPerFile,
                                          StepCase{2049, 6144}, StepCase{6000, 8192}, StepCase{65536, 67584},
                                          StepCase{200001, 202752}),
                          [](const auto& info) { return "Bytes" + std::to_string(info.param.size); });
+
+TEST_F(TreeCopyTest, WithinTheIntervalOnlyTheEndOfEachFileGetsAPass) {
+  app.SetMessagePassInterval(std::chrono::hours(1));
+  drives.Write('S', "SRC\\A.BIN", Bytes(10'000));
+  drives.Write('S', "SRC\\B.TXT", "");
+  drives.Write('S', "SRC\\SUB\\C.BIN", Bytes(4096));
+  SizeGauge(1'000'000);
+  std::vector<std::int32_t> seen;
+  {
+    test::EveryMessagePass watch([&] { seen.push_back(Gauge().Progress()); });
+    CopyTree("S:\\SRC", "T:");
+  }
+  // A.BIN takes 6 reads, B.TXT 1, C.BIN 3: the gauge at the end of each.
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{6 * 2048, 7 * 2048, 10 * 2048}));
+  EXPECT_EQ(Target("A.BIN"), Bytes(10'000));
+  EXPECT_EQ(Target("SUB\\C.BIN"), Bytes(4096));
+}
 
 class WholeTree : public TreeCopyTest {
  protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -54,6 +55,7 @@ class ManualCopyTest : public testing::Test {
  protected:
   ManualCopyTest() {
     app.SetTitle("ORV CD");
+    app.SetMessagePassInterval(std::chrono::nanoseconds(0));  // the watches see every pass
     drives.Map('C');
     drives.MakeDir('C', "TARGET");
     drives.Map('D');
