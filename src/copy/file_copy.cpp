@@ -1,6 +1,5 @@
 #include "copy/file_copy.h"
 
-#include <array>
 #include <cstdint>
 
 #include "copy/block_stream.h"
@@ -14,25 +13,20 @@
 namespace fcopy {
 namespace {
 
-constexpr unsigned kBlock = 2048;
-
 // True when the copy holds the whole source: the read of its end came before a cancel.
 bool CopyData(dos::File& source, dos::File& dest) {
-  BlockReader reader(source);
-  BlockWriter writer(dest);
-  std::array<char, kBlock> buffer;
+  BlockPipe pipe(source, dest);
   bool complete = false;
   for (;;) {
     unsigned read = 0;
-    dos::Check(reader.BlockRead(buffer.data(), kBlock, read));
+    dos::Check(pipe.Read(read));
     FileCopyForm->StepGauge();
     ui::App().ProcessMessagesOnClock();
     if (CopyCancelled) {
       complete = read == 0;
       break;
     }
-    unsigned written = 0;
-    dos::Check(writer.BlockWrite(buffer.data(), read, written));
+    pipe.Write();
     if (read == 0) {
       // The end of every file gets a real pass, however short the file.
       ui::App().ProcessMessages();
@@ -42,7 +36,7 @@ bool CopyData(dos::File& source, dos::File& dest) {
     ui::App().ProcessMessagesOnClock();
     if (CopyCancelled) break;
   }
-  if (complete) dos::Check(writer.Flush());
+  if (complete) dos::Check(pipe.Flush());
   return complete;
 }
 

@@ -83,7 +83,8 @@ TEST_P(GaugeStepsPerFile, EveryReadStepsTwoKilobytesTheLastEmptyOneToo) {
 INSTANTIATE_TEST_SUITE_P(Sizes, GaugeStepsPerFile,
                          testing::Values(StepCase{0, 2048}, StepCase{1, 4096}, StepCase{2048, 4096},
                                          StepCase{2049, 6144}, StepCase{6000, 8192}, StepCase{65536, 67584},
-                                         StepCase{200001, 202752}),
+                                         StepCase{200001, 202752}, StepCase{262144, 264192},
+                                         StepCase{262145, 266240}, StepCase{600000, 602112}),
                          [](const auto& info) { return "Bytes" + std::to_string(info.param.size); });
 
 TEST_F(TreeCopyTest, WithinTheIntervalOnlyTheEndOfEachFileGetsAPass) {
