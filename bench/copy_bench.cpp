@@ -33,6 +33,7 @@
 #include "fileutil/fileutil.h"
 #include "platform/dos/drives.h"
 #include "platform/ui/application.h"
+#include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 
 std::string CdRoot;
