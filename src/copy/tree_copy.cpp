@@ -28,8 +28,9 @@ bool HoldsFolder(const std::string& Folder, const std::string& Target) {
   if (!Fits(pattern)) return false;
   dos::SearchRec entry;
   for (int found = dos::FindFirst(pattern, kEntries, entry); found == 0; found = dos::FindNext(entry)) {
+    if (!IsSubdirectory(entry)) continue;
     const std::string child = Folder + "\\" + entry.Name;
-    if (IsSubdirectory(entry) && Fits(child) && HoldsFolder(child, Target)) return true;
+    if (Fits(child) && HoldsFolder(child, Target)) return true;
   }
   return false;
 }
