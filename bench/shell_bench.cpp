@@ -1,5 +1,6 @@
-// The menu window: the time from creating it to its first painted frame, and the
-// repaints that one pointer movement causes within an item and from one item to the next.
+// The menu window: the time from creating it to its first painted frame, the repaints
+// that one pointer movement causes within an item and from one item to the next, and
+// those of one Tab from item to item.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -118,6 +119,29 @@ void BM_MoveFromItemToItem(benchmark::State& state) {
   MovePointer(state, "Label50", QPoint(20, 10), "Label52", QPoint(20, 10));
 }
 BENCHMARK(BM_MoveFromItemToItem);
+
+// Tab and Shift+Tab in turn between the first two items of the page.
+void BM_TabFromItemToItem(benchmark::State& state) {
+  DemoCd cd;
+  TMainForm* form = ui::App().CreateForm<TMainForm>();
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form)) state.SkipWithError("the window was not exposed");
+  QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+  QTest::qWait(50);
+  PaintCounter paints;
+  paints.window = form;
+  long keys = 0;
+  for (auto _ : state) {
+    const bool forward = ++keys % 2 == 1;
+    QTest::keyClick(form->windowHandle(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                    forward ? Qt::NoModifier : Qt::ShiftModifier);
+    Flush();
+  }
+  state.counters["label_paints_per_key"] = static_cast<double>(paints.labels) / static_cast<double>(keys);
+  state.counters["other_paints_per_key"] = static_cast<double>(paints.others) / static_cast<double>(keys);
+  ui::App().FreeForm(form);
+}
+BENCHMARK(BM_TabFromItemToItem);
 
 }  // namespace
 

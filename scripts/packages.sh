@@ -1,4 +1,6 @@
-# Sourced by the scripts: installs the Debian packages that are missing.
+# Sourced by the scripts: installs the Debian packages that are missing (Debian 12 or
+# later), quietly unless the install fails. As root it runs apt-get itself, else through
+# sudo; with neither it stops with one line that says what to install and how.
 ensure_packages() {
   local missing=()
   local package
@@ -6,11 +8,27 @@ ensure_packages() {
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' || missing+=("$package")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "$(basename "$0"): missing packages: ${missing[*]}; install them as root with: apt-get install ${missing[*]}" >&2
+      exit 1
+    fi
+    sudo=(sudo)
+  fi
+  echo "Installing: ${missing[*]}"
+  local log
+  log=$(mktemp)
+  if ! { "${sudo[@]}" apt-get update -qq &&
+         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+           apt-get install -y -qq --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+    cat "$log" >&2
+    rm -f "$log"
+    echo "$(basename "$0"): could not install: ${missing[*]} (apt-get's output is above)" >&2
+    exit 1
+  fi
+  rm -f "$log"
 }
 
-BUILD_PACKAGES=(g++ make cmake qt6-base-dev fonts-liberation2)
+# What building the program needs; python3 draws the desktop icons.
+BUILD_PACKAGES=(g++ make cmake pkgconf qt6-base-dev libiso9660-dev fonts-liberation2 python3)

@@ -72,15 +72,15 @@ void CopyFolder(const std::string& Source, const std::string& Dest) {
   const std::string pattern = Source + "\\*.*";
   const std::set<std::string> existing = NamesIn(Dest);
   dos::SearchRec entry;
-  fileutil::DosResult = static_cast<std::int16_t>(Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry)
-                                                                  : -dos::kPathNotFound);
+  fileutil::DosResult = fileutil::FindResult(Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry)
+                                                            : dos::kPathNotFound);
   fileutil::CheckSearch(fileutil::DosResult);
   while (fileutil::DosResult == 0) {
     CopyEntry(Source, Dest, entry, existing);
     // What was passed over (a directory that is there already) leaves no pending result.
     (void)dos::IOResult();
     if (CopyCancelled) break;
-    fileutil::DosResult = static_cast<std::int16_t>(dos::FindNext(entry));
+    fileutil::DosResult = fileutil::FindResult(dos::FindNext(entry));
   }
   dos::FindClose(entry);
   if (CopyCancelled) return;

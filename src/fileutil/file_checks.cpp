@@ -5,9 +5,11 @@ namespace fileutil {
 
 std::int16_t DosResult = 0;
 
+std::int16_t FindResult(dos::ErrorCode code) { return static_cast<std::int16_t>(-code); }
+
 std::int16_t FileCheck(const std::string& Name) {
   dos::SearchRec found;
-  DosResult = static_cast<std::int16_t>(dos::FindFirst(Name, dos::faReadOnly | dos::faArchive, found));
+  DosResult = FindResult(dos::FindFirst(Name, dos::faReadOnly | dos::faArchive, found));
   dos::FindClose(found);
   return DosResult;
 }

@@ -26,6 +26,9 @@ void CheckSearch(int found);
 // code) and of the latest stamp call (0, or the positive DOS code).
 extern std::int16_t DosResult;
 
+// A find's code as DosResult keeps it: 0, or the DOS code negated.
+std::int16_t FindResult(dos::ErrorCode code);
+
 // Removes the bytes 0..32 and brings small letters (ASCII and the accented ones of
 // code page 850) to capitals, in place.
 void NormalizeName(std::string& S);

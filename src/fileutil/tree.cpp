@@ -95,7 +95,7 @@ bool DeleteTree(const std::string& Dir) {
   if (dir.empty() || (dir.size() <= 3 && dir.find(':') == 1)) return false;
   const std::string pattern = dir + "\\*.*";
   dos::SearchRec entry;
-  for (int found = Fits(pattern) ? dos::FindFirst(pattern, kFilesAndDirectories, entry) : -dos::kPathNotFound;
+  for (int found = Fits(pattern) ? dos::FindFirst(pattern, kFilesAndDirectories, entry) : dos::kPathNotFound;
        found == 0; found = dos::FindNext(entry)) {
     const std::string child = dir + "\\" + entry.Name;
     if (!Fits(child)) continue;

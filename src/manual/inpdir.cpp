@@ -55,6 +55,8 @@ TInpDirectory::TInpDirectory() : ui::Form(ui::Form::Border::Dialog) {
   Label2 = MakeLabel(this, 11, 5, "Folders:");
   Label3 = MakeLabel(this, 11, 186, "Drives:");
   DirectoryListBox1->SetDirLabel(Label1);
+  DirectoryListBox1->setAccessibleName("Folders");
+  DriveComboBox1->setAccessibleName("Drives");
 
   setTabOrder(DirectoryListBox1, OK);
   setTabOrder(OK, Cancel);

@@ -36,7 +36,7 @@ void CopyFound(const std::string& folder, const std::string& target, dos::Search
     // Copying a file onto itself would empty it before it is read.
     if (!dos::SameFile(source, destination)) fcopy::CopyFile(source, destination);
     if (fcopy::CopyCancelled) break;
-    DosResult = static_cast<std::int16_t>(dos::FindNext(found));
+    DosResult = fileutil::FindResult(dos::FindNext(found));
   }
   dos::FindClose(found);
 }
@@ -52,7 +52,7 @@ void CopyManual(const std::string& MenuKey) {
 
   const std::string folder = ShortString(CdRoot + "\\" + manual + "\\MANUAL");
   dos::SearchRec found;
-  DosResult = static_cast<std::int16_t>(dos::FindFirst(ShortString(folder + "\\*.PDF"), kOrdinaryFiles, found));
+  DosResult = fileutil::FindResult(dos::FindFirst(ShortString(folder + "\\*.PDF"), kOrdinaryFiles, found));
   if (DosResult != 0) {
     ui::App().MessageBox("The ORV Manual could not be found!", "Error 2", ui::MB_OK | ui::MB_ICONEXCLAMATION);
     return;

@@ -2,11 +2,16 @@
 """Draws the launcher's artwork: the menu picture and the application icon.
 
     python3 make_artwork.py [OUTPUT_DIR]
+    python3 make_artwork.py --desktop OUTPUT_DIR
 
-writes picture.bmp (149 x 133, 8-bit BMP with a 256-colour palette), icon.ico
-(32 x 32, 16 colours with its transparency mask) and icon.png (the same icon)
-into OUTPUT_DIR, by default the folder of this script. The output is the same
-byte for byte on every run, so the committed files can be checked against it.
+The first form writes picture.bmp (149 x 133, 8-bit BMP with a 256-colour
+palette), icon.ico (32 x 32, 16 colours with its transparency mask) and
+icon.png (the same icon) into OUTPUT_DIR, by default the folder of this script,
+where they are committed. The second form writes the desktop's icons, which the
+build makes: the icon in full colour, drawn afresh at each size a desktop asks
+for (icon-16.png ... icon-256.png), and as a scalable icon.svg. The output is
+the same byte for byte on every run, so the committed files can be checked
+against it.
 
 The motif is a compact disc seen from its data side, a rainbow caught in its
 tracks, above the raised letters "ORV".
@@ -367,6 +372,104 @@ def icon_pixels():
     return rows
 
 
+# --- the desktop icons ----------------------------------------------------
+
+HICOLOR_SIZES = (16, 24, 32, 48, 64, 128, 256)
+ICON_HOLE_MM = 10.0
+
+
+def icon_disc(size):
+    """The icon's disc at a size: a little margin, so that it is not cut."""
+    return Disc(size / 2.0, size / 2.0, size / 2.0 - size / 64.0, hole_mm=ICON_HOLE_MM)
+
+
+def hicolor_pixels(size):
+    """Rows of RGBA bytes: the picture's shaded disc, each pixel's alpha the
+    share of its sample points that fall on the disc."""
+    disc = icon_disc(size)
+    n = SUPERSAMPLE
+    offsets = [(i + 0.5) / n for i in range(n)]
+    rows = []
+    for py in range(size):
+        row = []
+        for px in range(size):
+            acc = [0.0, 0.0, 0.0]
+            hits = 0
+            for oy in offsets:
+                for ox in offsets:
+                    c = disc_colour(disc, px + ox, py + oy)
+                    if c is None:
+                        continue
+                    hits += 1
+                    for ch in range(3):
+                        acc[ch] += c[ch]
+            if hits == 0:
+                row.append((0, 0, 0, 0))
+                continue
+            rgb = tuple(min(255, max(0, int(round(v / hits * 255.0)))) for v in acc)
+            row.append(rgb + (int(round(255.0 * hits / (n * n))),))
+        rows.append(row)
+    return rows
+
+
+def hex_colour(c):
+    return "#%02x%02x%02x" % tuple(min(255, max(0, int(round(v * 255.0)))) for v in c)
+
+
+def sector_path(cx, cy, r0, r1, a0, a1):
+    """An annular sector from angle a0 to a1 (radians, clockwise on screen)."""
+    def at(r, a):
+        return "%.2f %.2f" % (cx + r * math.cos(a), cy + r * math.sin(a))
+    large = 1 if a1 - a0 > math.pi else 0
+    return ("M%s A%.2f %.2f 0 %d 1 %s L%s A%.2f %.2f 0 %d 0 %s Z"
+            % (at(r1, a0), r1, r1, large, at(r1, a1), at(r0, a1), r0, r0, large, at(r0, a0)))
+
+
+def ring_path(cx, cy, r0, r1):
+    """A ring as two full circles; the even-odd rule leaves the inside open."""
+    def circle(r):
+        return ("M%.2f %.2f A%.2f %.2f 0 1 1 %.2f %.2f A%.2f %.2f 0 1 1 %.2f %.2f Z"
+                % (cx - r, cy, r, r, cx + r, cy, r, r, cx - r, cy))
+    return circle(r1) + " " + circle(r0)
+
+
+def svg_icon():
+    """The disc of the icons in flat shapes: zones as rings, the rainbow and the
+    sheen as soft wedges laid over the tracks."""
+    size = 256
+    disc = icon_disc(size)
+    c = disc.cx
+    r = dict(disc.bounds)
+    clear, mirror, tracks, rim, outer = r["clear"], r["mirror"], r["tracks"], r["rim"], disc.radius
+    hue_stops = "".join(
+        '<stop offset="%.3f" stop-color="%s"/>' % (
+            (tracks + (rim - tracks) * t) / rim, hex_colour(hue_colour(0.02 + 0.76 * t)))
+        for t in [k / 8.0 for k in range(9)])
+    parts = [
+        '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
+        % (size, size, size, size),
+        "<title>ORV CD</title>",
+        '<defs><radialGradient id="rainbow" gradientUnits="userSpaceOnUse" cx="%.2f" cy="%.2f" r="%.2f">'
+        '%s</radialGradient></defs>' % (c, c, rim, hue_stops),
+        '<path fill="%s" fill-rule="evenodd" d="%s"/>' % (hex_colour((0.60, 0.62, 0.68)), ring_path(c, c, rim, outer)),
+        '<path fill="%s" fill-rule="evenodd" d="%s"/>' % (hex_colour((0.55, 0.57, 0.64)), ring_path(c, c, tracks, rim)),
+        '<path fill="%s" fill-rule="evenodd" d="%s"/>' % (hex_colour((0.70, 0.72, 0.76)), ring_path(c, c, mirror, tracks)),
+        '<path fill="%s" fill-rule="evenodd" d="%s"/>' % (hex_colour((0.24, 0.26, 0.31)), ring_path(c, c, clear, mirror)),
+    ]
+    # Soft edges from stacked wedges: each narrower one adds to the ones beneath.
+    for axis, colour, opacity, zone, widest in (
+            (LIGHT_ANGLE, "#ffffff", 0.10, (mirror, rim), 0.5),
+            (RAINBOW_ANGLE, "url(#rainbow)", 0.22, (tracks, rim), 0.65)):
+        for k in range(8, 0, -1):
+            half = widest * k / 8.0
+            for side in (0.0, math.pi):
+                a = axis + side
+                parts.append('<path fill="%s" fill-opacity="%.2f" d="%s"/>'
+                             % (colour, opacity, sector_path(c, c, zone[0], zone[1], a - half, a + half)))
+    parts.append("</svg>")
+    return "\n".join(parts) + "\n"
+
+
 # --- file formats ---------------------------------------------------------
 
 def bmp_info_header(width, height, bits, image_size, colours):
@@ -429,12 +532,39 @@ def write_png_rgba(path, palette, indices):
     write(path, data)
 
 
+def png_sub_filtered(rows):
+    """Scanlines with the Sub filter, which suits smooth shading best."""
+    raw = b""
+    for row in rows:
+        flat = bytes(v for p in row for v in p)
+        raw += b"\1" + bytes((flat[i] - (flat[i - 4] if i >= 4 else 0)) & 0xFF for i in range(len(flat)))
+    return raw
+
+
+def write_png_true(path, rows):
+    size = len(rows)
+    data = (b"\x89PNG\r\n\x1a\n"
+            + png_chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0))
+            + png_chunk(b"IDAT", zlib.compress(png_sub_filtered(rows), 9))
+            + png_chunk(b"IEND", b""))
+    write(path, data)
+
+
 def write(path, data):
     with open(path, "wb") as f:
         f.write(data)
 
 
+def write_desktop_icons(out):
+    for size in HICOLOR_SIZES:
+        write_png_true(os.path.join(out, "icon-%d.png" % size), hicolor_pixels(size))
+    write(os.path.join(out, "icon.svg"), svg_icon().encode("ascii"))
+
+
 def main(argv):
+    if len(argv) == 3 and argv[1] == "--desktop":
+        write_desktop_icons(argv[2])
+        return 0
     out = argv[1] if len(argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     width, height = PICTURE_SIZE
     palette, indices = quantise(to_bytes(render(width, height, picture_shade())), 256)

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/dos/host.h"
 #include "platform/dos/params.h"
 #include "platform/ui/application.h"
+#include "platform/ui/display.h"
 #include "resources/resources.h"
 #include "shell/main.h"
 
@@ -35,8 +37,10 @@ int main(int argc, char** argv) {
 
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  QApplication qt(qtArgc, qtArgv);
+  const std::unique_ptr<QApplication> qt = ui::OpenDisplay(qtArgc, qtArgv, "orvcd");
   QApplication::setWindowIcon(QIcon(resources::kIcon));
+  // Lets the desktop match the window with the installed desktop file and its icons.
+  QGuiApplication::setDesktopFileName(ORVCD_APP_ID);
   ui::Application application;
   application.SetTitle(kAppTitle);
   MainForm = application.CreateForm<TMainForm>();

@@ -41,12 +41,25 @@ class TMainForm : public ui::Form {
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;
+  // Tab, Shift+Tab and the arrow keys move the keyboard focus over the shown page's
+  // items; Return, Enter and Space run the focused one.
+  bool focusNextPrevChild(bool next) override;
+  void keyPressEvent(QKeyEvent* event) override;
   // Closing the main window runs FormClose and, unless it keeps the window open, ends
   // the application.
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildLayout();
+  // A pointer movement off the items: the highlight and the keyboard focus go.
+  void PointerMove();
+  // The items of the shown page, from the top of the page down.
+  std::vector<ui::Label*> ShownItems() const;
+  // The item that has the keyboard focus, or nullptr.
+  ui::Label* KeyboardItem() const;
+  void MoveKeyboardFocus(bool forward);
+  // The pointer takes the highlight back: a focused item other than keep loses the focus.
+  void DropKeyboardFocus(const ui::Label* keep);
   void RunCopyCommand(void (*command)(const std::string&), const std::string& MenuKey);
   // A running copy is cancelled first; the program ends once it has stopped.
   void LaunchSetup(const std::string& dir);

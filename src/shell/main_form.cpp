@@ -63,14 +63,15 @@ void TMainForm::BuildLayout() {
   Image1->setObjectName("Image1");
   Image1->move(layout::kImageLeft, layout::kImageTop);
   Image1->SetPicture(QPixmap(resources::kPicture));
-  Image1->OnMouseMove = [this](ui::Image*) { MouseMove(); };
+  Image1->setAccessibleName("ORV");
+  Image1->OnMouseMove = [this](ui::Image*) { PointerMove(); };
 
   Notebook1 = new ui::Notebook(this);
   Notebook1->setObjectName("Notebook1");
   Notebook1->setGeometry(layout::kClientWidth - layout::kNotebookWidth, 0, layout::kNotebookWidth,
                          layout::kClientHeight);
   Notebook1->SetColor(kBlack);
-  Notebook1->OnMouseMove = [this](ui::Notebook*) { MouseMove(); };
+  Notebook1->OnMouseMove = [this](ui::Notebook*) { PointerMove(); };
 
   for (const layout::PageLayout& pageLayout : layout::kPages) {
     ui::Page* page = Notebook1->AddPage(pageLayout.caption);
@@ -80,8 +81,13 @@ void TMainForm::BuildLayout() {
       ui::Label* front = MakeLabel(page, row, row.front, row.left, row.top, kWhite);
       labels_[shadow->objectName().toStdString()] = shadow;
       labels_[front->objectName().toStdString()] = front;
+      shadow->SetAccess(ui::Label::Access::Hidden);
       if (row.kind != layout::Kind::Item) continue;
-      front->OnMouseMove = [this](ui::Label* sender) { LabelMouseMove(sender); };
+      front->SetAccess(ui::Label::Access::Button);
+      front->OnMouseMove = [this](ui::Label* sender) {
+        DropKeyboardFocus(sender);
+        LabelMouseMove(sender);
+      };
       front->OnClick = [this](ui::Label* sender) { LabelClick(sender); };
       items_.push_back(front);
     }
@@ -96,7 +102,7 @@ ui::Label* TMainForm::FindLabel(const std::string& name) const {
 
 void TMainForm::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
-  ui::App().Guard([this] { MouseMove(); });
+  ui::App().Guard([this] { PointerMove(); });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

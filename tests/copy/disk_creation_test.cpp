@@ -222,7 +222,7 @@ TEST_F(DiskCreationTest, AFloppyDriveThatIsTheDiskFolderOrLiesInItLeavesTheCdAsI
 
 TEST_F(DiskCreationTest, FullFloppyEndsWithDiskFullAndNoReport) {
   fs::create_directories(Floppy(1));
-  fs::create_symlink("/dev/full", Floppy(1) / "ORV22.001");
+  drives.MakeFull(Floppy(1) / "ORV22.001");
   const int openBefore = test::OpenFileCount();
 
   Run(kVersion224.key);

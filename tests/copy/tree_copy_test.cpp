@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](test::TempDrives& d) { test::SetDosAttrib(d.Write('T', "SUB\\F.TXT", "old"), 0x21); },
                     dos::kAccessDenied},
         FailureCase{"DestinationFull",
-                    [](test::TempDrives& d) { fs::create_symlink("/dev/full", d.Host('T', "SUB\\F.TXT")); },
+                    [](test::TempDrives& d) { d.MakeFull(d.Host('T', "SUB\\F.TXT")); },
                     dos::kDiskFull},
         FailureCase{"SourceGoneBeforeItsTurn", [](test::TempDrives&) {}, dos::kFileNotFound},
         FailureCase{"DestinationFolderIsAFile",

@@ -4,9 +4,15 @@
 #include <QStandardPaths>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/recording_program.h"
 #include "support/temp_drives.h"
@@ -58,6 +64,78 @@ TEST(OrvcdOptions, AnUnknownOptionPrintsTheUsageToStderrAndEndsWithTwo) {
   EXPECT_EQ(bad.out, "");
   EXPECT_NE(bad.err.find("--frobnicate"), std::string::npos) << bad.err;
   EXPECT_NE(bad.err.find("Usage: orvcd "), std::string::npos) << bad.err;
+}
+
+TEST(OrvcdOptions, ShortOptionsPrintAsTheLongOnesDo) {
+  const Finished help = RunProgram(ORVCD_BINARY, {"--help"});
+  for (const char* option : {"-h", "-?"}) {
+    const Finished shortHelp = RunProgram(ORVCD_BINARY, {option, "E:\\"});
+    EXPECT_EQ(shortHelp.exitCode, 0) << option;
+    EXPECT_EQ(shortHelp.out, help.out) << option;
+  }
+  const Finished version = RunProgram(ORVCD_BINARY, {"-v"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "orvcd 1.0.0\n");
+}
+
+// A display number with no X server behind it.
+QString FreeDisplay() {
+  for (int number = 97;; ++number) {
+    const std::string n = std::to_string(number);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + n) && !std::filesystem::exists("/tmp/.X" + n + "-lock")) {
+      return ":" + QString::number(number);
+    }
+  }
+}
+
+// The options a text names: "-h", "--drive" and the like, roff's escapes taken off.
+std::set<std::string> OptionsIn(std::string text) {
+  for (const char* escape : {"\\fB", "\\fI", "\\fR", "\\fP", "\\&"}) {
+    for (std::size_t at; (at = text.find(escape)) != std::string::npos;) text.erase(at, std::string(escape).size());
+  }
+  for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
+  std::set<std::string> options;
+  const std::regex option(R"((^|[^\w-])(--?[a-z?][a-z-]*))");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+    options.insert((*it)[2]);
+  }
+  return options;
+}
+
+TEST(OrvcdManual, ThePageDocumentsTheOptionsOfHelp) {
+  const Finished help = RunProgram(ORVCD_BINARY, {"--help"});
+  std::ifstream page(ORVCD_MANUAL_PAGE);
+  ASSERT_TRUE(page.is_open());
+  const std::string roff((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  const std::set<std::string> options = OptionsIn(help.out);
+  EXPECT_TRUE(options.contains("--drive") && options.contains("-?")) << "the options are found";
+  EXPECT_EQ(OptionsIn(roff), options);
+}
+
+struct DisplayCase {
+  const char* name;
+  std::vector<std::pair<QString, QString>> env;  // set after every display variable is removed
+  const char* says;
+};
+
+TEST(OrvcdDisplay, WithoutADisplayItSaysSoAndEndsWithOne) {
+  const DisplayCase cases[] = {
+      {"nothing set", {}, "orvcd: no display could be opened: DISPLAY or WAYLAND_DISPLAY must be set\n"},
+      {"X11 named, no server", {{"DISPLAY", FreeDisplay()}, {"QT_QPA_PLATFORM", "xcb"}},
+       "orvcd: no display could be opened at DISPLAY=:"},
+  };
+  for (const DisplayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+    for (const auto& [name, value] : c.env) env.insert(name, value);
+    const Finished run = RunProgram(ORVCD_BINARY, {"--cd", "/"}, env);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.starts_with(c.says)) << run.err;
+    EXPECT_NE(run.err.find("DISPLAY or WAYLAND_DISPLAY must"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 // An X server of its own on a free display, for as long as it lives.
@@ -190,6 +268,19 @@ TEST_F(OrvcdWindow, ExitEndsWithZero) {
   const Finished menu = RunToEnd(menu_);
   EXPECT_EQ(menu.exitCode, 0) << menu.err;
   EXPECT_FALSE(std::filesystem::exists(report_));
+}
+
+TEST_F(OrvcdWindow, TheKeyboardAloneStartsASetupProgram) {
+  AddProducts(true);
+  Start();
+  const Window menu = FindWindow(*display_, "ORV CD");
+  display_->XDoTool({"windowfocus", "--sync", menu.id});
+  // "Install 3.1" is the first item of the page "Everything": Shift+Tab wraps round to
+  // the last, Tab back to the first.
+  display_->XDoTool({"key", "shift+Tab", "Tab", "Return"});
+  const Finished ended = RunToEnd(menu_);
+  EXPECT_EQ(ended.exitCode, 0) << ended.err;
+  EXPECT_EQ(test::WaitForReport(report_), (cd_ / "ORV3/DISK1").string() + "\n");
 }
 
 TEST_F(OrvcdWindow, ACdWithoutProductsShowsTheBoxAndEndsWithZero) {

@@ -302,7 +302,7 @@ TEST_F(ManualCopyTest, AFullTargetEndsTheCommandWithDiskFullAndReleasesEverythin
   test::SetHostTime(first, 2002, 2, 2, 2, 2, 2);
   WriteManual("ORV3", "B.PDF", "b");
   WriteManual("ORV3", "C.PDF", "c");
-  fs::create_symlink("/dev/full", drives.Host('C', "TARGET/B.PDF"));
+  drives.MakeFull(drives.Host('C', "TARGET/B.PDF"));
   const std::ptrdiff_t filesBefore = OpenFiles();
   RunInto("COPY3.1MANUAL", "C:\\TARGET");
   EXPECT_EQ(boxes.Log(), std::vector<std::string>{"box ORV CD|Disk full.|0x10"});
@@ -340,8 +340,8 @@ TEST_F(ManualCopyTest, WithoutDriveCTheChooserNeverShowsAndTheErrorBoxReportsIt)
 TEST_F(ManualCopyTest, TheManualsOwnFolderAsTargetLeavesEveryFileAsItIs) {
   WriteManual("ORV3", "A.PDF", "first file");
   WriteManual("ORV3", "B.PDF", std::string(5000, 'b'));
-  fs::create_directory_symlink(drives.Host('D', "ORV3/MANUAL"), drives.Host('C', "LINKED"));
-  for (const char* target : {"D:\\ORV3\\MANUAL", "C:\\LINKED"}) {
+  drives.MapTo('E', drives.Host('D'));
+  for (const char* target : {"D:\\ORV3\\MANUAL", "E:\\ORV3\\MANUAL"}) {
     test::ScriptedUi caseBoxes;
     RunInto("COPY3.1MANUAL", target);
     EXPECT_EQ(test::ReadHostFile(drives.Host('D', "ORV3/MANUAL/A.PDF")), "first file") << target;

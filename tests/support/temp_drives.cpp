@@ -11,6 +11,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/dos/host_folder_drive.h"
+#include "support/full_files_drive.h"
+
 namespace test {
 namespace {
 
@@ -47,7 +50,22 @@ std::filesystem::path TempDrives::Map(char letter, bool readOnly) {
 }
 
 void TempDrives::MapTo(char letter, const std::filesystem::path& folder, bool readOnly) {
-  dos::Drives().Map(letter, folder.string(), readOnly);
+  if (fullFiles_->empty()) {
+    dos::Drives().Map(letter, folder.string(), readOnly);
+    return;
+  }
+  auto drive = std::make_shared<dos::HostFolderDrive>(folder.string(), readOnly);
+  dos::Drives().Map(letter, std::make_shared<FullFilesDrive>(std::move(drive), fullFiles_), folder.string());
+}
+
+void TempDrives::MakeFull(const std::filesystem::path& hostFile) {
+  fullFiles_->insert(hostFile.string());
+  for (char letter : dos::Drives().Letters()) {
+    const dos::DriveMapping mapping = *dos::Drives().Find(letter);
+    const std::string dir = dos::Drives().CurrentDir(letter);
+    MapTo(letter, mapping.hostRoot, mapping.readOnly);
+    dos::Drives().SetCurrentDir(letter, dir);
+  }
 }
 
 std::filesystem::path TempDrives::Host(char letter, std::string_view relative) const {

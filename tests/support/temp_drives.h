@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "platform/dos/drives.h"
@@ -33,9 +36,14 @@ class TempDrives {
   // Makes a drive and its directory current, as ChDir would.
   void SetCurrent(char letter, std::string dir = "\\");
 
+  // From now on the host file at this path takes no byte written to it through a drive,
+  // as on a full medium: for drives mapped before and after.
+  void MakeFull(const std::filesystem::path& hostFile);
+
  private:
   std::filesystem::path root_;
   dos::DriveTable saved_;
+  std::shared_ptr<std::set<std::string>> fullFiles_ = std::make_shared<std::set<std::string>>();
 };
 
 // Writes the user.DOSATTRIB attribute ("0x%x") of a host file.

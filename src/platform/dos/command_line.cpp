@@ -1,15 +1,27 @@
 #include "platform/dos/command_line.h"
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <optional>
 #include <utility>
 
+#include "platform/dos/drive_factory.h"
 #include "platform/dos/host.h"
 
 namespace dos {
 namespace {
 
-bool TakesValue(const std::string& option) { return option == "--drive" || option == "--cd"; }
+bool TakesValue(const std::string& option) {
+  return option == "--drive" || option == "--cd" || option == "--floppies";
+}
+
+// As the launcher reads its arguments: blanks and control characters do not count.
+bool NamesCdRoot(const std::string& arg) {
+  std::string squeezed;
+  std::ranges::copy_if(arg, std::back_inserter(squeezed), [](unsigned char c) { return c > ' '; });
+  return squeezed.find(":\\") != std::string::npos;
+}
 
 // "X=PATH" of --drive.
 bool ParseDriveValue(const std::string& value, char& letter, std::string& path) {
@@ -26,6 +38,15 @@ CommandLine UsageError(std::string error) {
   return result;
 }
 
+// The drive a mapping option names, or the usage error that says why there is none.
+std::shared_ptr<Drive> OpenMapping(const std::string& option, const std::string& path, bool readOnly,
+                                   std::string& error, WhenMissing missing = WhenMissing::Refuse) {
+  std::string why;
+  std::shared_ptr<Drive> drive = OpenDrive(path, readOnly, why, missing);
+  if (!drive) error = "option " + option + ": " + path + " " + why;
+  return drive;
+}
+
 char FreeLetterFrom(const DriveTable& table, char first) {
   for (char letter = first; letter <= 'Z'; ++letter) {
     if (table.Find(letter) == nullptr) return letter;
@@ -39,10 +60,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
                              const std::string& home) {
   CommandLine result;
   std::optional<std::string> cd;
+  std::string error;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (optionsEnded || !arg.starts_with("--")) {
+    const bool launchers = optionsEnded || NamesCdRoot(arg);
+    if (!launchers && (arg == "-h" || arg == "-?")) return CommandLine{CommandLine::Action::Help, {}, {}, {}};
+    if (!launchers && arg == "-v") return CommandLine{CommandLine::Action::Version, {}, {}, {}};
+    if (launchers || !arg.starts_with("--")) {
       result.arguments.push_back(arg);
       continue;
     }
@@ -68,17 +93,30 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
       cd = host::CanonicalFolder(value, hostCwd);
       continue;
     }
+    if (option == "--floppies") {
+      const std::string folder = host::CanonicalFolder(value, hostCwd);
+      std::string why;
+      std::shared_ptr<Drive> drive = OpenFloppyFolder(folder, why);
+      if (!drive) return UsageError("option --floppies: " + folder + " " + why);
+      result.drives.Map('A', std::move(drive), folder);
+      continue;
+    }
     char letter = 0;
     std::string path;
     if (!ParseDriveValue(value, letter, path)) return UsageError("option --drive expects X=PATH, not " + value);
-    result.drives.Map(letter, host::CanonicalFolder(path, hostCwd));
+    const std::string folder = host::CanonicalFolder(path, hostCwd);
+    std::shared_ptr<Drive> drive = OpenMapping(option, folder, false, error, WhenMissing::NewFloppy);
+    if (!drive) return UsageError(error);
+    result.drives.Map(letter, std::move(drive), folder);
   }
 
   char cdLetter = 0;
   if (cd) {
+    std::shared_ptr<Drive> drive = OpenMapping("--cd", *cd, true, error);
+    if (!drive) return UsageError(error);
     cdLetter = FreeLetterFrom(result.drives, 'D');
     if (cdLetter == 0) return UsageError("no drive letter is free for --cd");
-    result.drives.Map(cdLetter, *cd, true);
+    result.drives.Map(cdLetter, std::move(drive), *cd);
   }
   if (result.drives.Find('C') == nullptr) result.drives.Map('C', host::CanonicalFolder(home, hostCwd));
   if (result.drives.Find('Z') == nullptr) result.drives.Map('Z', "/");
@@ -92,18 +130,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
 
 std::string UsageText(const std::string& program) {
   return "Usage: " + program +
-         " [--drive X=PATH]... [--cd PATH] [ARGUMENT]...\n"
+         " [--drive X=PATH]... [--cd PATH] [--floppies DIR] [ARGUMENT]...\n"
          "The launcher menu of the ORV software CD.\n"
          "\n"
-         "  --drive X=PATH  map drive X: to the folder PATH (repeatable; the last one for a\n"
-         "                  letter wins)\n"
-         "  --cd PATH       map PATH read-only as the CD, drive D: or the first free letter\n"
-         "                  after it, and start in its root\n"
-         "  --help          show this help and exit\n"
-         "  --version       show the version and exit\n"
+         "  --drive X=PATH  map drive X: to the folder, CD image or floppy image PATH\n"
+         "                  (repeatable; the last one for a letter wins); a missing PATH\n"
+         "                  in an existing folder becomes a new blank floppy image\n"
+         "  --cd PATH       map the folder or CD image PATH read-only as the CD, drive D:\n"
+         "                  or the first free letter after it, and start in its root\n"
+         "  --floppies DIR  make A: a floppy drive with a stack of blank disks, each\n"
+         "                  written disk an image in DIR\n"
+         "  -h, -?, --help  show this help and exit\n"
+         "  -v, --version   show the version and exit\n"
          "\n"
          "Unless mapped, C: is your home folder and Z: is /. An ARGUMENT that holds \":\\\"\n"
-         "names the root of the CD, for example D:\\.\n";
+         "names the root of the CD, for example 'D:\\', whatever else it holds.\n";
 }
 
 }  // namespace dos

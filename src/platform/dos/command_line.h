@@ -11,8 +11,12 @@ namespace dos {
 //   --drive X=PATH   map drive X to the host folder PATH (repeatable, last one wins)
 //   --cd PATH        map PATH read-only as D: (or the first free letter after D:) and
 //                    start in its root
-//   --help, --version
-// Every other argument, "-x" and "/x" included, is kept in order for the launcher.
+//   --floppies DIR   map A: to a stack of blank floppies whose disks are images in DIR
+//   -h, -?, --help   print the usage
+//   -v, --version    print the version
+// A PATH that is neither an existing folder nor an image file a drive reads is a usage
+// error. An argument that holds ":\" is always the launcher's; so is every other
+// argument, "-x" and "/x" included. They are kept in order.
 struct CommandLine {
   enum class Action { Run, Help, Version, UsageError };
   Action action = Action::Run;

@@ -1,48 +1,44 @@
 #include "platform/dos/directories.h"
 
-#include "platform/dos/dos_error.h"
-#include "platform/dos/drives.h"
 #include "platform/dos/names.h"
 #include "platform/dos/resolver.h"
 
 namespace dos {
 namespace {
 
-constexpr int kCurrentDirectory = 16;
-
 bool IsCurrentDir(const detail::Resolved& folder) {
   std::string dir;
-  for (const std::string& name : folder.dosNames) dir += "\\" + name;
-  return Drives().CurrentDir(folder.drive->letter) == dir;
+  for (const std::string& name : folder.lookup.dosNames) dir += "\\" + name;
+  return Drives().CurrentDir(folder.letter) == dir;
 }
 
 }  // namespace
 
-int MkDir(const std::string& path) {
+ErrorCode MkDir(const std::string& path) {
   detail::Resolved entry;
-  if (const int code = detail::Resolve(path, entry); code != kOk) return detail::Fail(code);
-  if (entry.exists) return detail::Fail(entry.info.isDirectory ? kAlreadyExists : kAccessDenied);
-  if (entry.drive->readOnly) return detail::Fail(kAccessDenied);
-  if (!IsValidShortName(UpperCase(entry.lastName))) return detail::Fail(kPathNotFound);
-  return detail::Fail(detail::DosCode(host::MakeFolder(entry.hostPath), kGeneralFailure, true));
+  if (const ErrorCode code = detail::Resolve(path, entry); code != kOk) return detail::Fail(code);
+  if (entry.Exists()) return detail::Fail(entry.IsDirectory() ? kAlreadyExists : kAccessDenied);
+  if (entry.readOnlyDrive || entry.lookup.blocked) return detail::Fail(kAccessDenied);
+  if (!IsValidShortName(UpperCase(entry.LastName()))) return detail::Fail(kPathNotFound);
+  return detail::Fail(entry.drive->MakeDir(entry.path));
 }
 
-int RmDir(const std::string& path) {
+ErrorCode RmDir(const std::string& path) {
   detail::Resolved entry;
-  if (const int code = detail::Resolve(path, entry); code != kOk) return detail::Fail(code);
-  if (!entry.exists || !entry.info.isDirectory) return detail::Fail(kPathNotFound);
-  if (entry.IsRoot() || entry.drive->readOnly) return detail::Fail(kAccessDenied);
+  if (const ErrorCode code = detail::Resolve(path, entry); code != kOk) return detail::Fail(code);
+  if (!entry.IsDirectory()) return detail::Fail(kPathNotFound);
+  if (entry.IsRoot() || entry.readOnlyDrive) return detail::Fail(kAccessDenied);
   // Removing what a drive stands in would leave its current directory nowhere.
   if (IsCurrentDir(entry)) return detail::Fail(kCurrentDirectory);
-  return detail::Fail(detail::DosCode(host::RemoveFolder(entry.hostPath), kGeneralFailure, true));
+  return detail::Fail(entry.drive->RemoveDir(entry.path));
 }
 
-int Erase(const std::string& path) {
+ErrorCode Erase(const std::string& path) {
   detail::Resolved entry;
-  if (const int code = detail::Resolve(path, entry); code != kOk) return detail::Fail(code);
-  if (!entry.exists) return detail::Fail(kFileNotFound);
-  if (entry.info.isDirectory || entry.drive->readOnly || detail::IsReadOnly(entry)) return detail::Fail(kAccessDenied);
-  return detail::Fail(detail::DosCode(host::RemoveFile(entry.hostPath), kGeneralFailure));
+  if (const ErrorCode code = detail::Resolve(path, entry); code != kOk) return detail::Fail(code);
+  if (!entry.Exists()) return detail::Fail(kFileNotFound);
+  if (entry.IsDirectory() || entry.readOnlyDrive || entry.IsReadOnly()) return detail::Fail(kAccessDenied);
+  return detail::Fail(entry.drive->Erase(entry.path));
 }
 
 }  // namespace dos

@@ -4,7 +4,7 @@
 
 namespace dos {
 namespace {
-int pending = 0;
+ErrorCode pending = kOk;
 }
 
 std::string IoErrorText(int code) {
@@ -35,12 +35,12 @@ IoError::IoError(int code) : std::runtime_error(IoErrorText(code)), code_(code) 
 void Check(int code) {
   if (code == 0) return;
   // The error travels as the exception from here on.
-  pending = 0;
+  pending = kOk;
   throw IoError(code);
 }
 
-int IOResult() { return std::exchange(pending, 0); }
+ErrorCode IOResult() { return std::exchange(pending, kOk); }
 
-void SetPendingIoResult(int code) { pending = code; }
+void SetPendingIoResult(ErrorCode code) { pending = code; }
 
 }  // namespace dos

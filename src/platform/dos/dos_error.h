@@ -5,7 +5,9 @@
 
 namespace dos {
 
-// DOS error numbers as the DOS services report them.
+// A caller learns of a failure three ways: every call returns its ErrorCode (0 or the positive DOS code);
+// a failing File, MkDir, RmDir, Erase or ChDir call also leaves it as the pending I/O result (IOResult),
+// finds and stamps do not; only Check raises a code as the IoError exception.
 enum ErrorCode : int {
   kOk = 0,
   kFileNotFound = 2,
@@ -14,12 +16,14 @@ enum ErrorCode : int {
   kAccessDenied = 5,
   kInvalidHandle = 6,
   kInvalidDrive = 15,
+  kCurrentDirectory = 16,
   kNoMoreFiles = 18,
   kWriteFault = 29,
   kReadFault = 30,
   kGeneralFailure = 31,
   kReadBeyondEof = 100,
   kDiskFull = 101,
+  kFileNotOpen = 103,
   kInvalidNumericInput = 106,
   kAlreadyExists = 183,
 };
@@ -42,7 +46,7 @@ void Check(int code);
 
 // The pending I/O result: every failing operation of this layer leaves its code here;
 // reading it clears it.
-int IOResult();
-void SetPendingIoResult(int code);
+ErrorCode IOResult();
+void SetPendingIoResult(ErrorCode code);
 
 }  // namespace dos

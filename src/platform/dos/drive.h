@@ -31,6 +31,7 @@ struct DirEntry {
   std::uint32_t stamp = 0; // DOS packed local date (high word) and time (low word)
   EntryId id;
   bool hostExecutable = false;  // a host file that its owner may execute
+  bool special = false;  // neither a file nor a folder (a FIFO, device or socket): never listed, never opened
 };
 
 // A path below a drive's root: the components as given, "." and ".." already applied.
@@ -39,6 +40,8 @@ using DosNames = std::vector<std::string>;
 // What a walk of a path found.
 struct Lookup {
   bool exists = false;  // the last component exists (a root always does)
+  bool blocked = false; // the last component is there but must not be followed (a link that leaves
+                        // the drive or leads back onto its own way): absent, yet no create goes through it
   DirEntry entry;       // when it exists
   DosNames dosNames;    // the DOS names of the components found, in order
 };

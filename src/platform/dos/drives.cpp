@@ -4,8 +4,7 @@
 #include <cctype>
 #include <utility>
 
-#include "platform/dos/dos_error.h"
-#include "platform/dos/names.h"
+#include "platform/dos/host_folder_drive.h"
 #include "platform/dos/resolver.h"
 
 namespace dos {
@@ -55,22 +54,21 @@ bool HasDrivePrefix(const std::string& path) {
 }
 
 // The DOS name of each host folder below a drive's root, as a find would show it.
-std::vector<std::string> DosComponents(const std::string& root, const std::string& rest) {
+std::vector<std::string> DosComponents(Drive& drive, const std::string& rest) {
   std::vector<std::string> dosNames;
-  std::string folder = root;
   std::size_t start = 0;
   while (start < rest.size()) {
     const std::size_t end = std::min(rest.find('/', start), rest.size());
     const std::string hostName = rest.substr(start, end - start);
     start = end + 1;
     if (hostName.empty()) continue;
-    std::vector<std::string> names;
-    if (host::ListFolder(folder, names) != host::Error::None) break;
-    std::sort(names.begin(), names.end());
-    const auto found = std::lower_bound(names.begin(), names.end(), hostName);
-    if (found == names.end() || *found != hostName) break;
-    dosNames.push_back(ShortNames(names)[static_cast<std::size_t>(found - names.begin())]);
-    folder = detail::JoinHost(folder, hostName);
+    std::vector<DirEntry> entries;
+    if (drive.List(dosNames, entries) != kOk) break;
+    const auto found = std::find_if(entries.begin(), entries.end(), [&](const DirEntry& entry) {
+      return entry.longName == hostName && (entry.attr & faDirectory) != 0;
+    });
+    if (found == entries.end()) break;
+    dosNames.push_back(found->dosName);
   }
   return dosNames;
 }
@@ -80,7 +78,15 @@ std::vector<std::string> DosComponents(const std::string& root, const std::strin
 void DriveTable::Map(char letter, std::string hostRoot, bool readOnly) {
   const int index = IndexOf(letter);
   if (index < 0) return;
-  drives_[index] = Entry{{static_cast<char>('A' + index), std::move(hostRoot), readOnly}, "\\"};
+  auto drive = std::make_shared<HostFolderDrive>(hostRoot, readOnly);
+  drives_[index] = Entry{{static_cast<char>('A' + index), std::move(hostRoot), readOnly, std::move(drive)}, "\\"};
+}
+
+void DriveTable::Map(char letter, std::shared_ptr<Drive> drive, std::string hostPath) {
+  const int index = IndexOf(letter);
+  if (index < 0 || !drive) return;
+  const bool readOnly = drive->ReadOnly();
+  drives_[index] = Entry{{static_cast<char>('A' + index), std::move(hostPath), readOnly, std::move(drive)}, "\\"};
 }
 
 void DriveTable::Unmap(char letter) {
@@ -116,16 +122,21 @@ DriveTable InstallDrives(DriveTable table) { return std::exchange(Table(), std::
 
 bool SetCurrentFromHost(DriveTable& table, const std::string& hostFolder) {
   const DriveMapping* best = nullptr;
+  std::string bestRoot;
   for (char letter : table.Letters()) {
     const DriveMapping* drive = table.Find(letter);
-    const std::string& root = drive->hostRoot;
+    const std::string root = drive->drive->HostPath({});
+    if (root.empty()) continue;
     const bool holds = hostFolder == root || root == "/" || hostFolder.starts_with(root + "/");
-    if (holds && (best == nullptr || root.size() > best->hostRoot.size())) best = drive;
+    if (holds && (best == nullptr || root.size() > bestRoot.size())) {
+      best = drive;
+      bestRoot = root;
+    }
   }
   if (best == nullptr) return false;
-  const std::string rest = hostFolder.substr(std::min(best->hostRoot.size(), hostFolder.size()));
+  const std::string rest = hostFolder.substr(std::min(bestRoot.size(), hostFolder.size()));
   table.SetCurrentDrive(best->letter);
-  table.SetCurrentDir(best->letter, DirText(DosComponents(best->hostRoot, rest)));
+  table.SetCurrentDir(best->letter, DirText(DosComponents(*best->drive, rest)));
   return true;
 }
 
@@ -133,7 +144,7 @@ std::string DosPath::ToString() const {
   return std::string(1, drive) + ":" + DirText(components);
 }
 
-int MakeAbsolute(const std::string& path, DosPath& out) {
+ErrorCode MakeAbsolute(const std::string& path, DosPath& out) {
   const DriveTable& table = Drives();
   std::string rest = path;
   out = DosPath();
@@ -154,17 +165,17 @@ std::string GetDir(int drive) {
   return std::string(1, letter) + ":" + table.CurrentDir(letter);
 }
 
-int ChDir(const std::string& path) {
+ErrorCode ChDir(const std::string& path) {
   DosPath target;
-  if (const int code = MakeAbsolute(path, target); code != kOk) return detail::Fail(code);
+  if (const ErrorCode code = MakeAbsolute(path, target); code != kOk) return detail::Fail(code);
   DriveTable& table = Drives();
   table.SetCurrentDrive(target.drive);
   if (HasDrivePrefix(path) && path.size() == 2) return kOk;
   detail::Resolved folder;
-  int code = detail::Resolve(target, folder);
-  if (code == kOk && (!folder.exists || !folder.info.isDirectory)) code = kPathNotFound;
+  ErrorCode code = detail::Resolve(target, folder);
+  if (code == kOk && !folder.IsDirectory()) code = kPathNotFound;
   if (code != kOk) return detail::Fail(code);
-  table.SetCurrentDir(target.drive, DirText(folder.dosNames));
+  table.SetCurrentDir(target.drive, DirText(folder.lookup.dosNames));
   return kOk;
 }
 

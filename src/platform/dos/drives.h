@@ -1,24 +1,32 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_error.h"
+#include "platform/dos/drive.h"
+
 namespace dos {
 
-// One mapped drive letter: a host folder that DOS paths of that letter live in.
+// One mapped drive letter and the drive that DOS paths of that letter live on.
 struct DriveMapping {
   char letter = 'C';      // upper case
-  std::string hostRoot;   // absolute host path, no trailing slash except "/"
+  std::string hostRoot;   // the host path it was mapped from: a folder (no trailing slash except "/") or an image
   bool readOnly = false;  // refuses every write, create, mkdir, erase and stamp change (code 5)
+  std::shared_ptr<Drive> drive;
 };
 
 // The drive letters with their host folders, current drive and per-drive current
 // directories. Built at start from the command line, or in code by tests.
 class DriveTable {
  public:
-  // Maps (or re-maps) a letter; its current directory becomes the root.
+  // Maps (or re-maps) a letter to a host folder; its current directory becomes the root.
   void Map(char letter, std::string hostRoot, bool readOnly = false);
+  // Maps (or re-maps) a letter to a drive of any kind, read-only when the drive is;
+  // hostPath is what it was made from.
+  void Map(char letter, std::shared_ptr<Drive> drive, std::string hostPath = {});
   void Unmap(char letter);
   const DriveMapping* Find(char letter) const;  // nullptr when not mapped
   std::vector<char> Letters() const;            // mapped letters, A..Z
@@ -47,7 +55,7 @@ DriveTable InstallDrives(DriveTable table);
 
 // Makes the drive that holds a host folder current (longest root wins) and sets that
 // drive's current directory to the rest of the folder in DOS form. False when no
-// mapped drive holds it.
+// mapped drive holds it; image drives hold no host folder.
 bool SetCurrentFromHost(DriveTable& table, const std::string& hostFolder);
 
 // A DOS path made absolute against the current drive and directory: drive letter and
@@ -62,7 +70,7 @@ struct DosPath {
 
 // Parses "X:\A\B", "X:A", "\A", "A\B", "X:" ... against the current state.
 // Returns the DOS code 15 for a letter that is not mapped.
-int MakeAbsolute(const std::string& path, DosPath& out);
+ErrorCode MakeAbsolute(const std::string& path, DosPath& out);
 
 // GetDir: the current directory of a drive as "D:\ORV3" ("D:\" at a root).
 // drive 0 = the current drive, 1 = A, 2 = B, ...; an unmapped drive gives its root.
@@ -70,6 +78,6 @@ std::string GetDir(int drive = 0);
 
 // ChDir: "D:\ORV3\DISK1" first makes D: current, then changes its directory; "E:" alone
 // only changes the drive. 0, or 15 (drive not mapped), 3 (no such directory).
-[[nodiscard]] int ChDir(const std::string& path);
+[[nodiscard]] ErrorCode ChDir(const std::string& path);
 
 }  // namespace dos

@@ -1,109 +1,103 @@
 #include "platform/dos/file.h"
 
-#include "platform/dos/dos_error.h"
 #include "platform/dos/names.h"
 #include "platform/dos/resolver.h"
-#include "platform/dos/stamp.h"
 
 namespace dos {
 namespace {
 
-constexpr int kFileNotOpen = 103;
-
-int OpenFlags(FileMode mode) {
+OpenMode DriveMode(FileMode mode) {
   switch (mode) {
     case FileMode::ReadOnly:
-      return host::kRead;
+      return OpenMode::Read;
     case FileMode::WriteOnly:
-      return host::kWrite;
+      return OpenMode::Write;
     case FileMode::ReadWrite:
       break;
   }
-  return host::kRead | host::kWrite;
+  return OpenMode::ReadWrite;
 }
 
 }  // namespace
 
-File::~File() {
-  if (IsOpen()) (void)host::CloseFile(handle_);
-}
+File::~File() = default;
 
-int File::Reset(FileMode mode, unsigned recSize) {
-  if (IsOpen()) (void)host::CloseFile(handle_);
+ErrorCode File::Reset(FileMode mode, unsigned recSize) {
+  file_.reset();
   detail::Resolved entry;
-  if (const int code = detail::Resolve(name_, entry); code != kOk) return detail::Fail(code);
-  if (!entry.exists) return detail::Fail(kFileNotFound);
+  if (const ErrorCode code = detail::Resolve(name_, entry); code != kOk) return detail::Fail(code);
   const bool writing = mode != FileMode::ReadOnly;
-  if (entry.info.isDirectory || (writing && (entry.drive->readOnly || detail::IsReadOnly(entry)))) {
-    return detail::Fail(kAccessDenied);
-  }
-  if (const host::Error error = host::OpenFile(entry.hostPath, OpenFlags(mode), handle_); error != host::Error::None) {
-    return detail::Fail(detail::DosCode(error, kGeneralFailure));
+  if (!entry.Exists()) return detail::Fail(writing && entry.lookup.blocked ? kAccessDenied : kFileNotFound);
+  const bool refused = entry.IsDirectory() || entry.lookup.entry.special;
+  if (refused || (writing && (entry.readOnlyDrive || entry.IsReadOnly()))) return detail::Fail(kAccessDenied);
+  if (const ErrorCode code = entry.drive->Open(entry.path, DriveMode(mode), file_); code != kOk) {
+    file_.reset();
+    return detail::Fail(code);
   }
   recSize_ = recSize == 0 ? 128 : recSize;
-  readOnlyDrive_ = entry.drive->readOnly;
+  readOnlyDrive_ = entry.readOnlyDrive;
   return kOk;
 }
 
-int File::Rewrite(unsigned recSize) {
-  if (IsOpen()) (void)host::CloseFile(handle_);
+ErrorCode File::Rewrite(unsigned recSize) {
+  file_.reset();
   detail::Resolved entry;
-  if (const int code = detail::Resolve(name_, entry); code != kOk) return detail::Fail(code);
-  if (entry.IsRoot() || entry.drive->readOnly) return detail::Fail(kAccessDenied);
-  if (entry.exists && (entry.info.isDirectory || detail::IsReadOnly(entry))) return detail::Fail(kAccessDenied);
-  if (!entry.exists && !IsValidShortName(UpperCase(entry.lastName))) return detail::Fail(kPathNotFound);
-  const host::Error error = host::OpenFile(entry.hostPath, host::kRead | host::kWrite | host::kCreateTruncate, handle_);
-  if (error != host::Error::None) return detail::Fail(detail::DosCode(error, kGeneralFailure, true));
-  // A file made anew is a plain file, whatever the one it replaced was.
-  if (entry.exists) (void)host::ClearDosAttrib(entry.hostPath);
+  if (const ErrorCode code = detail::Resolve(name_, entry); code != kOk) return detail::Fail(code);
+  if (entry.IsRoot() || entry.readOnlyDrive || entry.lookup.blocked) return detail::Fail(kAccessDenied);
+  if (entry.Exists() && (entry.IsDirectory() || entry.lookup.entry.special || entry.IsReadOnly())) {
+    return detail::Fail(kAccessDenied);
+  }
+  if (!entry.Exists() && !IsValidShortName(UpperCase(entry.LastName()))) return detail::Fail(kPathNotFound);
+  if (const ErrorCode code = entry.drive->Create(entry.path, file_); code != kOk) {
+    file_.reset();
+    return detail::Fail(code);
+  }
   recSize_ = recSize == 0 ? 128 : recSize;
   readOnlyDrive_ = false;
   return kOk;
 }
 
-int File::BlockRead(void* buffer, unsigned count, unsigned& result) {
+ErrorCode File::BlockRead(void* buffer, unsigned count, unsigned& result) {
   result = 0;
   if (!IsOpen()) return detail::Fail(kFileNotOpen);
   std::size_t done = 0;
-  const host::Error error = host::ReadFile(handle_, buffer, std::size_t{count} * recSize_, done);
+  const ErrorCode code = file_->Read(buffer, std::size_t{count} * recSize_, done);
   result = static_cast<unsigned>(done / recSize_);
-  if (error == host::Error::BadHandle) return detail::Fail(kAccessDenied);
-  return detail::Fail(detail::DosCode(error, kReadFault));
+  return detail::Fail(code);
 }
 
-int File::BlockWrite(const void* buffer, unsigned count, unsigned& result) {
+ErrorCode File::BlockWrite(const void* buffer, unsigned count, unsigned& result) {
   result = 0;
   if (!IsOpen()) return detail::Fail(kFileNotOpen);
   std::size_t done = 0;
-  const host::Error error = host::WriteFile(handle_, buffer, std::size_t{count} * recSize_, done);
+  const ErrorCode code = file_->Write(buffer, std::size_t{count} * recSize_, done);
   result = static_cast<unsigned>(done / recSize_);
-  if (error == host::Error::BadHandle) return detail::Fail(kAccessDenied);
-  return detail::Fail(detail::DosCode(error, kWriteFault));
+  return detail::Fail(code);
 }
 
-int File::Close() {
+ErrorCode File::Close() {
   if (!IsOpen()) return detail::Fail(kFileNotOpen);
-  return detail::Fail(detail::DosCode(host::CloseFile(handle_), kGeneralFailure));
+  const ErrorCode code = file_->Close();
+  file_.reset();
+  return detail::Fail(code);
 }
 
-int GetFTime(const File& file, std::uint32_t& time) {
-  host::Info info;
-  if (!file.IsOpen() || host::HandleInfo(file.handle_, info) != host::Error::None) return kInvalidHandle;
-  time = StampFromUnixTime(info.mtimeSeconds);
+ErrorCode GetFTime(const File& file, std::uint32_t& time) {
+  if (!file.IsOpen() || file.file_->GetStamp(time) != kOk) return kInvalidHandle;
   return kOk;
 }
 
-int SetFTime(File& file, std::uint32_t time) {
+ErrorCode SetFTime(File& file, std::uint32_t time) {
   if (!file.IsOpen()) return kInvalidHandle;
   if (file.readOnlyDrive_) return kAccessDenied;
-  return detail::DosCode(host::SetHandleMtime(file.handle_, UnixTimeFromStamp(time)), kGeneralFailure);
+  return file.file_->SetStamp(time);
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
   detail::Resolved first;
   detail::Resolved second;
-  return detail::Resolve(a, first) == kOk && first.exists && detail::Resolve(b, second) == kOk && second.exists &&
-         first.info.device == second.info.device && first.info.inode == second.info.inode;
+  return detail::Resolve(a, first) == kOk && first.Exists() && detail::Resolve(b, second) == kOk &&
+         second.Exists() && first.lookup.entry.id == second.lookup.entry.id;
 }
 
 }  // namespace dos

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "host.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/drive.h"
 
 namespace dos {
 
@@ -22,35 +24,36 @@ class File {
 
   void Assign(std::string name) { name_ = std::move(name); }
   const std::string& Name() const { return name_; }
-  bool IsOpen() const { return handle_.IsOpen(); }
+  bool IsOpen() const { return file_ != nullptr; }
 
-  // Opens an existing file. A directory, a read-only attribute or drive asked for
-  // writing: 5; a missing file 2; a missing folder on the way 3.
-  [[nodiscard]] int Reset(FileMode mode = FileMode::ReadWrite, unsigned recSize = 128);
+  // Opens an existing file. A directory, anything else that is no regular file, a
+  // read-only attribute or drive asked for writing: 5; a missing file 2; a missing
+  // folder on the way 3.
+  [[nodiscard]] ErrorCode Reset(FileMode mode = FileMode::ReadWrite, unsigned recSize = 128);
   // Creates the file, or cuts an existing one to length 0, open for reading and writing.
-  [[nodiscard]] int Rewrite(unsigned recSize = 128);
+  [[nodiscard]] ErrorCode Rewrite(unsigned recSize = 128);
   // result = whole records done. Fewer than asked is normal at the end of a read; a write
   // that the destination cannot take whole (ENOSPC, EDQUOT, EFBIG) gives 101.
-  [[nodiscard]] int BlockRead(void* buffer, unsigned count, unsigned& result);
-  [[nodiscard]] int BlockWrite(const void* buffer, unsigned count, unsigned& result);
-  [[nodiscard]] int Close();
+  [[nodiscard]] ErrorCode BlockRead(void* buffer, unsigned count, unsigned& result);
+  [[nodiscard]] ErrorCode BlockWrite(const void* buffer, unsigned count, unsigned& result);
+  [[nodiscard]] ErrorCode Close();
 
  private:
-  friend int GetFTime(const File&, std::uint32_t&);
-  friend int SetFTime(File&, std::uint32_t);
+  friend ErrorCode GetFTime(const File&, std::uint32_t&);
+  friend ErrorCode SetFTime(File&, std::uint32_t);
 
   std::string name_;
-  host::FileHandle handle_;
+  std::unique_ptr<DriveFile> file_;
   unsigned recSize_ = 128;
   bool readOnlyDrive_ = false;
 };
 
 // The file's DOS date and time through its open handle; 6 when it is not open. Neither
 // touches the pending I/O result.
-[[nodiscard]] int GetFTime(const File& file, std::uint32_t& time);
-[[nodiscard]] int SetFTime(File& file, std::uint32_t time);
+[[nodiscard]] ErrorCode GetFTime(const File& file, std::uint32_t& time);
+[[nodiscard]] ErrorCode SetFTime(File& file, std::uint32_t time);
 
-// True when both DOS paths name one existing host file.
+// True when both DOS paths name one existing file of one medium.
 bool SameFile(const std::string& a, const std::string& b);
 
 }  // namespace dos

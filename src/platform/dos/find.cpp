@@ -5,7 +5,6 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/names.h"
 #include "platform/dos/resolver.h"
-#include "platform/dos/stamp.h"
 
 namespace dos {
 
@@ -29,23 +28,24 @@ bool MaskAdmits(std::uint8_t mask, std::uint8_t attr) {
   return (special & mask) == special;
 }
 
-SearchRec EntryOf(std::string dosName, std::string hostName, std::uint8_t attr, const host::Info& info) {
-  SearchRec entry;
-  entry.Attr = attr;
-  entry.Time = StampFromUnixTime(info.mtimeSeconds);
-  entry.Size = info.isDirectory ? 0 : static_cast<std::int32_t>(static_cast<std::uint32_t>(info.size));
-  entry.Name = std::move(dosName);
-  entry.LongName = std::move(hostName);
-  return entry;
+SearchRec EntryOf(std::string dosName, std::string longName, std::uint8_t attr, const DirEntry& entry) {
+  SearchRec found;
+  found.Attr = attr;
+  found.Time = entry.stamp;
+  found.Size = static_cast<std::int32_t>(entry.size);
+  found.Name = std::move(dosName);
+  found.LongName = std::move(longName);
+  return found;
 }
 
-// The volume label is named after the drive's folder, in the 8.3 shape DOS shows it.
-std::string VolumeLabel(const DriveMapping& drive) {
+// The drive's label in the 8.3 shape that DOS shows it in; a drive without one is named
+// after its letter.
+std::string VolumeLabel(Drive& drive, char letter) {
   std::string label;
-  for (char c : UpperCase(drive.hostRoot.substr(drive.hostRoot.rfind('/') + 1))) {
+  for (char c : UpperCase(drive.VolumeLabel())) {
     if (label.size() < 11 && IsValidShortName(std::string_view(&c, 1))) label += c;
   }
-  if (label.empty()) label = std::string("DRIVE_") + drive.letter;
+  if (label.empty()) label = std::string("DRIVE_") + letter;
   return label.size() > 8 ? label.substr(0, 8) + "." + label.substr(8) : label;
 }
 
@@ -54,48 +54,36 @@ struct Search {
   std::uint8_t mask;
   std::vector<SearchRec>& found;
 
-  void Offer(std::string dosName, std::string hostName, std::uint8_t attr, const host::Info& info) {
+  void Offer(std::string dosName, std::string longName, std::uint8_t attr, const DirEntry& entry) {
     if (MaskAdmits(mask, attr) && MatchesPattern(pattern, dosName)) {
-      found.push_back(EntryOf(std::move(dosName), std::move(hostName), attr, info));
+      found.push_back(EntryOf(std::move(dosName), std::move(longName), attr, entry));
     }
   }
 
-  // The pattern is tried first: it costs no host call.
-  void OfferHost(const std::string& folder, const std::string& hostName, const std::string& dosName,
-                 const host::Info* known = nullptr) {
-    if (!MatchesPattern(pattern, dosName)) return;
-    const std::string hostPath = detail::JoinHost(folder, hostName);
-    host::Info info;
-    if (known != nullptr) {
-      info = *known;
-    } else if (host::StatPath(hostPath, info) != host::Error::None) {
-      return;
-    }
-    Offer(dosName, hostName, detail::AttributesOf(hostPath, hostName, info), info);
+  void Offer(DirEntry& entry) {
+    if (!entry.special) Offer(std::move(entry.dosName), std::move(entry.longName), entry.attr, entry);
   }
 
-  // 0, or 5 for a folder that is there but cannot be listed.
-  int Folder(const detail::Resolved& folder) {
+  ErrorCode Folder(const detail::Resolved& folder) {
+    Drive& drive = *folder.drive;
     if (!HasWildcards(pattern) && !(folder.IsRoot() && (mask & faVolumeID))) {
-      detail::Child child;
-      if (detail::FindChild(folder.hostPath, pattern, child)) {
-        OfferHost(folder.hostPath, child.hostName, child.dosName, &child.info);
-      }
+      // One name needs no listing: the drive looks it up.
+      DosNames path = folder.path;
+      path.push_back(pattern);
+      Lookup entry;
+      if (drive.Resolve(path, entry) == kOk && entry.exists) Offer(entry.entry);
       return kOk;
     }
+    const DirEntry& self = folder.lookup.entry;
     if (folder.IsRoot()) {
-      Offer(VolumeLabel(*folder.drive), {}, faVolumeID, folder.info);
+      Offer(VolumeLabel(drive, folder.letter), {}, faVolumeID, self);
     } else {
-      Offer(".", ".", faDirectory, folder.info);
-      Offer("..", "..", faDirectory, folder.info);
+      Offer(".", ".", faDirectory, self);
+      Offer("..", "..", faDirectory, self);
     }
-    std::vector<std::string> names;
-    if (const host::Error error = host::ListFolder(folder.hostPath, names); error != host::Error::None) {
-      return error == host::Error::NoEntry ? kOk : kAccessDenied;
-    }
-    std::sort(names.begin(), names.end());
-    const std::vector<std::string> shortNames = ShortNames(names);
-    for (std::size_t i = 0; i < names.size(); ++i) OfferHost(folder.hostPath, names[i], shortNames[i]);
+    std::vector<DirEntry> entries;
+    if (const ErrorCode code = drive.List(folder.path, entries); code != kOk) return code;
+    for (DirEntry& entry : entries) Offer(entry);
     return kOk;
   }
 };
@@ -114,27 +102,28 @@ void SplitPattern(const std::string& pattern, std::string& folder, std::string& 
 
 }  // namespace
 
-int FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec) {
+ErrorCode FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec) {
   FindClose(rec);
   std::string folderPart;
   std::string name;
   SplitPattern(pattern, folderPart, name);
   detail::Resolved folder;
-  int code = detail::Resolve(folderPart, folder);
-  if (code == kOk && (!folder.exists || !folder.info.isDirectory)) code = kPathNotFound;
-  if (code != kOk) return -code;
-  if (name.empty()) return -kFileNotFound;
+  ErrorCode code = detail::Resolve(folderPart, folder);
+  if (code == kOk && !folder.IsDirectory()) code = kPathNotFound;
+  if (code != kOk) return code;
+  if (name.empty()) return kFileNotFound;
 
   auto state = std::make_unique<SearchState>();
-  const int listed = Search{UpperCase(name), attr, state->entries}.Folder(folder);
-  if (listed != kOk) return -listed;
-  if (state->entries.empty()) return HasWildcards(name) ? -kNoMoreFiles : -kFileNotFound;
+  if (const ErrorCode listed = Search{UpperCase(name), attr, state->entries}.Folder(folder); listed != kOk) {
+    return listed;
+  }
+  if (state->entries.empty()) return HasWildcards(name) ? kNoMoreFiles : kFileNotFound;
   rec.state_ = std::move(state);
   return FindNext(rec);
 }
 
-int FindNext(SearchRec& rec) {
-  if (!rec.state_ || rec.state_->next >= rec.state_->entries.size()) return -kNoMoreFiles;
+ErrorCode FindNext(SearchRec& rec) {
+  if (!rec.state_ || rec.state_->next >= rec.state_->entries.size()) return kNoMoreFiles;
   std::unique_ptr<SearchState> state = std::move(rec.state_);
   rec = std::move(state->entries[state->next++]);
   rec.state_ = std::move(state);
@@ -143,12 +132,11 @@ int FindNext(SearchRec& rec) {
 
 void FindClose(SearchRec& rec) { rec.state_.reset(); }
 
-int GetFAttr(const std::string& path, std::uint8_t& attr) {
+ErrorCode GetFAttr(const std::string& path, std::uint8_t& attr) {
   detail::Resolved entry;
-  if (const int code = detail::Resolve(path, entry); code != kOk) return code;
-  if (!entry.exists) return kFileNotFound;
-  const std::string hostName = entry.IsRoot() ? std::string() : entry.hostPath.substr(entry.hostPath.rfind('/') + 1);
-  attr = detail::AttributesOf(entry.hostPath, hostName, entry.info);
+  if (const ErrorCode code = detail::Resolve(path, entry); code != kOk) return code;
+  if (!entry.Exists()) return kFileNotFound;
+  attr = entry.lookup.entry.attr;
   return kOk;
 }
 

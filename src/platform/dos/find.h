@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/dos/dos_error.h"
+
 namespace dos {
 
 // DOS file attributes.
@@ -34,8 +36,8 @@ struct SearchRec {
   SearchRec& operator=(SearchRec&&) noexcept;
 
  private:
-  friend int FindFirst(const std::string&, std::uint8_t, SearchRec&);
-  friend int FindNext(SearchRec&);
+  friend ErrorCode FindFirst(const std::string&, std::uint8_t, SearchRec&);
+  friend ErrorCode FindNext(SearchRec&);
   friend void FindClose(SearchRec&);
   std::unique_ptr<SearchState> state_;
 };
@@ -43,15 +45,15 @@ struct SearchRec {
 // Find-first with the DOS attribute-mask rule: ordinary files (read-only and archive
 // ones too) always match; hidden, system and directory entries only when the mask holds
 // their bit; the volume label (root only) only when it holds 0x08. Outside a root, "."
-// and ".." come first when the mask holds 0x10. Entries come in the sorted order of the
-// host names. Returns 0 when an entry was found, else the negated DOS code: -3 for a
-// missing directory, -2 or -18 when nothing matches, -15 for an unmapped drive, -5 for
-// a folder that is there but cannot be read.
-int FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec);
-int FindNext(SearchRec& rec);  // 0, or -18 at the end
+// and ".." come first when the mask holds 0x10. Entries come in the drive's order (for
+// a host folder, the sorted order of the host names). Returns 0 when an entry was found,
+// else the DOS code: 3 for a missing directory, 2 or 18 when nothing matches, 15 for an
+// unmapped drive, 5 for a folder that is there but cannot be read.
+ErrorCode FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec);
+ErrorCode FindNext(SearchRec& rec);  // 0, or 18 at the end
 void FindClose(SearchRec& rec);
 
 // The DOS attributes of one entry: 0 and the attributes, or the DOS code.
-[[nodiscard]] int GetFAttr(const std::string& path, std::uint8_t& attr);
+[[nodiscard]] ErrorCode GetFAttr(const std::string& path, std::uint8_t& attr);
 
 }  // namespace dos

@@ -16,7 +16,8 @@ enum class Error {
   NotADirectory,  // a folder on the way is not one
   Exists,
   NotEmpty,
-  AccessDenied,  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY
+  AccessDenied,  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, ENXIO, not a regular file
+  Escapes,       // a link leads out of the folder a look-up stays beneath, or loops (EXDEV, ELOOP)
   TooManyFiles,  // EMFILE, ENFILE
   NoSpace,       // ENOSPC, EDQUOT, EFBIG
   BadHandle,
@@ -25,9 +26,11 @@ enum class Error {
 
 struct Info {
   bool isDirectory = false;
+  bool isRegular = false;
   bool ownerWritable = true;
   std::int64_t size = 0;
   std::int64_t mtimeSeconds = 0;  // seconds since the epoch
+  std::int64_t mtimeNanos = 0;    // the same time in nanoseconds
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool ownerExecutable = false;
@@ -46,13 +49,9 @@ class FileHandle {
   bool IsOpen() const { return fd_ >= 0; }
 
  private:
-  friend Error OpenFile(const std::string&, int, FileHandle&);
-  friend Error CloseFile(FileHandle&);
-  friend Error ReadFile(FileHandle&, void*, std::size_t, std::size_t&);
-  friend Error WriteFile(FileHandle&, const void*, std::size_t, std::size_t&);
-  friend Error HandleInfo(const FileHandle&, Info&);
-  friend Error SetHandleMtime(FileHandle&, std::int64_t);
+  friend struct HandleAccess;
   int fd_ = -1;
+  std::string rootPath_;  // for a root: the host path it was opened from
 };
 
 enum OpenFlags : int {
@@ -62,15 +61,43 @@ enum OpenFlags : int {
 };
 
 Error StatPath(const std::string& path, Info& info);  // follows links
-Error ListFolder(const std::string& path, std::vector<std::string>& names);  // no "." or ".."
 // The user.DOSATTRIB bits; empty when the attribute is missing, unreadable or does not
 // parse.
 std::optional<std::uint8_t> ReadDosAttrib(const std::string& path);
-// Drops the attribute, so that the entry is a plain one again.
-Error ClearDosAttrib(const std::string& path);
+// Drops the attribute of an open file, so that it is a plain one again.
+Error ClearDosAttrib(FileHandle& handle);
 
-// The callers refuse directories before they open anything.
-Error OpenFile(const std::string& path, int flags, FileHandle& handle);
+// Look-ups beneath a root folder. relative is a path of host names joined by "/" (empty
+// for the root itself); links in it are followed only while they stay beneath the root
+// (an absolute one only when it names a path below the root's path), else the call gives
+// Error::Escapes. The check and the open are one step, so no change of the tree between
+// them can lead outside.
+Error OpenRoot(const std::string& path, FileHandle& root);
+// A folder beneath root, held for the look-ups of StatChild and OpenChildFolder.
+Error OpenFolder(const FileHandle& root, const std::string& relative, FileHandle& folder);
+// What lstat says of an entry of a held folder: nothing is followed, so nothing leaves.
+Error StatChild(const FileHandle& folder, const std::string& name, Info& info, bool& isLink);
+// A subfolder of a held folder that is no link.
+Error OpenChildFolder(const FileHandle& folder, const std::string& name, FileHandle& child);
+Error StatBeneath(const FileHandle& root, const std::string& relative, Info& info);
+// The names of a folder's entries, without "." and "..".
+Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<std::string>& names);
+// As ListBeneath, with what lstat says of each entry.
+struct FolderEntry {
+  std::string name;
+  Info info;
+  bool isLink = false;
+};
+Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<FolderEntry>& entries);
+// Opens a regular file only: anything else gives AccessDenied, and opening never blocks.
+Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle);
+Error MakeFolderBeneath(const FileHandle& root, const std::string& relative);
+Error RemoveFolderBeneath(const FileHandle& root, const std::string& relative);
+Error RemoveFileBeneath(const FileHandle& root, const std::string& relative);
+// Tests: false makes every look-up beneath a root take the component-by-component walk
+// that stands in where the kernel lacks openat2. Returns the setting before.
+bool UseOpenat2(bool use);
+
 Error CloseFile(FileHandle& handle);
 Error ReadFile(FileHandle& handle, void* buffer, std::size_t size, std::size_t& done);
 // Loops over partial writes; stops short only when the medium refuses more.
@@ -79,9 +106,8 @@ Error HandleInfo(const FileHandle& handle, Info& info);
 // Sets the modification time, leaving the access time as it was.
 Error SetHandleMtime(FileHandle& handle, std::int64_t seconds);
 
-Error MakeFolder(const std::string& path);
-Error RemoveFolder(const std::string& path);
-Error RemoveFile(const std::string& path);
+// The host's clock, in nanoseconds since the epoch.
+std::int64_t NowNanos();
 
 std::string WorkingFolder();
 std::string HomeFolder();

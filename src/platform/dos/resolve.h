@@ -2,11 +2,14 @@
 
 #include <string>
 
+#include "platform/dos/dos_error.h"
+
 namespace dos {
 
 // The host path of an existing entry named by a DOS path: 0, or 2 (missing entry),
-// 3 (missing folder on the way), 15 (drive not mapped).
-[[nodiscard]] int HostPath(const std::string& dosPath, std::string& hostPath);
+// 3 (missing folder on the way), 15 (drive not mapped), 5 (the entry lies in an image,
+// which has no host path).
+[[nodiscard]] ErrorCode HostPath(const std::string& dosPath, std::string& hostPath);
 
 // True when the entry exists and the host would let its owner execute it.
 bool IsHostExecutable(const std::string& dosPath);

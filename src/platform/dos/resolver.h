@@ -1,52 +1,36 @@
 #pragma once
 
-#include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
+#include "platform/dos/dos_error.h"
+#include "platform/dos/drive.h"
 #include "platform/dos/drives.h"
-#include "platform/dos/host.h"
+#include "platform/dos/find.h"
 
-// How DOS paths find their host entries; shared by the parts of the DOS layer only.
+// How DOS paths find their drive and entry; shared by the parts of the DOS layer only.
 namespace dos::detail {
 
 struct Resolved {
-  const DriveMapping* drive = nullptr;
-  std::vector<std::string> dosNames;  // the DOS names of the components found
-  std::string hostPath;               // the entry, or where a missing last one would go
-  std::string hostParent;             // the host folder that holds the last component
-  std::string lastName;               // the last component as given; empty for a root
-  bool exists = false;
-  host::Info info;
+  char letter = 'C';
+  std::shared_ptr<Drive> drive;
+  bool readOnlyDrive = false;
+  DosNames path;  // the components as given
+  Lookup lookup;
 
-  bool IsRoot() const { return lastName.empty(); }
+  bool IsRoot() const { return path.empty(); }
+  bool Exists() const { return lookup.exists; }
+  bool IsDirectory() const { return lookup.exists && (lookup.entry.attr & faDirectory) != 0; }
+  bool IsReadOnly() const { return (lookup.entry.attr & faReadOnly) != 0; }
+  const std::string& LastName() const { return path.back(); }
 };
 
 // Every folder on the way must exist (else 3); the last component may be missing, which
-// leaves exists false. 15 for a drive that is not mapped or whose folder is gone.
-int Resolve(const DosPath& path, Resolved& out);
-int Resolve(const std::string& path, Resolved& out);
-
-// The host name of the entry whose DOS name matches component: a direct look-up first
-// (upper case, as given, lower case), a scan of the folder only when those miss.
-struct Child {
-  std::string hostName;
-  std::string dosName;
-  host::Info info;
-};
-bool FindChild(const std::string& hostFolder, const std::string& component, Child& child);
-
-std::string JoinHost(const std::string& folder, const std::string& name);
-
-// The DOS attributes of a host entry.
-std::uint8_t AttributesOf(const std::string& hostPath, const std::string& hostName, const host::Info& info);
-bool IsReadOnly(const Resolved& entry);
-
-// A DOS code for a host error: missing entries give 2 (or 3 with missingIsPath), the
-// rest as the DOS layer maps them, otherwise the fallback.
-int DosCode(host::Error error, int fallback, bool missingIsPath = false);
+// leaves Exists() false. 15 for a drive that is not mapped or whose medium is gone.
+ErrorCode Resolve(const DosPath& path, Resolved& out);
+ErrorCode Resolve(const std::string& path, Resolved& out);
 
 // Leaves a failure as the pending I/O result and passes it on.
-int Fail(int code);
+ErrorCode Fail(ErrorCode code);
 
 }  // namespace dos::detail

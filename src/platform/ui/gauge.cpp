@@ -1,13 +1,17 @@
 #include "platform/ui/gauge.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <algorithm>
+
+#include "platform/ui/accessibility.h"
 
 namespace ui {
 
 Gauge::Gauge(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  InstallAccessibility();
 }
 
 void Gauge::SetMinValue(std::int32_t value) {
@@ -32,7 +36,13 @@ void Gauge::SetProgress(std::int32_t value) {
 Gauge::Look Gauge::Shown() const { return {PercentDone(), FilledWidth()}; }
 
 void Gauge::RepaintIfChanged(const Look& before) {
-  if (Shown() != before) update();
+  const Look now = Shown();
+  if (now == before) return;
+  update();
+  if (now.percent != before.percent && QAccessible::isActive()) {
+    QAccessibleValueChangeEvent event(this, static_cast<qlonglong>(now.percent));
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 std::int64_t Gauge::PercentDone() const {

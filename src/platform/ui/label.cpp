@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/ui/accessibility.h"
 #include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
 
@@ -11,6 +12,7 @@ namespace ui {
 Label::Label(QWidget* parent) : QWidget(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
+  InstallAccessibility();
   FitToCaption();
 }
 
@@ -69,7 +71,11 @@ void Label::mousePressEvent(QMouseEvent* event) {
 void Label::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
   if (event->button() != Qt::LeftButton || !std::exchange(pressed_, false)) return;
-  if (OnClick && rect().contains(event->position().toPoint())) App().Guard([this] { OnClick(this); });
+  if (rect().contains(event->position().toPoint())) Click();
+}
+
+void Label::Click() {
+  if (OnClick) App().Guard([this] { OnClick(this); });
 }
 
 }  // namespace ui

@@ -23,6 +23,15 @@ class Label : public QWidget {
   void SetCellHeight(int height);
   void SetAutoSize(bool on);
 
+  // How assistive technology sees the label: as text (the default), as a push button
+  // whose press action is a click, or not at all (a copy that only decorates another).
+  enum class Access { Text, Button, Hidden };
+  void SetAccess(Access access) { access_ = access; }
+  Access GetAccess() const { return access_; }
+
+  // Runs OnClick inside the application's guard, as a click does.
+  void Click();
+
   // Handlers run inside the application's guard. A click is a press and release of
   // the left button over the label.
   std::function<void(Label*)> OnClick;
@@ -42,6 +51,7 @@ class Label : public QWidget {
   int cellHeight_ = 0;
   bool autoSize_ = true;
   bool pressed_ = false;
+  Access access_ = Access::Text;
 };
 
 }  // namespace ui

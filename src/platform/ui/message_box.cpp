@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 #include "platform/ui/ansi_text.h"
+#include "platform/ui/form.h"
 
 namespace ui {
 namespace {
@@ -38,8 +42,20 @@ int ResultOf(const QMessageBox& box) {
   return box.standardButton(box.clickedButton()) == QMessageBox::Cancel ? IDCANCEL : IDOK;
 }
 
+// Qt breaks a box's lines at half the screen's width, which a larger scale factor makes
+// fewer pixels: the text keeps its own lines unless the screen itself is too narrow.
+void KeepLinesWhole(QMessageBox& box) {
+  auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+  if (label == nullptr) return;
+  const int whole = QFontMetrics(label->font()).boundingRect(QRect(), 0, label->text()).width() + 1;
+  const int room = box.screen()->availableGeometry().width() - 160;
+  label->setMinimumWidth(std::max(0, std::min(whole, room)));
+}
+
 int RealMessageBox(const MessageBoxCall& call) {
   QMessageBox box(IconOf(call.flags), FromAnsi(call.caption), FromAnsi(call.text));
+  box.setFont(DialogFont());
+  KeepLinesWhole(box);
   if ((call.flags & 0x0F) == MB_OKCANCEL) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
     box.setEscapeButton(QMessageBox::Cancel);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "platform/dos/command_line.h"
 #include "support/temp_drives.h"
 
@@ -81,8 +83,53 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
     EXPECT_EQ(line.action, Action::UsageError);
     EXPECT_EQ(line.error, mistake.error);
   }
+  const std::string file = work + "/passwd";
+  std::ofstream(file) << "root:x:0:0::/root:/bin/sh\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string error;
+  } badMappings[] = {
+      {{"--drive", "A=/nonexistent/x"}, "option --drive: /nonexistent/x does not exist"},
+      {{"--drive=a=passwd"}, "option --drive: " + file + " is neither a folder nor a CD or floppy image"},
+      {{"--cd", "/nonexistent"}, "option --cd: /nonexistent does not exist"},
+      {{"--cd", file}, "option --cd: " + file + " is neither a folder nor a CD or floppy image"},
+  };
+  for (const auto& mapping : badMappings) {
+    const dos::CommandLine line = Parse(mapping.args);
+    EXPECT_EQ(line.action, Action::UsageError) << mapping.error;
+    EXPECT_EQ(line.error, mapping.error);
+  }
   EXPECT_EQ(Parse({"--", "--cd", "x"}).arguments, (std::vector<std::string>{"--cd", "x"}));
   EXPECT_NE(dos::UsageText("orvcd").find("--drive X=PATH"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, ShortOptionsAndArgumentsThatNameTheCdRoot) {
+  const struct {
+    std::vector<std::string> args;
+    Action action;
+    std::vector<std::string> arguments;  // for Run
+  } cases[] = {
+      {{"-h"}, Action::Help, {}},
+      {{"E:\\", "-?"}, Action::Help, {}},
+      {{"-v"}, Action::Version, {}},
+      {{"-H", "-V", "-x"}, Action::Run, {"-H", "-V", "-x"}},
+      {{"--", "-h", "-v"}, Action::Run, {"-h", "-v"}},
+      {{"-hE:\\"}, Action::Run, {"-hE:\\"}},
+      {{"--help=E:\\"}, Action::Run, {"--help=E:\\"}},
+      {{"--frobnicate", "E: \\"}, Action::UsageError, {}},
+      {{"--frob E: \\x"}, Action::Run, {"--frob E: \\x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const dos::CommandLine line = Parse(c.args);
+    EXPECT_EQ(line.action, c.action);
+    if (c.action == Action::Run) {
+      EXPECT_EQ(line.arguments, c.arguments);
+    }
+  }
+  const std::string usage = dos::UsageText("orvcd");
+  EXPECT_NE(usage.find("-h, -?, --help"), std::string::npos);
+  EXPECT_NE(usage.find("-v, --version"), std::string::npos);
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(FileTest, RewriteCutsTheExistingFileItResolvesTo) {
 }
 
 TEST_F(FileTest, FullDestinationIsAShortWriteWithCode101) {
-  std::filesystem::create_symlink("/dev/full", drives.Host('C', "FULL.BIN"));
+  drives.MakeFull(drives.Host('C', "FULL.BIN"));
   dos::File file("C:\\FULL.BIN");
   ASSERT_EQ(file.Rewrite(1), 0);
   char buffer[2048] = {};

@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "support/temp_drives.h"
 
@@ -112,7 +113,7 @@ TEST_F(FindTest, FoundEntryCarriesSizeTimeAndBothNames) {
   EXPECT_EQ(rec.LongName, "PLAIN.TXT");
   EXPECT_EQ(rec.Size, 5);
   EXPECT_EQ(rec.Time, ((19u << 9 | 12u << 5 | 31u) << 16) | (23u << 11 | 59u << 5 | 29u));
-  EXPECT_EQ(dos::FindNext(rec), -18);
+  EXPECT_EQ(dos::FindNext(rec), 18);
   ASSERT_EQ(dos::FindFirst("D:\\HIDDEN~1", dos::faAnyFile, rec), 0);
   EXPECT_EQ(rec.LongName, ".hiddendir");
 }
@@ -123,8 +124,8 @@ TEST_F(FindTest, Failures) {
     const char* pattern;
     int result;
   } cases[] = {
-      {"D:\\NOSUCH\\*.*", -3}, {"D:\\PLAIN.TXT\\*.*", -3}, {"D:\\*.XYZ", -18},
-      {"D:\\NOSUCH.TXT", -2},  {"Q:\\*.*", -15},           {"D:\\SUB\\", -2},
+      {"D:\\NOSUCH\\*.*", 3}, {"D:\\PLAIN.TXT\\*.*", 3}, {"D:\\*.XYZ", 18},
+      {"D:\\NOSUCH.TXT", 2},  {"Q:\\*.*", 15},           {"D:\\SUB\\", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::FindFirst(c.pattern, dos::faAnyFile, rec), c.result) << c.pattern;
 }
@@ -144,6 +145,49 @@ TEST_F(FindTest, TwinsThatDifferOnlyInCase) {
   EXPECT_EQ(rec.LongName, "README.TXT");
   ASSERT_EQ(dos::FindFirst("D:\\SUB\\README~1.TXT", 0x21, rec), 0);
   EXPECT_EQ(rec.LongName, "readme.txt");
+}
+
+// Without an all-upper-case twin the first in byte order owns the DOS name, whatever
+// case the path is given in.
+TEST_F(FindTest, TwinsWithoutAnUpperCaseOneResolveToTheirOwnerOfTheName) {
+  drives.Write('D', "SUB\\f1.dat", "lower");
+  drives.Write('D', "SUB\\F1.dat", "mixed");
+  EXPECT_EQ(Names(FindAll("D:\\SUB\\F1*.*", 0x21)), (std::vector<std::string>{"F1.DAT", "F1~1.DAT"}));
+  const struct {
+    const char* path;
+    const char* longName;
+  } cases[] = {
+      {"D:\\SUB\\F1.DAT", "F1.dat"}, {"D:\\SUB\\f1.dat", "F1.dat"}, {"D:\\SUB\\F1~1.DAT", "f1.dat"},
+  };
+  for (const auto& c : cases) {
+    dos::SearchRec rec;
+    ASSERT_EQ(dos::FindFirst(c.path, 0x21, rec), 0) << c.path;
+    EXPECT_EQ(rec.LongName, c.longName) << c.path;
+  }
+  dos::File file("D:\\SUB\\f1.dat");
+  ASSERT_EQ(file.Reset(dos::FileMode::ReadOnly, 1), 0);
+  char buffer[8];
+  unsigned count = 0;
+  ASSERT_EQ(file.BlockRead(buffer, sizeof buffer, count), 0);
+  EXPECT_EQ(std::string(buffer, count), "mixed");
+}
+
+// The DOS names of a folder that has been still for a while are kept; a change of the
+// folder makes them new.
+TEST_F(FindTest, AKeptListingFollowsAChangeOfItsFolder) {
+  const auto oldFile = drives.Write('D', "SUB\\f1.dat");
+  test::SetHostTime(drives.Host('D', "SUB"), 2001, 1, 1, 0, 0, 0);
+  const auto longNameOf = [](const char* path) {
+    dos::SearchRec rec;
+    return dos::FindFirst(path, 0x21, rec) == 0 ? rec.LongName : std::string("<missing>");
+  };
+  EXPECT_EQ(longNameOf("D:\\SUB\\F1.DAT"), "f1.dat");
+  EXPECT_EQ(longNameOf("D:\\SUB\\INNER.PDF"), "INNER.PDF");
+  drives.Write('D', "SUB\\F1.dat");
+  EXPECT_EQ(longNameOf("D:\\SUB\\F1.DAT"), "F1.dat");
+  EXPECT_EQ(longNameOf("D:\\SUB\\F1~1.DAT"), "f1.dat");
+  std::filesystem::remove(oldFile);
+  EXPECT_EQ(longNameOf("D:\\SUB\\F1~1.DAT"), "<missing>");
 }
 
 TEST(VolumeLabel, NamedAfterTheDrive) {

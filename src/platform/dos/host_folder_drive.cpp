@@ -1,0 +1,352 @@
+#include "platform/dos/host_folder_drive.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/dos/find.h"
+#include "platform/dos/names.h"
+#include "platform/dos/stamp.h"
+
+namespace dos {
+namespace {
+
+using FolderId = std::pair<std::uint64_t, std::uint64_t>;
+
+FolderId IdOf(const host::Info& info) { return {info.device, info.inode}; }
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+// A DOS code for a host error: missing entries give 2 (or 3 with missingIsPath), the
+// rest as the DOS layer maps them, otherwise the fallback.
+ErrorCode DosCode(host::Error error, ErrorCode fallback, bool missingIsPath = false) {
+  switch (error) {
+    case host::Error::None:
+      return kOk;
+    case host::Error::NoEntry:
+      return missingIsPath ? kPathNotFound : kFileNotFound;
+    case host::Error::NotADirectory:
+      return kPathNotFound;
+    case host::Error::Exists:
+    case host::Error::NotEmpty:
+    case host::Error::AccessDenied:
+    case host::Error::Escapes:
+      return kAccessDenied;
+    case host::Error::TooManyFiles:
+      return kTooManyOpenFiles;
+    case host::Error::NoSpace:
+      return kDiskFull;
+    case host::Error::BadHandle:
+      return kInvalidHandle;
+    case host::Error::Other:
+      break;
+  }
+  return fallback;
+}
+
+// The DOS attributes of a host entry.
+std::uint8_t AttributesOf(const std::string& hostPath, const std::string& hostName, const host::Info& info) {
+  const std::optional<std::uint8_t> bits = host::ReadDosAttrib(hostPath);
+  std::uint8_t attr = bits.value_or(0) & (faReadOnly | faHidden | faSysFile | faArchive);
+  if (info.isDirectory) attr |= faDirectory;
+  if (!info.ownerWritable) attr |= faReadOnly;
+  if (hostName.starts_with('.')) attr |= faHidden;
+  if (!bits && !info.isDirectory) attr |= faArchive;
+  return attr;
+}
+
+DirEntry EntryOf(std::string dosName, std::string hostName, const std::string& hostPath, const host::Info& info) {
+  DirEntry entry;
+  entry.attr = AttributesOf(hostPath, hostName, info);
+  entry.dosName = std::move(dosName);
+  entry.longName = std::move(hostName);
+  entry.size = info.isDirectory ? 0 : static_cast<std::uint32_t>(info.size);
+  entry.stamp = StampFromUnixTime(info.mtimeSeconds);
+  entry.id = {info.device, info.inode};
+  entry.hostExecutable = info.isRegular && info.ownerExecutable;
+  entry.special = !info.isDirectory && !info.isRegular;
+  return entry;
+}
+
+int OpenFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read:
+      return host::kRead;
+    case OpenMode::Write:
+      return host::kWrite;
+    case OpenMode::ReadWrite:
+      break;
+  }
+  return host::kRead | host::kWrite;
+}
+
+class HostFile : public DriveFile {
+ public:
+  HostFile(host::FileHandle handle, EntryId id) : handle_(std::move(handle)), id_(id) {}
+
+  ErrorCode Read(void* buffer, std::size_t size, std::size_t& done) override {
+    const host::Error error = host::ReadFile(handle_, buffer, size, done);
+    return error == host::Error::BadHandle ? kAccessDenied : DosCode(error, kReadFault);
+  }
+  ErrorCode Write(const void* buffer, std::size_t size, std::size_t& done) override {
+    const host::Error error = host::WriteFile(handle_, buffer, size, done);
+    return error == host::Error::BadHandle ? kAccessDenied : DosCode(error, kWriteFault);
+  }
+  ErrorCode GetStamp(std::uint32_t& stamp) override {
+    host::Info info;
+    if (const host::Error error = host::HandleInfo(handle_, info); error != host::Error::None) {
+      return DosCode(error, kGeneralFailure);
+    }
+    stamp = StampFromUnixTime(info.mtimeSeconds);
+    return kOk;
+  }
+  ErrorCode SetStamp(std::uint32_t stamp) override {
+    return DosCode(host::SetHandleMtime(handle_, UnixTimeFromStamp(stamp)), kGeneralFailure);
+  }
+  ErrorCode Close() override { return DosCode(host::CloseFile(handle_), kGeneralFailure); }
+  EntryId Id() const override { return id_; }
+
+ private:
+  host::FileHandle handle_;
+  EntryId id_;
+};
+
+}  // namespace
+
+// Where a walk of a DOS path led on the host.
+struct HostFolderDrive::Walk {
+  host::FileHandle root;
+  host::FileHandle folder;    // the folder that holds the entry, when it is not the root
+  std::string relative;       // host names below the root; for a missing entry where it would go
+  std::string hostName;       // the last host name; empty for the root
+  std::vector<FolderId> way;  // the folders from the root down, the entry too when it is one
+  host::Info info;
+  bool isLink = false;
+  Lookup lookup;
+
+  // A link that leaves the drive, or a folder already on the way, is not followed.
+  Found Judge(host::Error error, const host::Info& child) const {
+    if (error == host::Error::Escapes) return Found::Blocked;
+    if (error != host::Error::None) return Found::Missing;
+    if (child.isDirectory && std::find(way.begin(), way.end(), IdOf(child)) != way.end()) return Found::Blocked;
+    return Found::Yes;
+  }
+
+  // An entry of the folder the walk stands in; only a link needs the look-up beneath the root.
+  Found Stat(const std::string& name, host::Info& child, bool& link) const {
+    host::Error error = host::StatChild(folder.IsOpen() ? folder : root, name, child, link);
+    if (error == host::Error::None && link) error = host::StatBeneath(root, Join(relative, name), child);
+    return Judge(error, child);
+  }
+};
+
+// The sorted host names of one folder and the entry that owns each DOS name.
+struct HostFolderDrive::Listing {
+  FolderId folder;
+  std::int64_t mtimeNanos = 0;
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::size_t> owners;
+};
+
+namespace {
+
+// A change within one tick of a file system's clock leaves a folder's time as it was (FAT
+// counts in 2 seconds), so only a folder that was already still that long is kept.
+constexpr std::int64_t kStillNanos = 3'000'000'000;
+
+}  // namespace
+
+std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(const Walk& walk) const {
+  const FolderId folder = IdOf(walk.info);
+  if (listing_ && listing_->folder == folder && listing_->mtimeNanos == walk.info.mtimeNanos) return listing_;
+  const std::int64_t listedAt = host::NowNanos();
+  auto listing = std::make_shared<Listing>();
+  if (host::ListBeneath(walk.root, walk.relative, listing->names) != host::Error::None) return nullptr;
+  std::sort(listing->names.begin(), listing->names.end());
+  const std::vector<std::string> shortNames = ShortNames(listing->names);
+  for (std::size_t i = 0; i < shortNames.size(); ++i) listing->owners.emplace(shortNames[i], i);
+  listing->folder = folder;
+  listing->mtimeNanos = walk.info.mtimeNanos;
+  if (listedAt - walk.info.mtimeNanos > kStillNanos) listing_ = listing;
+  return listing;
+}
+
+// The upper-case form sorts first among twins that differ in case, so a hit on it is the
+// entry that owns the DOS name; a hit on any other form might belong to a later twin, so
+// the folder's DOS names answer for those.
+HostFolderDrive::Found HostFolderDrive::ChildOf(const Walk& walk, const std::string& dosName, std::string& name,
+                                                host::Info& child, bool& link) const {
+  name = dosName;
+  if (const Found direct = walk.Stat(name, child, link); direct != Found::Missing) return direct;
+  const std::shared_ptr<const Listing> listing = ListingOf(walk);
+  if (!listing) return Found::Missing;
+  const auto owner = listing->owners.find(dosName);
+  if (owner == listing->owners.end()) return Found::Missing;
+  name = listing->names[owner->second];
+  return walk.Stat(name, child, link);
+}
+
+HostFolderDrive::HostFolderDrive(std::string hostRoot, bool readOnly)
+    : root_(std::move(hostRoot)), readOnly_(readOnly) {}
+
+std::string HostFolderDrive::HostPathOf(const std::string& relative) const {
+  if (relative.empty()) return root_;
+  return root_.ends_with('/') ? root_ + relative : root_ + "/" + relative;
+}
+
+ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
+  walk = Walk();
+  if (host::OpenRoot(root_, walk.root) != host::Error::None ||
+      host::HandleInfo(walk.root, walk.info) != host::Error::None || !walk.info.isDirectory) {
+    return kInvalidDrive;
+  }
+  walk.way.push_back(IdOf(walk.info));
+  walk.lookup.exists = true;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (!walk.info.isDirectory) return kPathNotFound;
+    // The next look-ups are made in the folder the walk has reached.
+    if (i > 0) {
+      host::FileHandle next;
+      const host::Error error =
+          walk.isLink
+              ? host::OpenFolder(walk.root, walk.relative, next)
+              : host::OpenChildFolder(walk.folder.IsOpen() ? walk.folder : walk.root, walk.hostName, next);
+      if (error != host::Error::None) return kPathNotFound;
+      walk.folder = std::move(next);
+    }
+    const std::string dosName = UpperCase(path[i]);
+    std::string name;
+    host::Info child;
+    bool link = false;
+    const Found found = IsValidShortName(dosName) ? ChildOf(walk, dosName, name, child, link) : Found::Missing;
+    if (found == Found::Yes) {
+      walk.relative = Join(walk.relative, name);
+      walk.hostName = std::move(name);
+      walk.info = child;
+      walk.isLink = link;
+      if (child.isDirectory) walk.way.push_back(IdOf(child));
+      walk.lookup.dosNames.push_back(dosName);
+      continue;
+    }
+    if (i + 1 < path.size()) return kPathNotFound;
+    walk.lookup.exists = false;
+    walk.lookup.blocked = found == Found::Blocked;
+    walk.hostName = walk.lookup.blocked ? name : path[i];
+    walk.relative = Join(walk.relative, walk.hostName);
+    walk.info = host::Info();
+  }
+  return kOk;
+}
+
+ErrorCode HostFolderDrive::Resolve(const DosNames& path, Lookup& out) {
+  Walk walk;
+  const ErrorCode code = WalkTo(path, walk);
+  if (code == kOk && walk.lookup.exists) {
+    const std::string dosName = path.empty() ? std::string() : walk.lookup.dosNames.back();
+    walk.lookup.entry = EntryOf(dosName, walk.hostName, HostPathOf(walk.relative), walk.info);
+  }
+  out = std::move(walk.lookup);
+  return code;
+}
+
+ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& entries) {
+  entries.clear();
+  Walk walk;
+  if (const ErrorCode code = WalkTo(folder, walk); code != kOk) return code;
+  if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
+  std::vector<host::FolderEntry> listed;
+  if (const host::Error error = host::ListBeneath(walk.root, walk.relative, listed); error != host::Error::None) {
+    return error == host::Error::NoEntry ? kPathNotFound : kAccessDenied;
+  }
+  std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::vector<std::string> names;
+  for (const host::FolderEntry& entry : listed) names.push_back(entry.name);
+  const std::vector<std::string> shortNames = ShortNames(names);
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    host::Info info = listed[i].info;
+    const host::Error error =
+        listed[i].isLink ? host::StatBeneath(walk.root, Join(walk.relative, names[i]), info) : host::Error::None;
+    if (walk.Judge(error, info) != Found::Yes) continue;
+    if (!info.isDirectory && !info.isRegular) continue;
+    entries.push_back(EntryOf(shortNames[i], names[i], HostPathOf(Join(walk.relative, names[i])), info));
+  }
+  return kOk;
+}
+
+ErrorCode HostFolderDrive::Open(const DosNames& path, OpenMode mode, std::unique_ptr<DriveFile>& file) {
+  Walk walk;
+  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (!walk.lookup.exists) return walk.lookup.blocked ? kAccessDenied : kFileNotFound;
+  if (!walk.info.isRegular) return kAccessDenied;
+  host::FileHandle handle;
+  if (const host::Error error = host::OpenBeneath(walk.root, walk.relative, OpenFlags(mode), handle);
+      error != host::Error::None) {
+    return DosCode(error, kGeneralFailure);
+  }
+  file = std::make_unique<HostFile>(std::move(handle), EntryId{walk.info.device, walk.info.inode});
+  return kOk;
+}
+
+ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFile>& file) {
+  Walk walk;
+  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (path.empty() || walk.lookup.blocked || (walk.lookup.exists && !walk.info.isRegular)) return kAccessDenied;
+  listing_.reset();
+  host::FileHandle handle;
+  const int flags = host::kRead | host::kWrite | host::kCreateTruncate;
+  if (const host::Error error = host::OpenBeneath(walk.root, walk.relative, flags, handle);
+      error != host::Error::None) {
+    return DosCode(error, kGeneralFailure, true);
+  }
+  // A file made anew is a plain file, whatever the one it replaced was.
+  if (walk.lookup.exists) (void)host::ClearDosAttrib(handle);
+  host::Info info;
+  (void)host::HandleInfo(handle, info);
+  file = std::make_unique<HostFile>(std::move(handle), EntryId{info.device, info.inode});
+  return kOk;
+}
+
+ErrorCode HostFolderDrive::MakeDir(const DosNames& path) {
+  Walk walk;
+  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (walk.lookup.exists) return walk.info.isDirectory ? kAlreadyExists : kAccessDenied;
+  if (walk.lookup.blocked) return kAccessDenied;
+  listing_.reset();
+  return DosCode(host::MakeFolderBeneath(walk.root, walk.relative), kGeneralFailure, true);
+}
+
+ErrorCode HostFolderDrive::RemoveDir(const DosNames& path) {
+  Walk walk;
+  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
+  if (path.empty()) return kAccessDenied;
+  listing_.reset();
+  return DosCode(host::RemoveFolderBeneath(walk.root, walk.relative), kGeneralFailure, true);
+}
+
+ErrorCode HostFolderDrive::Erase(const DosNames& path) {
+  Walk walk;
+  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (!walk.lookup.exists) return kFileNotFound;
+  if (walk.info.isDirectory) return kAccessDenied;
+  listing_.reset();
+  return DosCode(host::RemoveFileBeneath(walk.root, walk.relative), kGeneralFailure);
+}
+
+// Named after the folder, with what a DOS name can hold.
+std::string HostFolderDrive::VolumeLabel() {
+  std::string label;
+  for (char c : UpperCase(root_.substr(root_.rfind('/') + 1))) {
+    if (label.size() < 11 && IsValidShortName(std::string_view(&c, 1))) label += c;
+  }
+  return label;
+}
+
+std::string HostFolderDrive::HostPath(const DosNames& path) {
+  Walk walk;
+  return WalkTo(path, walk) == kOk && walk.lookup.exists ? HostPathOf(walk.relative) : std::string();
+}
+
+}  // namespace dos

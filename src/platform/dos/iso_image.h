@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct _iso9660_s;
+
+namespace dos {
+
+constexpr std::size_t kIsoSectorSize = 2048;
+
+// An ISO 9660 image file, opened once and read by whole sectors.
+class IsoImage {
+ public:
+  // Nothing when the file is no image with a primary volume descriptor.
+  static std::unique_ptr<IsoImage> Open(const std::string& hostFile);
+  ~IsoImage();
+  IsoImage(const IsoImage&) = delete;
+  IsoImage& operator=(const IsoImage&) = delete;
+
+  // Reads count whole sectors from sector first on; false when the image ends before them.
+  bool ReadSectors(std::uint32_t first, std::uint32_t count, void* buffer) const;
+  // True when the bytes [offset, offset + size) lie inside the image file.
+  bool Holds(std::uint64_t offset, std::uint64_t size) const;
+  // The volume ID of the primary volume descriptor, blanks trimmed.
+  const std::string& VolumeId() const { return volumeId_; }
+
+ private:
+  IsoImage(_iso9660_s* iso, std::uint64_t size, std::string volumeId);
+
+  _iso9660_s* iso_;
+  std::uint64_t size_;
+  std::string volumeId_;
+};
+
+}  // namespace dos

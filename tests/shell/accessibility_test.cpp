@@ -1,0 +1,160 @@
+#include <gmock/gmock.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QTest>
+#include <functional>
+
+#include "copy/fcopy.h"
+#include "manual/inpdir.h"
+#include "menu_fixture.h"
+#include "platform/ui/drive_combo_box.h"
+#include "platform/ui/gauge.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/notebook.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+struct Shown {
+  Names buttons;
+  Names texts;
+  std::string picture;  // the name of the picture's node
+};
+
+// What a screen reader can see of a window: the named objects that are not invisible.
+void Collect(QAccessibleInterface* node, const QObject* picture, Shown& shown) {
+  if (node == nullptr || node->state().invisible) return;
+  const std::string name = node->text(QAccessible::Name).toStdString();
+  if (node->role() == QAccessible::Button) shown.buttons.push_back(name);
+  if (node->role() == QAccessible::StaticText) shown.texts.push_back(name);
+  if (node->object() == picture) shown.picture = name;
+  for (int i = 0; i < node->childCount(); ++i) Collect(node->child(i), picture, shown);
+}
+
+Shown Tree(TMainForm* window) {
+  Shown shown;
+  Collect(QAccessible::queryAccessibleInterface(window), window->Image1, shown);
+  return shown;
+}
+
+QAccessibleInterface* Button(QWidget* window, const std::string& name) {
+  QAccessibleInterface* found = nullptr;
+  std::function<void(QAccessibleInterface*)> search = [&](QAccessibleInterface* node) {
+    if (node->role() == QAccessible::Button && !node->state().invisible &&
+        node->text(QAccessible::Name).toStdString() == name) {
+      found = node;
+    }
+    for (int i = 0; i < node->childCount(); ++i) search(node->child(i));
+  };
+  search(QAccessible::queryAccessibleInterface(window));
+  return found;
+}
+
+// Role and name of every node that is not invisible, in tree order.
+using Node = std::pair<QAccessible::Role, std::string>;
+void CollectNodes(QAccessibleInterface* node, std::vector<Node>& nodes) {
+  if (node == nullptr || node->state().invisible) return;
+  nodes.emplace_back(node->role(), node->text(QAccessible::Name).toStdString());
+  for (int i = 0; i < node->childCount(); ++i) CollectNodes(node->child(i), nodes);
+}
+
+std::vector<Node> Nodes(QWidget* window) {
+  std::vector<Node> nodes;
+  CollectNodes(QAccessible::queryAccessibleInterface(window), nodes);
+  return nodes;
+}
+
+class AccessibilityTest : public test::MenuTest {};
+
+struct PageView {
+  const char* name;
+  std::vector<const char*> products;
+  Names buttons;  // in the order of the layout
+  Names texts;
+};
+
+TEST_F(AccessibilityTest, TheWindowListsTheShownPagesItemsAsNamedButtonsAndThePictureAsORV) {
+  const PageView views[] = {
+      {"Everything",
+       {test::kBramble, test::kQuillon, test::kVantor, test::kMarlo},
+       {"Install 3.1", "Create 3.1 Installation Disks", "Copy 3.1 Manual", "Install 2.24",
+        "Create 2.24 Installation Disks", "Copy 2.24 Manual", "Install Acrobat Reader", "Exit",
+        "ORV Quillon Installation", "ORV Vantor Installation", "ORV Marlo Installation"},
+       {"ORV Bramble"}},
+      {"Quillon",
+       {test::kQuillon},
+       {"Copy Manual", "ORV Bramble Installation", "Install Acrobat Reader", "Exit", "ORV Quillon Installation"},
+       {}},
+  };
+  for (const PageView& view : views) {
+    SCOPED_TRACE(view.name);
+    test::TempDrives cd;
+    cd.Map('D', true);
+    cd.SetCurrent('D');
+    for (const char* product : view.products) cd.Write('D', product, "setup\n");
+    app.reset();
+    app = std::make_unique<ui::Application>();
+    TMainForm* form = CreateMenu();
+    Show(form);
+    const Shown shown = Tree(form);
+    EXPECT_EQ(shown.buttons, view.buttons);
+    EXPECT_EQ(shown.texts, view.texts) << "the shadows are not read out twice";
+    EXPECT_EQ(shown.picture, "ORV");
+  }
+}
+
+TEST_F(AccessibilityTest, ThePressActionRunsTheItemsCommand) {
+  AddProducts('D', {test::kBramble});
+  TMainForm* form = CreateMenu();
+  Show(form);
+  QAccessibleInterface* reader = Button(form, "Install Acrobat Reader");
+  ASSERT_NE(reader, nullptr);
+  ASSERT_NE(reader->actionInterface(), nullptr);
+  EXPECT_EQ(reader->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(scripted.Log(), std::vector<std::string>{
+                                "box ORV CD|Cannot start D:\\ACROBAT\\AR32E30.EXE.\nIts folder does not exist.|0x10"});
+  EXPECT_FALSE(app->Terminated());
+
+  QAccessibleInterface* exit = Button(form, "Exit");
+  ASSERT_NE(exit, nullptr);
+  exit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(app->Terminated());
+}
+
+TEST_F(AccessibilityTest, TheChoosersControlsAreNamedByTheirCaptions) {
+  inpdir::TInpDirectory chooser;
+  chooser.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+  using testing::Contains;
+  const std::vector<Node> nodes = Nodes(&chooser);
+  EXPECT_THAT(nodes, Contains(Node{QAccessible::Dialog, "Select Directory"}));
+  EXPECT_THAT(nodes, Contains(Node{QAccessible::Button, "OK"}));
+  EXPECT_THAT(nodes, Contains(Node{QAccessible::Button, "Cancel"}));
+  EXPECT_THAT(nodes, Contains(Node{QAccessible::List, "Folders"}));
+  // Qt on Linux names a drop-down list by its current entry; the name is there for the rest.
+  EXPECT_EQ(chooser.DriveComboBox1->accessibleName(), "Drives");
+  EXPECT_THAT(nodes, Contains(Node{QAccessible::StaticText, "Folders:"}));
+  EXPECT_THAT(nodes, Contains(Node{QAccessible::StaticText, chooser.Label1->Caption()})) << "the folder shown";
+}
+
+TEST_F(AccessibilityTest, TheProgressWindowNamesItsStatusAndButtonAndReadsOutThePercentage) {
+  fcopy::TFileCopyForm progress;
+  progress.Label1->SetCaption("Creating Disk 1 ...");
+  progress.Gauge1->SetMaxValue(200);
+  progress.Gauge1->SetProgress(50);
+  progress.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
+  const std::vector<Node> nodes = Nodes(&progress);
+  EXPECT_THAT(nodes, testing::Contains(Node{QAccessible::StaticText, "Creating Disk 1 ..."}));
+  EXPECT_THAT(nodes, testing::Contains(Node{QAccessible::Button, "Cancel"}));
+  QAccessibleInterface* gauge = QAccessible::queryAccessibleInterface(progress.Gauge1);
+  ASSERT_NE(gauge, nullptr);
+  EXPECT_EQ(gauge->role(), QAccessible::ProgressBar);
+  EXPECT_EQ(gauge->text(QAccessible::Value), "25%");
+}
+
+}  // namespace
