@@ -4,7 +4,8 @@
 // counters are medians over the iterations, and each copy is checked once with diff -r.
 // The argument is the share of the bytes, in percent, held by small files (0..32 KiB);
 // four large files hold the rest: 25 is the mixed tree, 0 the large files, 100 the
-// small files.
+// small files. A folder of 10,000 and one of 100,000 files of 0..2 KB show how the
+// time of a file grows with its folder.
 //
 //   orv_copy_bench [--tree-mb=N] [--root=FOLDER] [benchmark options]
 //
@@ -56,43 +57,72 @@ const fs::path& BenchRoot() {
   return root;
 }
 
+// Writes the files of a tree below its SRC folder and reads them into the page cache.
+class TreeMaker {
+ public:
+  explicit TreeMaker(fs::path root) : random_(2048), block_(1 << 20, '\0') {
+    made_.root = std::move(root);
+    for (char& c : block_) c = static_cast<char>(random_());
+  }
+
+  std::mt19937& Random() { return random_; }
+  const Tree& Made() const { return made_; }
+
+  void Write(const std::string& relative, std::int64_t size) {
+    const fs::path path = made_.root / "SRC" / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block_.size())) {
+      out.write(block_.data(), static_cast<std::streamsize>(std::min<std::int64_t>(left, block_.size())));
+    }
+    made_.bytes += size;
+    ++made_.files;
+  }
+
+  Tree Finish() {
+    for (const auto& entry : fs::recursive_directory_iterator(made_.root / "SRC")) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      while (in.read(block_.data(), static_cast<std::streamsize>(block_.size()))) {
+      }
+    }
+    return made_;
+  }
+
+ private:
+  Tree made_;
+  std::mt19937 random_;
+  std::string block_;
+};
+
 // Small files in 64 folders, then the large ones, made once for each share.
 const Tree& BenchTree(int smallPercent) {
   static std::map<int, Tree> trees;
   if (const auto found = trees.find(smallPercent); found != trees.end()) return found->second;
-  {
-    Tree made;
-    made.root = BenchRoot() / std::to_string(smallPercent);
-    const fs::path source = made.root / "SRC";
-    std::mt19937 random(2048);
-    std::string block(1 << 20, '\0');
-    for (char& c : block) c = static_cast<char>(random());
-    const auto write = [&](const fs::path& path, std::int64_t size) {
-      fs::create_directories(path.parent_path());
-      std::ofstream out(path, std::ios::binary);
-      for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block.size())) {
-        out.write(block.data(), static_cast<std::streamsize>(std::min<std::int64_t>(left, block.size())));
-      }
-      made.bytes += size;
-      ++made.files;
-    };
-    std::uniform_int_distribution<std::int64_t> smallSize(0, 32 << 10);
-    for (int i = 0; made.bytes < treeBytes * smallPercent / 100; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "D%02d/F%05d.DAT", i % 64, i);
-      write(source / name, smallSize(random));
-    }
-    const std::int64_t large = (treeBytes - made.bytes) / 4;
-    for (int i = 0; i < 4 && large > 0; ++i) write(source / ("BIG" + std::to_string(i) + ".BIN"), large);
-    // Into the page cache.
-    for (const auto& entry : fs::recursive_directory_iterator(source)) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      while (in.read(block.data(), static_cast<std::streamsize>(block.size()))) {
-      }
-    }
-    return trees.emplace(smallPercent, std::move(made)).first->second;
+  TreeMaker maker(BenchRoot() / std::to_string(smallPercent));
+  std::uniform_int_distribution<std::int64_t> smallSize(0, 32 << 10);
+  for (int i = 0; maker.Made().bytes < treeBytes * smallPercent / 100; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "D%02d/F%05d.DAT", i % 64, i);
+    maker.Write(name, smallSize(maker.Random()));
   }
+  const std::int64_t large = (treeBytes - maker.Made().bytes) / 4;
+  for (int i = 0; i < 4 && large > 0; ++i) maker.Write("BIG" + std::to_string(i) + ".BIN", large);
+  return trees.emplace(smallPercent, maker.Finish()).first->second;
+}
+
+// Files of 0..2 KB in one folder: the cost of a file against the size of its folder.
+const Tree& FlatTree(int files) {
+  static std::map<int, Tree> trees;
+  if (const auto found = trees.find(files); found != trees.end()) return found->second;
+  TreeMaker maker(BenchRoot() / ("flat" + std::to_string(files)));
+  std::uniform_int_distribution<std::int64_t> size(0, 2 << 10);
+  for (int i = 0; i < files; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "F%06d.DAT", i);
+    maker.Write(name, size(maker.Random()));
+  }
+  return trees.emplace(files, maker.Finish()).first->second;
 }
 
 fs::path FreshFolder(const Tree& tree, const std::string& name) {
@@ -195,6 +225,29 @@ BENCHMARK(BM_CopyTreeAgainstCp)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+
+// One folder of many files, the tree copy against cp -r only: time per file, and how it
+// grows with the folder.
+void BM_FlatFolderAgainstCp(benchmark::State& state) {
+  const Tree& tree = FlatTree(static_cast<int>(state.range(0)));
+  std::vector<double> copy;
+  std::vector<double> cp;
+  for (auto _ : state) {
+    copy.push_back(TimeCopyTree(tree));
+    cp.push_back(TimeCpR(tree));
+    state.SetIterationTime(copy.back());
+  }
+  state.counters["files"] = tree.files;
+  state.counters["orv_us/file"] = Median(copy) * 1e6 / tree.files;
+  state.counters["cp_us/file"] = Median(cp) * 1e6 / tree.files;
+  state.counters["orv/cp"] = Median(cp) / Median(copy);
+}
+BENCHMARK(BM_FlatFolderAgainstCp)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Sees the first paint of a widget.
 class FirstPaint : public QObject {
