@@ -4,8 +4,8 @@
 // counters are medians over the iterations, and each copy is checked once with diff -r.
 // The argument is the share of the bytes, in percent, held by small files (0..32 KiB);
 // four large files hold the rest: 25 is the mixed tree, 0 the large files, 100 the
-// small files. A folder of 10,000 and one of 100,000 files of 0..2 KB show how the
-// time of a file grows with its folder.
+// small files. Folders of 1,000 to 100,000 files of 0..2 KB show how the time of a
+// file grows with its folder (--benchmark_filter=Flat/.*000/ for the smaller ones).
 //
 //   orv_copy_bench [--tree-mb=N] [--root=FOLDER] [benchmark options]
 //
@@ -243,6 +243,8 @@ void BM_FlatFolderAgainstCp(benchmark::State& state) {
   state.counters["orv/cp"] = Median(cp) / Median(copy);
 }
 BENCHMARK(BM_FlatFolderAgainstCp)
+    ->Arg(1'000)
+    ->Arg(3'000)
     ->Arg(10'000)
     ->Arg(100'000)
     ->UseManualTime()
