@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shell/cd_root.h"
@@ -286,6 +287,36 @@ TEST_F(ManualCopyTest, CancelRemovesAFileCutShortKeepsTheWholeOnesStampedAndCopi
       EXPECT_EQ(DosStamp("C:\\TARGET\\" + name), DosStamp("D:\\ORV3\\MANUAL\\" + name)) << c.name << ": " << name;
     }
     EXPECT_EQ(caseBoxes.Log(), std::vector<std::string>{kStopped}) << c.name;
+    ExpectEverythingReleased();
+  }
+}
+
+TEST_F(ManualCopyTest, ClosingTheProgressWindowStopsTheCopyAsCancelDoes) {
+  test::SetHostTime(drives.Write('D', "ORV3/MANUAL/A.PDF", "a"), 2003, 4, 5, 6, 7, 8);
+  WriteManual("ORV3", "B.PDF", std::string(100'000, 'b'));
+  const std::pair<const char*, void (*)(fcopy::TFileCopyForm&)> closes[] = {
+      {"close event", [](fcopy::TFileCopyForm& window) { window.close(); }},
+      {"Alt+F4", [](fcopy::TFileCopyForm& window) {
+         QTest::keyClick(window.focusWidget(), Qt::Key_F4, Qt::AltModifier);
+       }},
+  };
+  for (const auto& [name, close] : closes) {
+    test::ScriptedUi caseBoxes;
+    fs::remove_all(drives.Host('C', "TARGET"));
+    drives.MakeDir('C', "TARGET");
+    test::GaugeWatch watch;
+    bool wasUp = false;
+    watch.OnMessages = [&](fcopy::TFileCopyForm& progress) {
+      // The pass after the first read of B.PDF.
+      if (progress.Gauge1->Progress() == 6144 && !fcopy::CopyCancelled) {
+        close(progress);
+        wasUp = progress.isVisible();
+      }
+    };
+    RunInto("COPY3.1MANUAL", "C:\\TARGET");
+    EXPECT_TRUE(wasUp) << name << ": the window stays up while the copy stops";
+    EXPECT_EQ(FileNames(drives.Host('C', "TARGET")), std::vector<std::string>{"A.PDF"}) << name;
+    EXPECT_EQ(caseBoxes.Log(), std::vector<std::string>{kStopped}) << name;
     ExpectEverythingReleased();
   }
 }
