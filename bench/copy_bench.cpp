@@ -1,15 +1,22 @@
-// The tree copy against `cp -r` on 256 MB trees read from the page cache, and the time
-// until the first progress window is painted. Both copies of a tree run in the same
-// iteration, so the ratio compares like with like. The argument is the share of the
-// bytes, in percent, held by small files (0..32 KiB); four large files hold the rest.
-// 25 is the mixed tree; 0 and 100 show the cost per block and the cost per file.
+// The tree copy against `cp -r`, `rsync -a` and `tar | tar` on 256 MB trees read from
+// the page cache, and the time until the first progress window is painted. Every copier
+// copies the tree in each iteration, in turn, so the ratios compare like with like; the
+// counters are medians over the iterations, and each copy is checked once with diff -r.
+// The argument is the share of the bytes, in percent, held by small files (0..32 KiB);
+// four large files hold the rest: 25 is the mixed tree, 0 the large files, 100 the
+// small files. Folders of 1,000 to 100,000 files of 0..2 KB show how the time of a
+// file grows with its folder (--benchmark_filter=Flat/.*000/ for the smaller ones).
 //
-//   orv_copy_bench [--tree-mb=N] [benchmark options]
+//   orv_copy_bench [--tree-mb=N] [--root=FOLDER] [benchmark options]
+//
+// The trees are made below FOLDER (default: the temporary folder), so that one run on
+// tmpfs (/dev/shm) and one on a disk file system can be set side by side.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +25,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "copy/fcopy.h"
@@ -33,6 +41,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::int64_t treeBytes = 256LL << 20;
+fs::path benchParent = fs::temp_directory_path();
 
 struct Tree {
   fs::path root;  // holds SRC, the tree, and the copies' folders
@@ -41,47 +50,76 @@ struct Tree {
 };
 
 const fs::path& BenchRoot() {
-  static const fs::path root = fs::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()));
+  static const fs::path root = benchParent / ("orv-bench-" + std::to_string(getpid()));
   return root;
 }
+
+// Writes the files of a tree below its SRC folder and reads them into the page cache.
+class TreeMaker {
+ public:
+  explicit TreeMaker(fs::path root) : random_(2048), block_(1 << 20, '\0') {
+    made_.root = std::move(root);
+    for (char& c : block_) c = static_cast<char>(random_());
+  }
+
+  std::mt19937& Random() { return random_; }
+  const Tree& Made() const { return made_; }
+
+  void Write(const std::string& relative, std::int64_t size) {
+    const fs::path path = made_.root / "SRC" / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block_.size())) {
+      out.write(block_.data(), static_cast<std::streamsize>(std::min<std::int64_t>(left, block_.size())));
+    }
+    made_.bytes += size;
+    ++made_.files;
+  }
+
+  Tree Finish() {
+    for (const auto& entry : fs::recursive_directory_iterator(made_.root / "SRC")) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      while (in.read(block_.data(), static_cast<std::streamsize>(block_.size()))) {
+      }
+    }
+    return made_;
+  }
+
+ private:
+  Tree made_;
+  std::mt19937 random_;
+  std::string block_;
+};
 
 // Small files in 64 folders, then the large ones, made once for each share.
 const Tree& BenchTree(int smallPercent) {
   static std::map<int, Tree> trees;
   if (const auto found = trees.find(smallPercent); found != trees.end()) return found->second;
-  {
-    Tree made;
-    made.root = BenchRoot() / std::to_string(smallPercent);
-    const fs::path source = made.root / "SRC";
-    std::mt19937 random(2048);
-    std::string block(1 << 20, '\0');
-    for (char& c : block) c = static_cast<char>(random());
-    const auto write = [&](const fs::path& path, std::int64_t size) {
-      fs::create_directories(path.parent_path());
-      std::ofstream out(path, std::ios::binary);
-      for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block.size())) {
-        out.write(block.data(), static_cast<std::streamsize>(std::min<std::int64_t>(left, block.size())));
-      }
-      made.bytes += size;
-      ++made.files;
-    };
-    std::uniform_int_distribution<std::int64_t> smallSize(0, 32 << 10);
-    for (int i = 0; made.bytes < treeBytes * smallPercent / 100; ++i) {
-      char name[32];
-      std::snprintf(name, sizeof name, "D%02d/F%05d.DAT", i % 64, i);
-      write(source / name, smallSize(random));
-    }
-    const std::int64_t large = (treeBytes - made.bytes) / 4;
-    for (int i = 0; i < 4 && large > 0; ++i) write(source / ("BIG" + std::to_string(i) + ".BIN"), large);
-    // Into the page cache.
-    for (const auto& entry : fs::recursive_directory_iterator(source)) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      while (in.read(block.data(), static_cast<std::streamsize>(block.size()))) {
-      }
-    }
-    return trees.emplace(smallPercent, std::move(made)).first->second;
+  TreeMaker maker(BenchRoot() / std::to_string(smallPercent));
+  std::uniform_int_distribution<std::int64_t> smallSize(0, 32 << 10);
+  for (int i = 0; maker.Made().bytes < treeBytes * smallPercent / 100; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "D%02d/F%05d.DAT", i % 64, i);
+    maker.Write(name, smallSize(maker.Random()));
   }
+  const std::int64_t large = (treeBytes - maker.Made().bytes) / 4;
+  for (int i = 0; i < 4 && large > 0; ++i) maker.Write("BIG" + std::to_string(i) + ".BIN", large);
+  return trees.emplace(smallPercent, maker.Finish()).first->second;
+}
+
+// Files of 0..2 KB in one folder: the cost of a file against the size of its folder.
+const Tree& FlatTree(int files) {
+  static std::map<int, Tree> trees;
+  if (const auto found = trees.find(files); found != trees.end()) return found->second;
+  TreeMaker maker(BenchRoot() / ("flat" + std::to_string(files)));
+  std::uniform_int_distribution<std::int64_t> size(0, 2 << 10);
+  for (int i = 0; i < files; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "F%06d.DAT", i);
+    maker.Write(name, size(maker.Random()));
+  }
+  return trees.emplace(files, maker.Finish()).first->second;
 }
 
 fs::path FreshFolder(const Tree& tree, const std::string& name) {
@@ -103,43 +141,112 @@ double TimeCopyTree(const Tree& tree) {
   window->Label1->SetCaption("Creating Disk 1 ...");
   window->Show();
   ui::App().ProcessMessages();
-  fcopy::TargetRoot = "T:";
-  window->Gauge1->SetMaxValue(fileutil::DirSize("S:", "*.*", true));
-  window->Gauge1->SetProgress(0);
+  const fcopy::TargetRootScope target("T:");
+  window->StartGauge(fileutil::DirSize("S:", "*.*", true));
   fcopy::CopyTree("S:", "T:");
   return ToSeconds(std::chrono::steady_clock::now() - start);
 }
 
-double TimeCpR(const Tree& tree) {
-  const fs::path dest = FreshFolder(tree, "CPDEST");
+// Runs a host command and gives the seconds it took.
+double TimeCommand(const QString& program, const QStringList& arguments) {
   const auto start = std::chrono::steady_clock::now();
-  const int code = QProcess::execute("cp", {"-r", QString::fromStdString((tree.root / "SRC").string()),
-                                            QString::fromStdString((dest / "SRC").string())});
+  const int code = QProcess::execute(program, arguments);
   const double seconds = ToSeconds(std::chrono::steady_clock::now() - start);
-  if (code != 0) std::fprintf(stderr, "cp -r failed with %d\n", code);
+  if (code != 0) std::fprintf(stderr, "%s failed with %d\n", program.toLocal8Bit().constData(), code);
   return seconds;
 }
 
-// Each iteration copies the tree both ways; the reported time is the tree copy's.
+QString Q(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+double TimeCpR(const Tree& tree) {
+  return TimeCommand("cp", {"-r", Q(tree.root / "SRC"), Q(FreshFolder(tree, "CPDEST") / "SRC")});
+}
+
+double TimeRsync(const Tree& tree) {
+  return TimeCommand("rsync", {"-a", Q(tree.root / "SRC") + "/", Q(FreshFolder(tree, "RSYNCDEST")) + "/"});
+}
+
+double TimeTarPipe(const Tree& tree) {
+  const fs::path dest = FreshFolder(tree, "TARDEST");
+  const QString pipe = QString("tar -C '%1' -cf - . | tar -C '%2' -xf -").arg(Q(tree.root / "SRC"), Q(dest));
+  return TimeCommand("sh", {"-c", pipe});
+}
+
+struct Copier {
+  const char* name;
+  double (*time)(const Tree&);
+  const char* copyOfSrc;  // below the tree's root: the folder that holds the copy of SRC
+};
+
+const Copier kCopiers[] = {{"orv", TimeCopyTree, "DEST"},
+                           {"cp", TimeCpR, "CPDEST/SRC"},
+                           {"rsync", TimeRsync, "RSYNCDEST"},
+                           {"tar", TimeTarPipe, "TARDEST"}};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Each iteration copies the tree with every copier; the reported time is the tree copy's.
 void BM_CopyTreeAgainstCp(benchmark::State& state) {
   const Tree& tree = BenchTree(static_cast<int>(state.range(0)));
-  double copySeconds = 0;
-  double cpSeconds = 0;
+  std::vector<std::vector<double>> seconds(std::size(kCopiers));
+  bool checked = false;
   for (auto _ : state) {
-    const double copy = TimeCopyTree(tree);
-    const double cp = TimeCpR(tree);
-    state.SetIterationTime(copy);
-    copySeconds += copy;
-    cpSeconds += cp;
+    for (std::size_t i = 0; i < std::size(kCopiers); ++i) seconds[i].push_back(kCopiers[i].time(tree));
+    state.SetIterationTime(seconds[0].back());
+    if (checked) continue;
+    checked = true;
+    for (const Copier& copier : kCopiers) {
+      if (QProcess::execute("diff", {"-rq", Q(tree.root / "SRC"), Q(tree.root / copier.copyOfSrc)}) != 0) {
+        state.SkipWithError((std::string(copier.name) + ": the copy differs from the tree").c_str());
+      }
+    }
   }
-  const double megabytes = static_cast<double>(tree.bytes) / (1 << 20) * static_cast<double>(state.iterations());
+  const double megabytes = static_cast<double>(tree.bytes) / (1 << 20);
+  const double cp = Median(seconds[1]);
   state.counters["files"] = tree.files;
-  state.counters["tree_MB"] = static_cast<double>(tree.bytes) / (1 << 20);
-  state.counters["copy_MB/s"] = megabytes / copySeconds;
-  state.counters["cp_MB/s"] = megabytes / cpSeconds;
-  state.counters["copy/cp"] = cpSeconds / copySeconds;
+  state.counters["tree_MB"] = megabytes;
+  for (std::size_t i = 0; i < std::size(kCopiers); ++i) {
+    const double median = Median(seconds[i]);
+    state.counters[std::string(kCopiers[i].name) + "_MB/s"] = megabytes / median;
+    if (i != 1) state.counters[std::string(kCopiers[i].name) + "/cp"] = cp / median;
+  }
 }
-BENCHMARK(BM_CopyTreeAgainstCp)->Arg(25)->Arg(0)->Arg(100)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopyTreeAgainstCp)
+    ->Arg(25)
+    ->Arg(0)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+
+// One folder of many files, the tree copy against cp -r only: time per file, and how it
+// grows with the folder.
+void BM_FlatFolderAgainstCp(benchmark::State& state) {
+  const Tree& tree = FlatTree(static_cast<int>(state.range(0)));
+  std::vector<double> copy;
+  std::vector<double> cp;
+  for (auto _ : state) {
+    copy.push_back(TimeCopyTree(tree));
+    cp.push_back(TimeCpR(tree));
+    state.SetIterationTime(copy.back());
+  }
+  state.counters["files"] = tree.files;
+  state.counters["orv_us/file"] = Median(copy) * 1e6 / tree.files;
+  state.counters["cp_us/file"] = Median(cp) * 1e6 / tree.files;
+  state.counters["orv/cp"] = Median(cp) / Median(copy);
+}
+BENCHMARK(BM_FlatFolderAgainstCp)
+    ->Arg(1'000)
+    ->Arg(3'000)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Sees the first paint of a widget.
 class FirstPaint : public QObject {
@@ -174,6 +281,7 @@ BENCHMARK(BM_FirstPaintedProgressWindow)->UseManualTime()->Unit(benchmark::kMicr
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--tree-mb=", 10) == 0) treeBytes = std::stoll(argv[i] + 10) << 20;
+    if (std::strncmp(argv[i], "--root=", 7) == 0) benchParent = argv[i] + 7;
   }
   QApplication qt(argc, argv);
   ui::Application app;

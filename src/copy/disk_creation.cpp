@@ -1,11 +1,14 @@
 #include "copy/disk_creation.h"
 
+#include <cstdint>
+
 #include "copy/fcopy.h"
 #include "copy/tree_copy.h"
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/find.h"
 #include "platform/ui/application.h"
-#include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 #include "platform/ui/message_box.h"
 
@@ -32,9 +35,12 @@ void CreateDisk(int disk, const std::string& source) {
   // A drive root is refused, so the floppy keeps what it holds.
   fileutil::DeleteTree(kFloppy);
   ui::App().ProcessMessages();
-  TargetRoot = kFloppy;
-  window->Gauge1->SetMaxValue(fileutil::DirSize(source, "*.*", true));
-  window->Gauge1->SetProgress(0);
+  const TargetRootScope target(kFloppy);
+  window->StartGauge(fileutil::DirSize(source, "*.*", true));
+  // A disk whose folder is not on the CD must not be reported as created.
+  if (std::uint8_t attr = 0; dos::GetFAttr(source, attr) != 0 || (attr & dos::faDirectory) == 0) {
+    throw dos::IoError(dos::kPathNotFound);
+  }
   CopyTree(source, kFloppy);
 }
 

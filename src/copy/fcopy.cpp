@@ -1,5 +1,8 @@
 #include "copy/fcopy.h"
 
+#include <cstdint>
+#include <utility>
+
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gauge.h"
@@ -9,6 +12,11 @@ namespace fcopy {
 
 TFileCopyForm* FileCopyForm = nullptr;
 bool CopyCancelled = false;
+std::string TargetRoot;
+
+namespace {
+constexpr std::uint32_t kBlock = 2048;
+}
 
 TFileCopyForm::TFileCopyForm() : ui::Form(Border::Dialog) {
   SetCaption("Copying Files");
@@ -39,6 +47,21 @@ TFileCopyForm::~TFileCopyForm() {
 void TFileCopyForm::CancelClick() { CopyCancelled = true; }
 
 void TFileCopyForm::FormCreate() { CopyCancelled = false; }
+
+void TFileCopyForm::StartGauge(std::int32_t maxValue) {
+  Gauge1->SetMaxValue(maxValue);
+  Gauge1->SetProgress(0);
+}
+
+void TFileCopyForm::StepGauge() {
+  Gauge1->SetProgress(static_cast<std::int32_t>(static_cast<std::uint32_t>(Gauge1->Progress()) + kBlock));
+}
+
+void TFileCopyForm::FillGauge() { Gauge1->SetProgress(Gauge1->MaxValue()); }
+
+TargetRootScope::TargetRootScope(std::string root) : saved_(std::exchange(TargetRoot, std::move(root))) {}
+
+TargetRootScope::~TargetRootScope() { TargetRoot = std::move(saved_); }
 
 ProgressWindow::ProgressWindow() : form_(ui::CreateOwnedForm<TFileCopyForm>()) { FileCopyForm = form_.get(); }
 

@@ -1,43 +1,50 @@
 #include "copy/file_copy.h"
 
-#include <array>
 #include <cstdint>
 
 #include "copy/block_stream.h"
 #include "copy/fcopy.h"
 #include "fileutil/fileutil.h"
+#include "platform/dos/directories.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/ui/application.h"
-#include "platform/ui/gauge.h"
 
 namespace fcopy {
 namespace {
 
-constexpr unsigned kBlock = 2048;
-
-void StepGauge() {
-  ui::Gauge* gauge = FileCopyForm->Gauge1;
-  // A 32-bit sum that wraps, as the gauge's own type does.
-  gauge->SetProgress(static_cast<std::int32_t>(static_cast<std::uint32_t>(gauge->Progress()) + kBlock));
-}
-
-void CopyData(dos::File& source, dos::File& dest) {
-  BlockReader reader(source);
-  BlockWriter writer(dest);
-  std::array<char, kBlock> buffer;
+// True when the copy holds the whole source: the read of its end came before a cancel.
+bool CopyData(dos::File& source, dos::File& dest) {
+  BlockPipe pipe(source, dest);
+  bool complete = false;
   for (;;) {
     unsigned read = 0;
-    dos::Check(reader.BlockRead(buffer.data(), kBlock, read));
-    StepGauge();
-    ui::App().ProcessMessages();
+    dos::Check(pipe.Read(read));
+    FileCopyForm->StepGauge();
+    ui::App().ProcessMessagesOnClock();
+    if (CopyCancelled) {
+      complete = read == 0;
+      break;
+    }
+    pipe.Write();
+    if (read == 0) {
+      // The end of every file gets a real pass, however short the file.
+      ui::App().ProcessMessages();
+      complete = true;
+      break;
+    }
+    ui::App().ProcessMessagesOnClock();
     if (CopyCancelled) break;
-    unsigned written = 0;
-    dos::Check(writer.BlockWrite(buffer.data(), read, written));
-    ui::App().ProcessMessages();
-    if (CopyCancelled || read == 0) break;
   }
-  dos::Check(writer.Flush());
+  if (complete) dos::Check(pipe.Flush());
+  return complete;
+}
+
+// A cut copy would look complete beside the others: it goes, whatever its close says.
+void RemoveCut(dos::File& dest) {
+  (void)dest.Close();
+  (void)dos::Erase(dest.Name());
+  (void)dos::IOResult();
 }
 
 }  // namespace
@@ -49,7 +56,11 @@ void CopyFile(const std::string& Source, const std::string& Dest) {
   fileutil::GetFileStamp(source, stamp);
   dos::File dest(Dest);
   dos::Check(dest.Rewrite(1));
-  CopyData(source, dest);
+  if (!CopyData(source, dest)) {
+    RemoveCut(dest);
+    dos::Check(source.Close());
+    return;
+  }
   // After the last write nothing moves the file's time again, closing included. A copy
   // that cannot take the stamp keeps the time it was written at.
   fileutil::SetFileStamp(dest, stamp);

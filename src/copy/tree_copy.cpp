@@ -1,44 +1,82 @@
 #include "copy/tree_copy.h"
 
 #include <cstdint>
+#include <set>
 
 #include "copy/file_copy.h"
 #include "copy/fcopy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/file.h"
 #include "platform/dos/find.h"
-#include "platform/ui/gauge.h"
 
 namespace fcopy {
-
-std::string TargetRoot;
-
 namespace {
 
-void CopyEntry(const std::string& Source, const std::string& Dest, const dos::SearchRec& entry) {
-  const std::string from = fileutil::ShortString(Source + "\\" + entry.Name);
-  const std::string to = fileutil::ShortString(Dest + "\\" + entry.Name);
+using fileutil::Fits;
+
+constexpr std::uint8_t kEntries = dos::faAnyFile & ~dos::faVolumeID;
+
+bool IsSubdirectory(const dos::SearchRec& entry) {
+  return (entry.Attr & dos::faDirectory) != 0 && !entry.Name.starts_with('.');
+}
+
+// Whether Folder, or a folder below it, is the folder Target.
+bool HoldsFolder(const std::string& Folder, const std::string& Target) {
+  if (dos::SameFile(Folder, Target)) return true;
+  const std::string pattern = Folder + "\\*.*";
+  if (!Fits(pattern)) return false;
+  dos::SearchRec entry;
+  for (int found = dos::FindFirst(pattern, kEntries, entry); found == 0; found = dos::FindNext(entry)) {
+    if (!IsSubdirectory(entry)) continue;
+    const std::string child = Folder + "\\" + entry.Name;
+    if (Fits(child) && HoldsFolder(child, Target)) return true;
+  }
+  return false;
+}
+
+// The names in Dest before the walk writes there. Only one of them can be the source
+// itself (a second name of the same file); a file the walk creates is new.
+std::set<std::string> NamesIn(const std::string& Dest) {
+  std::set<std::string> names;
+  const std::string pattern = Dest + "\\*.*";
+  if (!Fits(pattern)) return names;
+  dos::SearchRec entry;
+  for (int found = dos::FindFirst(pattern, kEntries, entry); found == 0; found = dos::FindNext(entry)) {
+    names.insert(entry.Name);
+  }
+  return names;
+}
+
+void CopyFolder(const std::string& Source, const std::string& Dest);
+
+void CopyEntry(const std::string& Source, const std::string& Dest, const dos::SearchRec& entry,
+               const std::set<std::string>& existing) {
+  const std::string from = Source + "\\" + entry.Name;
+  const std::string to = Dest + "\\" + entry.Name;
   if ((entry.Attr & dos::faDirectory) != 0) {
-    if (entry.Name.starts_with('.')) return;
+    // A folder whose path does not fit is not entered: a cut path could name its parent.
+    if (entry.Name.starts_with('.') || !Fits(from) || !Fits(to)) return;
     fileutil::ForceDir(to);
-    CopyTree(from, to);
+    CopyFolder(from, to);
   } else if ((entry.Attr & dos::faVolumeID) == 0) {
+    if (!Fits(from) || !Fits(to)) throw dos::IoError(dos::kPathNotFound);
+    // Creating the copy would empty the source before it is read.
+    if (existing.contains(entry.Name) && dos::SameFile(to, from)) return;
     CopyFile(from, to);
   }
 }
 
-}  // namespace
-
-void CopyTree(const std::string& Source, const std::string& Dest) {
+void CopyFolder(const std::string& Source, const std::string& Dest) {
   if (CopyCancelled) return;
+  const std::string pattern = Source + "\\*.*";
+  const std::set<std::string> existing = NamesIn(Dest);
   dos::SearchRec entry;
-  fileutil::DosResult =
-      fileutil::FindResult(dos::FindFirst(fileutil::ShortString(Source + "\\*.*"), dos::faAnyFile, entry));
-  // A folder that is there but cannot be read fails as a read does, not as an empty folder.
-  const std::int16_t unread = fileutil::DosResult;
-  if (unread == -dos::kReadFault || unread == -dos::kAccessDenied) dos::Check(-unread);
+  fileutil::DosResult = fileutil::FindResult(Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry)
+                                                            : dos::kPathNotFound);
+  fileutil::CheckSearch(fileutil::DosResult);
   while (fileutil::DosResult == 0) {
-    CopyEntry(Source, Dest, entry);
+    CopyEntry(Source, Dest, entry, existing);
     // What was passed over (a directory that is there already) leaves no pending result.
     (void)dos::IOResult();
     if (CopyCancelled) break;
@@ -46,7 +84,19 @@ void CopyTree(const std::string& Source, const std::string& Dest) {
   }
   dos::FindClose(entry);
   if (CopyCancelled) return;
-  if (Dest == TargetRoot) FileCopyForm->Gauge1->SetProgress(FileCopyForm->Gauge1->MaxValue());
+  if (Dest == TargetRoot) FileCopyForm->FillGauge();
+}
+
+}  // namespace
+
+void CopyTree(const std::string& Source, const std::string& Dest) {
+  if (CopyCancelled) return;
+  // A copy into the tree itself, or below it, would grow the tree as it is walked.
+  if (HoldsFolder(Source, Dest)) {
+    if (Dest == TargetRoot) FileCopyForm->FillGauge();
+    return;
+  }
+  CopyFolder(Source, Dest);
 }
 
 }  // namespace fcopy

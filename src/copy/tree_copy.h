@@ -4,14 +4,13 @@
 
 namespace fcopy {
 
-// The destination of the outermost CopyTree; only that level fills the gauge at its end.
-extern std::string TargetRoot;
-
 // Copies every file (hidden and system ones too) and subdirectory of Source into Dest,
 // depth first, in blocks of 2048 bytes, keeping each file's date and time. Needs the
-// progress window: its gauge moves 2048 per read, messages are processed after every
-// read and write, and CopyCancelled stops the walk. A file that cannot be opened,
-// created, read, written whole or closed raises the run-time I/O error.
+// progress window: its gauge moves 2048 per read, messages are processed as CopyFile
+// says, and CopyCancelled stops the walk. A file that cannot be opened, created, read,
+// written whole or closed, a folder that cannot be read, and a file whose path passes
+// 255 characters raise the run-time I/O error. A file that is its own source is passed
+// over; a Dest that is Source or lies below it gets nothing.
 void CopyTree(const std::string& Source, const std::string& Dest);
 
 }  // namespace fcopy

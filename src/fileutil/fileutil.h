@@ -13,6 +13,14 @@ constexpr std::size_t kMaxText = 255;
 
 // A text cut to the 255 characters that every string of the system holds.
 std::string ShortString(std::string text);
+// Whether a path fits those 255 characters. A longer one DOS refuses (3): the tree walks
+// neither search nor enter it, where a cut one could name the folder itself.
+inline bool Fits(const std::string& path) { return path.size() <= kMaxText; }
+
+// Raises the run-time I/O error for the result of a find-first that failed for any
+// reason but that nothing is there (2, 3, 15, 18): a folder that cannot be read must not
+// pass for an empty one. Takes the code negated or not.
+void CheckSearch(int found);
 
 // Result of the latest find of FileCheck and the copy loops (0, or the negated DOS
 // code) and of the latest stamp call (0, or the positive DOS code).
@@ -45,7 +53,8 @@ void SetFileStamp(dos::File& F, std::uint32_t Stamp);
 std::int16_t ForceDir(const std::string& Path);
 
 // The byte total of the ordinary files below Dir that match Mask, at every level;
-// with SkipSetup, entries named like a setup program are left out.
+// with SkipSetup, entries named like a setup program are left out. A missing folder
+// counts 0; one that cannot be read raises the run-time I/O error.
 std::int32_t DirSize(const std::string& Dir, const std::string& Mask, bool SkipSetup);
 
 // Deletes a directory with its files and subdirectories; true when Dir itself went. A

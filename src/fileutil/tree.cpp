@@ -55,15 +55,32 @@ std::int16_t ForceDir(const std::string& Path) {
   return static_cast<std::int16_t>(result);
 }
 
+void CheckSearch(int found) {
+  switch (found < 0 ? -found : found) {
+    case dos::kOk:
+    case dos::kFileNotFound:
+    case dos::kPathNotFound:
+    case dos::kInvalidDrive:
+    case dos::kNoMoreFiles:
+      return;
+    default:
+      throw dos::IoError(found < 0 ? -found : found);
+  }
+}
+
 std::int32_t DirSize(const std::string& Dir, const std::string& Mask, bool SkipSetup) {
   const std::string dir = WithoutTrailingBackslashes(Dir);
+  const std::string pattern = dir + "\\" + Mask;
+  if (!Fits(pattern)) return 0;
   std::uint32_t total = 0;  // wraps like the 32-bit sum it stands for
   dos::SearchRec entry;
-  for (int found = dos::FindFirst(ShortString(dir + "\\" + Mask), kFilesAndDirectories, entry);
-       found == 0; found = dos::FindNext(entry)) {
+  int found = dos::FindFirst(pattern, kFilesAndDirectories, entry);
+  CheckSearch(found);
+  for (; found == 0; found = dos::FindNext(entry)) {
     if (SkipSetup && IsSetupName(entry.Name)) continue;
     if (IsSubdirectory(entry)) {
-      total += static_cast<std::uint32_t>(DirSize(ShortString(dir + "\\" + entry.Name), Mask, SkipSetup));
+      const std::string child = dir + "\\" + entry.Name;
+      if (Fits(child)) total += static_cast<std::uint32_t>(DirSize(child, Mask, SkipSetup));
     } else if ((entry.Attr & dos::faDirectory) == 0) {
       total += static_cast<std::uint32_t>(entry.Size);
     }
@@ -76,10 +93,12 @@ bool DeleteTree(const std::string& Dir) {
   const std::string dir = WithoutTrailingBackslashes(Dir);
   // An empty path would name the root of the current drive.
   if (dir.empty() || (dir.size() <= 3 && dir.find(':') == 1)) return false;
+  const std::string pattern = dir + "\\*.*";
   dos::SearchRec entry;
-  for (int found = dos::FindFirst(ShortString(dir + "\\*.*"), kFilesAndDirectories, entry); found == 0;
-       found = dos::FindNext(entry)) {
-    const std::string child = ShortString(dir + "\\" + entry.Name);
+  for (int found = Fits(pattern) ? dos::FindFirst(pattern, kFilesAndDirectories, entry) : dos::kPathNotFound;
+       found == 0; found = dos::FindNext(entry)) {
+    const std::string child = dir + "\\" + entry.Name;
+    if (!Fits(child)) continue;
     if (IsSubdirectory(entry)) {
       DeleteTree(child);
     } else if ((entry.Attr & dos::faDirectory) == 0) {
@@ -87,7 +106,10 @@ bool DeleteTree(const std::string& Dir) {
     }
   }
   dos::FindClose(entry);
-  return dos::RmDir(dir) == 0;
+  const bool removed = dos::RmDir(dir) == 0;
+  // What could not be erased or removed leaves no pending result behind.
+  (void)dos::IOResult();
+  return removed;
 }
 
 }  // namespace fileutil

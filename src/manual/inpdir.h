@@ -44,8 +44,9 @@ extern TInpDirectory* InpDirectory;
 
 // Shows the dialog on directory (a text shorter than 3 characters gets a "\") and hands
 // back the folder list's directory in NormalizeName form, however the dialog closed.
-// Returns DirDialogResult: 1 accepted (OK, or the system menu's Close), 2 cancelled. A
-// directory that cannot be entered raises dos::IoError before the dialog shows.
+// Returns DirDialogResult: 1 accepted, 2 cancelled (Cancel, Escape, or closing the
+// window, which presses Cancel). A directory that cannot be entered raises dos::IoError
+// before the dialog shows.
 std::int16_t ChooseDirectory(const std::string& caption, std::string& directory, TInpDirectory& dialog);
 
 }  // namespace inpdir

@@ -4,8 +4,12 @@
 
 #include <QApplication>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "copy/fcopy.h"
 #include "copy/running_copy.h"
@@ -44,6 +48,7 @@ const DiskSet kVersion224{"CREATE2.24INSTALLATIONDISKS", 5, "ORV22"};
 class DiskCreationTest : public test::AppTest {
  protected:
   DiskCreationTest() {
+    app.SetMessagePassInterval(std::chrono::nanoseconds(0));  // the user acts in a given pass
     UseCd(kDemoCd);
     boxes.OnBox([this](const ui::MessageBoxCall& call) {
       promptsAfterStatuses.push_back(static_cast<int>(statuses.size()));
@@ -154,26 +159,65 @@ TEST_F(DiskCreationTest, CancelInTheProgressWindowDuringDiskThreeEndsTheCommand)
   EXPECT_EQ(boxes.Log(), ExpectedLog(kVersion31, 3, false));
   ExpectDiskWritten(kVersion31, 1);
   ExpectDiskWritten(kVersion31, 2);
-  EXPECT_EQ(test::TreeListing(Floppy(3)), (std::vector<std::string>{"DISK3.ID", "ORV31.003"}));
-  EXPECT_EQ(test::ReadHostFile(Floppy(3) / "ORV31.003"),
-            test::ReadHostFile(kDemoCd / "ORV3/DISK3/ORV31.003").substr(0, 2048));
+  // The file cut short goes; the one before it stays, whole and stamped.
+  EXPECT_EQ(test::TreeListing(Floppy(3)), std::vector<std::string>{"DISK3.ID"});
+  EXPECT_EQ(test::ReadHostFile(Floppy(3) / "DISK3.ID"), test::ReadHostFile(kDemoCd / "ORV3/DISK3/DISK3.ID"));
+  drives.MapTo('A', Floppy(3));
+  EXPECT_EQ(test::DosStamp("A:\\DISK3.ID"), test::DosStamp("D:\\ORV3\\DISK3\\DISK3.ID"));
   EXPECT_FALSE(fs::exists(Floppy(4)));
   ExpectNothingLeft();
 }
 
-TEST_F(DiskCreationTest, MissingDiskFolderOnTheCdIsPassedOverAndStillCounted) {
+TEST_F(DiskCreationTest, ADiskFolderThatIsNotOnTheCdEndsTheCommandWithErrorThreeAtItsCopy) {
   const fs::path cd = drives.Root() / "cd";
   fs::copy(kDemoCd, cd, fs::copy_options::recursive);
-  fs::remove_all(cd / "ORV3/DISK4");
   UseCd(cd);
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"missing", [&] { fs::remove_all(cd / "ORV3/DISK4"); }},
+      {"a file", [&] { std::ofstream(cd / "ORV3/DISK4") << "not a folder"; }},
+  };
+  for (const auto& [name, arrange] : cases) {
+    test::ScriptedUi user;
+    user.OnBox([this](const ui::MessageBoxCall& call) {
+      if (call.text.starts_with("Insert disk ")) InsertFloppy(std::stoi(call.text.substr(12)));
+    });
+    fs::remove_all(drives.Root() / "floppy4");
+    statuses.clear();
+    arrange();
 
-  Run(kVersion31.key);
+    Run(kVersion31.key);
 
-  EXPECT_EQ(boxes.Log(), ExpectedLog(kVersion31, 7, true));
-  ASSERT_EQ(statuses.size(), 7u);
-  EXPECT_TRUE(statuses[3].starts_with("Creating Disk 4 ... ")) << statuses[3];
-  EXPECT_TRUE(test::TreeListing(Floppy(4)).empty());
-  ExpectDiskWritten(kVersion31, 5);
+    std::vector<std::string> expected = ExpectedLog(kVersion31, 4, false);
+    expected.push_back("box ORV CD|Invalid filename.|0x10");
+    EXPECT_EQ(user.Log(), expected) << name;
+    ASSERT_EQ(statuses.size(), 4u) << name;
+    EXPECT_TRUE(statuses[3].starts_with("Creating Disk 4 ... ")) << statuses[3];
+    for (int disk = 1; disk <= 3; ++disk) ExpectDiskWritten(kVersion31, disk);
+    EXPECT_TRUE(test::TreeListing(Floppy(4)).empty()) << name;
+    EXPECT_FALSE(fs::exists(Floppy(5))) << name;
+    ExpectNothingLeft();
+  }
+}
+
+TEST_F(DiskCreationTest, AFloppyDriveThatIsTheDiskFolderOrLiesInItLeavesTheCdAsItWas) {
+  const fs::path cd = drives.Root() / "cd";
+  fs::copy(kDemoCd, cd, fs::copy_options::recursive);
+  fs::create_directories(cd / "ORV22/DISK1/FLOPPY");
+  UseCd(cd);
+  const auto before = test::Snapshot(cd);
+  for (const char* floppy : {"ORV22/DISK1", "ORV22/DISK1/FLOPPY"}) {
+    test::ScriptedUi user;  // leaves A: where it is mapped
+    user.Answer(ui::IDOK);
+    user.Answer(ui::IDOK);
+    user.Answer(ui::IDCANCEL);
+    drives.MapTo('A', cd / floppy);
+
+    Run(kVersion224.key);
+
+    EXPECT_EQ(user.Log(), ExpectedLog(kVersion224, 2, false)) << floppy;
+    EXPECT_EQ(test::Snapshot(cd), before) << floppy;
+    ExpectNothingLeft();
+  }
 }
 
 TEST_F(DiskCreationTest, FullFloppyEndsWithDiskFullAndNoReport) {

@@ -7,6 +7,10 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "copy/running_copy.h"
 #include "platform/ui/application.h"
@@ -107,16 +111,25 @@ TEST_F(ProgressWindowTest, EscapeAndTheAcceleratorPressCancel) {
   }
 }
 
-TEST_F(ProgressWindowTest, SystemMenuCloseHidesWithoutCancelling) {
-  fcopy::ProgressWindow window;
-  window->Show();
-  QApplication::processEvents();
+TEST_F(ProgressWindowTest, ClosingTheWindowPressesCancelAndLeavesItUp) {
+  const std::pair<const char*, void (*)(QWidget*)> closes[] = {
+      {"system menu", CloseFromSystemMenu},
+      {"close()", [](QWidget* window) { window->close(); }},
+      {"Alt+F4", [](QWidget* window) { QTest::keyClick(window->focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
+  };
+  for (const auto& [name, close] : closes) {
+    fcopy::ProgressWindow window;
+    window->Show();
+    QApplication::processEvents();
+    ASSERT_FALSE(CopyCancelled) << name;
 
-  CloseFromSystemMenu(window.operator->());
+    close(window.operator->());
 
-  EXPECT_FALSE(window->isVisible());
-  EXPECT_FALSE(CopyCancelled);
-  EXPECT_EQ(FileCopyForm, window.operator->());
+    EXPECT_TRUE(CopyCancelled) << name;
+    EXPECT_EQ(window->ModalResult(), 2) << name;
+    EXPECT_TRUE(window->isVisible()) << name;
+    EXPECT_EQ(FileCopyForm, window.operator->()) << name;
+  }
 }
 
 TEST_F(ProgressWindowTest, EveryNewWindowStartsUncancelled) {
@@ -139,6 +152,41 @@ TEST_F(ProgressWindowTest, CancelCopyPressesCancelOfTheWindowInUse) {
   fcopy::CancelCopy();
   EXPECT_TRUE(CopyCancelled);
   EXPECT_EQ(window->ModalResult(), 2);
+}
+
+TEST_F(ProgressWindowTest, TheGaugeStartsStepsAndFillsThroughTheWindow) {
+  fcopy::ProgressWindow window;
+  window->Gauge1->SetProgress(50);
+  window->StartGauge(5000);
+  EXPECT_EQ(window->Gauge1->MaxValue(), 5000);
+  EXPECT_EQ(window->Gauge1->Progress(), 0);
+  std::vector<std::int32_t> steps;
+  for (int i = 0; i < 3; ++i) {
+    window->StepGauge();
+    steps.push_back(window->Gauge1->Progress());
+  }
+  EXPECT_EQ(steps, (std::vector<std::int32_t>{2048, 4096, 4096})) << "a sum beyond the maximum is refused";
+  window->FillGauge();
+  EXPECT_EQ(window->Gauge1->Progress(), 5000);
+
+  window->StartGauge(INT32_MAX);
+  window->Gauge1->SetProgress(INT32_MAX - 100);
+  window->StepGauge();
+  EXPECT_EQ(window->Gauge1->Progress(), INT32_MAX - 100) << "the sum wraps below the minimum and is refused";
+}
+
+TEST_F(ProgressWindowTest, TargetRootIsSetForOneTreeCopyAndGivenBackAfterIt) {
+  const std::string before = fcopy::TargetRoot;
+  {
+    const fcopy::TargetRootScope outer("A:");
+    EXPECT_EQ(fcopy::TargetRoot, "A:");
+    {
+      const fcopy::TargetRootScope inner("T:\\COPY");
+      EXPECT_EQ(fcopy::TargetRoot, "T:\\COPY");
+    }
+    EXPECT_EQ(fcopy::TargetRoot, "A:");
+  }
+  EXPECT_EQ(fcopy::TargetRoot, before);
 }
 
 TEST_F(ProgressWindowTest, OneCopyCommandAtATime) {

@@ -6,8 +6,11 @@
 #include <QCloseEvent>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "copy/fcopy.h"
 #include "fileutil/fileutil.h"
@@ -22,6 +25,7 @@
 #include "support/message_pass.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -39,23 +43,23 @@ std::string Bytes(std::size_t count) {
 class TreeCopyTest : public test::AppTest {
  protected:
   void SetUp() override {
+    // The user in these tests acts in a given pass: every block gets its passes.
+    app.SetMessagePassInterval(std::chrono::nanoseconds(0));
     drives.Map('S');
     drives.Map('T');
     window.emplace();
     (*window)->Show();
     QApplication::processEvents();
-    fcopy::TargetRoot = "T:";
+    target.emplace("T:");
   }
 
   ui::Gauge& Gauge() { return *FileCopyForm->Gauge1; }
-  void SizeGauge(std::int32_t max) {
-    Gauge().SetMaxValue(max);
-    Gauge().SetProgress(0);
-  }
+  void SizeGauge(std::int32_t max) { FileCopyForm->StartGauge(max); }
   std::string Target(std::string_view relative) { return test::ReadHostFile(drives.Host('T', relative)); }
   bool OnTarget(std::string_view relative) { return fs::exists(fs::symlink_status(drives.Host('T', relative))); }
 
   std::optional<fcopy::ProgressWindow> window;
+  std::optional<fcopy::TargetRootScope> target;
 };
 
 struct StepCase {
@@ -69,7 +73,7 @@ class GaugeStepsPerFile : public TreeCopyTest, public testing::WithParamInterfac
 TEST_P(GaugeStepsPerFile, EveryReadStepsTwoKilobytesTheLastEmptyOneToo) {
   drives.Write('S', "SRC\\F.DAT", Bytes(GetParam().size));
   SizeGauge(1'000'000);
-  fcopy::TargetRoot = "X:";
+  const fcopy::TargetRootScope elsewhere("X:");
 
   CopyTree("S:\\SRC", "T:");
 
@@ -80,8 +84,26 @@ TEST_P(GaugeStepsPerFile, EveryReadStepsTwoKilobytesTheLastEmptyOneToo) {
 INSTANTIATE_TEST_SUITE_P(Sizes, GaugeStepsPerFile,
                          testing::Values(StepCase{0, 2048}, StepCase{1, 4096}, StepCase{2048, 4096},
                                          StepCase{2049, 6144}, StepCase{6000, 8192}, StepCase{65536, 67584},
-                                         StepCase{200001, 202752}),
+                                         StepCase{200001, 202752}, StepCase{262144, 264192},
+                                         StepCase{262145, 266240}, StepCase{600000, 602112}),
                          [](const auto& info) { return "Bytes" + std::to_string(info.param.size); });
+
+TEST_F(TreeCopyTest, WithinTheIntervalOnlyTheEndOfEachFileGetsAPass) {
+  app.SetMessagePassInterval(std::chrono::hours(1));
+  drives.Write('S', "SRC\\A.BIN", Bytes(10'000));
+  drives.Write('S', "SRC\\B.TXT", "");
+  drives.Write('S', "SRC\\SUB\\C.BIN", Bytes(4096));
+  SizeGauge(1'000'000);
+  std::vector<std::int32_t> seen;
+  {
+    test::EveryMessagePass watch([&] { seen.push_back(Gauge().Progress()); });
+    CopyTree("S:\\SRC", "T:");
+  }
+  // A.BIN takes 6 reads, B.TXT 1, C.BIN 3: the gauge at the end of each.
+  EXPECT_EQ(seen, (std::vector<std::int32_t>{6 * 2048, 7 * 2048, 10 * 2048}));
+  EXPECT_EQ(Target("A.BIN"), Bytes(10'000));
+  EXPECT_EQ(Target("SUB\\C.BIN"), Bytes(4096));
+}
 
 class WholeTree : public TreeCopyTest {
  protected:
@@ -96,7 +118,7 @@ class WholeTree : public TreeCopyTest {
 
 TEST_F(WholeTree, StepsAddUpOverAllLevelsAndNoInnerLevelFillsTheBar) {
   SizeGauge(1'000'000);
-  fcopy::TargetRoot = "X:";
+  const fcopy::TargetRootScope elsewhere("X:");
 
   CopyTree("S:\\SRC", "T:");
 
@@ -179,13 +201,68 @@ TEST_F(TreeCopyTest, OverwritesAFileOfTheSameNameAndMakesItPlain) {
   EXPECT_EQ(attr, dos::faArchive);
 }
 
+// Destinations that are the source folder itself or lie below it: the copy would empty
+// the files it reads or grow the tree it walks. Nothing is written.
+struct OntoItselfCase {
+  const char* name;
+  const char* destHost;  // below S:\SRC; mapped as T: unless destDos says otherwise
+  const char* destDos;
+  friend void PrintTo(const OntoItselfCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CopyOntoItself : public TreeCopyTest, public testing::WithParamInterface<OntoItselfCase> {};
+
+TEST_P(CopyOntoItself, LeavesTheSourceTreeAsItWas) {
+  drives.Write('S', "SRC\\A.TXT", Bytes(3000));
+  drives.Write('S', "SRC\\SUB\\B.TXT", "b");
+  drives.Write('S', "SRC\\SUB\\DEEP\\C.TXT", "c");
+  drives.MakeDir('S', "SRC\\FLOPPY");
+  drives.MakeDir('S', "SRC\\SUB\\DEEP\\FLOPPY");
+  const std::string dest = GetParam().destDos;
+  if (dest == "T:") drives.MapTo('T', drives.Host('S', std::string("SRC\\") + GetParam().destHost));
+  const auto before = test::Snapshot(drives.Host('S', "SRC"));
+  SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
+
+  CopyTree("S:\\SRC", dest);
+
+  EXPECT_EQ(test::Snapshot(drives.Host('S', "SRC")), before);
+  EXPECT_FALSE(CopyCancelled);
+  EXPECT_EQ(Gauge().Progress(), dest == fcopy::TargetRoot ? Gauge().MaxValue() : 0);
+  EXPECT_EQ(dos::IOResult(), 0);
+  EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Destinations, CopyOntoItself,
+                         testing::Values(OntoItselfCase{"SecondMappingOfTheFolder", "", "T:"},
+                                         OntoItselfCase{"DriveJustBelow", "FLOPPY", "T:"},
+                                         OntoItselfCase{"DriveDeepBelow", "SUB\\DEEP\\FLOPPY", "T:"},
+                                         OntoItselfCase{"FolderBelowOnTheSameDrive", "", "S:\\SRC\\SUB"},
+                                         OntoItselfCase{"SameFolderByAnotherPath", "", "S:\\SRC\\SUB\\..\\."}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TreeCopyTest, AFileThatIsTheSourceItselfIsPassedOverAndTheRestCopied) {
+  drives.Write('S', "SRC\\A.TXT", "a");
+  const fs::path linked = drives.Write('S', "SRC\\LINKED.TXT", Bytes(5000));
+  drives.Write('S', "SRC\\Z.TXT", "z");
+  fs::create_hard_link(linked, drives.Host('T', "LINKED.TXT"));
+  SizeGauge(1'000'000);
+
+  CopyTree("S:\\SRC", "T:");
+
+  EXPECT_EQ(test::ReadHostFile(linked), Bytes(5000));
+  EXPECT_TRUE(fs::equivalent(linked, drives.Host('T', "LINKED.TXT")));
+  EXPECT_EQ(Target("A.TXT"), "a");
+  EXPECT_EQ(Target("Z.TXT"), "z");
+  EXPECT_EQ(Gauge().Progress(), Gauge().MaxValue());
+}
+
 TEST_F(TreeCopyTest, VolumeLabelOfASourceRootIsPassedOverSilently) {
   drives.Write('S', "FILE.TXT", "root file");
   drives.MakeDir('T', "COPY");
   dos::SearchRec label;
   ASSERT_EQ(dos::FindFirst("S:\\*.*", dos::faVolumeID, label), 0);
   SizeGauge(1'000'000);
-  fcopy::TargetRoot = "T:\\COPY";
+  const fcopy::TargetRootScope copyFolder("T:\\COPY");
 
   CopyTree("S:", "T:\\COPY");
 
@@ -257,6 +334,84 @@ INSTANTIATE_TEST_SUITE_P(
                     dos::kPathNotFound}),
     [](const auto& info) { return info.param.name; });
 
+// S:\ORV22\DISK1\XX with 26 folders AAAAAAAA below it, then AAA, a path of exactly 255
+// characters: a folder whose search pattern does not fit is created but not searched,
+// and a file whose path does not fit ends the copy with 3, as DOS refuses such a path.
+class LongPaths : public TreeCopyTest, public testing::WithParamInterface<bool> {
+ protected:
+  static constexpr int kDeepest = 27;
+  static const char* Level(int level) { return level == kDeepest ? "AAA" : "AAAAAAAA"; }
+  static std::string Deep(int levels, std::string_view name = {}) {
+    std::string path = "ORV22\\DISK1\\XX";
+    for (int i = 1; i <= levels; ++i) path += std::string("\\") + Level(i);
+    if (!name.empty()) path += "\\" + std::string(name);
+    return path;
+  }
+  static std::string Below(int levels, std::string_view name) {
+    std::string path;
+    for (int i = 1; i <= levels; ++i) path += std::string(Level(i)) + "/";
+    return path + std::string(name);
+  }
+};
+
+TEST_P(LongPaths, CopiesWhatFitsAndEndsBeforeAPathThatDoesNot) {
+  const bool tooLongFile = GetParam();
+  ASSERT_EQ(("S:\\" + Deep(kDeepest)).size(), 255u);
+  ASSERT_EQ(("S:\\" + Deep(kDeepest - 1) + "\\*.*").size(), 255u) << "the deepest pattern that fits";
+  drives.MakeDir('S', Deep(kDeepest));
+  drives.Write('S', Deep(0, "F.TXT"), "f");
+  drives.Write('S', Deep(kDeepest - 1, "H"), "h");  // 253 characters
+  drives.Write('S', Deep(kDeepest, "I"), "i");      // in a folder too deep to search
+  if (tooLongFile) drives.Write('S', Deep(kDeepest - 1, "LONGNAME.TXT"), "l");  // 264
+  SizeGauge(1'000'000);
+
+  try {
+    CopyTree("S:\\" + Deep(0), "T:");
+    EXPECT_FALSE(tooLongFile) << "no I/O error";
+  } catch (const dos::IoError& error) {
+    EXPECT_TRUE(tooLongFile);
+    EXPECT_EQ(error.Code(), dos::kPathNotFound);
+  }
+
+  // The walk enters AAAAAAAA before it comes to F.TXT, which an error there leaves out.
+  std::vector<std::string> expected = {Below(kDeepest - 1, "H")};
+  if (!tooLongFile) expected.push_back("F.TXT");
+  for (int levels = 0; levels < kDeepest; ++levels) {
+    expected.push_back(Below(levels, std::string(Level(levels + 1)) + "/"));
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(test::TreeListing(drives.Host('T')), expected);
+  EXPECT_EQ(dos::IOResult(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Trees, LongPaths, testing::Bool(),
+                         [](const auto& info) { return info.param ? "WithAFileTooLong" : "AllFitting"; });
+
+TEST_F(TreeCopyTest, AFolderThatCannotBeReadEndsTheCopyWithTheIoError) {
+  drives.Write('S', "SRC\\A.TXT", "a");
+  drives.Write('S', "SRC\\LOCKED\\X.TXT", "x");
+  drives.Write('S', "SRC\\Z.TXT", "z");
+  const fs::path locked = drives.Host('S', "SRC/LOCKED");
+  // The unprivileged user may pass through the test's folders and write T:, but not
+  // read LOCKED.
+  fs::permissions(drives.Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(drives.Host('T'), fs::perms::all);
+  fs::permissions(locked, fs::perms::none);
+  SizeGauge(1'000'000);
+  const int code = test::RunUnprivileged([] {
+    try {
+      CopyTree("S:\\SRC", "T:");
+      return 0;
+    } catch (const dos::IoError& error) {
+      return error.Code();
+    }
+  });
+  fs::permissions(locked, fs::perms::owner_all);
+  if (code == test::kCannotDropPrivileges) GTEST_SKIP() << "no user that permission bits stop";
+  EXPECT_EQ(code, dos::kAccessDenied);
+  EXPECT_EQ(test::TreeListing(drives.Host('T')), (std::vector<std::string>{"A.TXT", "LOCKED/"}));
+}
+
 TEST_F(TreeCopyTest, CancelledAlreadyAtTheCallDoesNothing) {
   drives.Write('S', "SRC\\A.TXT", "a");
   SizeGauge(100);
@@ -271,17 +426,19 @@ TEST_F(TreeCopyTest, CancelledAlreadyAtTheCallDoesNothing) {
 class CancelBetweenReadAndWrite : public TreeCopyTest,
                                   public testing::WithParamInterface<std::pair<const char*, void (*)()>> {};
 
-TEST_P(CancelBetweenReadAndWrite, KeepsWhatWasWrittenStampedAndStopsEveryLevel) {
-  const fs::path big = drives.Write('S', "SRC\\A\\BIG.BIN", Bytes(6000));
-  test::SetHostTime(big, 2004, 5, 6, 7, 8, 10);
+TEST_P(CancelBetweenReadAndWrite, RemovesTheCutCopyKeepsTheFilesBeforeAndStopsEveryLevel) {
+  const fs::path first = drives.Write('S', "SRC\\0FIRST.TXT", "first");
+  test::SetHostTime(first, 2003, 4, 5, 6, 7, 8);
+  drives.Write('S', "SRC\\A\\BIG.BIN", Bytes(6000));
   drives.Write('S', "SRC\\A\\NEXT.TXT", "next");
   drives.Write('S', "SRC\\Z.TXT", "after");
-  SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
+  SizeGauge(1'000'000);
   bool pressed = false;
   {
-    // The pass after the second read: that block is read, not yet written.
+    // 0FIRST.TXT takes two reads; then the pass after the second read of BIG.BIN: that
+    // block is read, not yet written.
     test::EveryMessagePass user([&] {
-      if (!pressed && Gauge().Progress() == 4096) {
+      if (!pressed && Gauge().Progress() == 8192) {
         pressed = true;
         GetParam().second();
       }
@@ -291,12 +448,12 @@ TEST_P(CancelBetweenReadAndWrite, KeepsWhatWasWrittenStampedAndStopsEveryLevel) 
 
   ASSERT_TRUE(pressed);
   EXPECT_TRUE(CopyCancelled);
-  EXPECT_EQ(Target("A\\BIG.BIN"), Bytes(2048));
-  EXPECT_EQ(test::DosStamp("T:\\A\\BIG.BIN"), test::DosStamp("S:\\SRC\\A\\BIG.BIN"));
-  EXPECT_FALSE(OnTarget("A\\NEXT.TXT"));
-  EXPECT_FALSE(OnTarget("Z.TXT"));
-  EXPECT_EQ(Gauge().Progress(), 4096);
+  EXPECT_EQ(Target("0FIRST.TXT"), "first");
+  EXPECT_EQ(test::DosStamp("T:\\0FIRST.TXT"), test::DosStamp("S:\\SRC\\0FIRST.TXT"));
+  EXPECT_EQ(test::TreeListing(drives.Host('T')), (std::vector<std::string>{"0FIRST.TXT", "A/"}));
+  EXPECT_EQ(Gauge().Progress(), 8192);
   EXPECT_TRUE(FileCopyForm->isVisible());
+  EXPECT_EQ(dos::IOResult(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -305,39 +462,88 @@ INSTANTIATE_TEST_SUITE_P(
                     std::pair{"Escape", +[] { QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_Escape); }}),
     [](const auto& info) { return std::string(info.param.first); });
 
-TEST_F(TreeCopyTest, CancelFarIntoALargeFileKeepsEveryBlockWrittenBefore) {
-  drives.Write('S', "SRC\\LARGE.BIN", Bytes(200'000));
-  SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
+// A cancel at the n-th read of LARGE.BIN (200,000 bytes: 98 reads of data, then the read
+// of its end), seen in the pass after that read or in the one after its write.
+struct CancelPoint {
+  const char* name;
+  int read;
+  int pass;  // 1 after the read, 2 after the write
+  bool kept;
+  friend void PrintTo(const CancelPoint& c, std::ostream* os) { *os << c.name; }
+};
+
+class CancelAtARead : public TreeCopyTest, public testing::WithParamInterface<CancelPoint> {};
+
+TEST_P(CancelAtARead, RemovesACopyCutShortKeepsAWholeOneAndCopiesNothingAfter) {
+  test::SetHostTime(drives.Write('S', "SRC\\A.TXT", "a"), 2001, 1, 1, 1, 1, 2);
+  test::SetHostTime(drives.Write('S', "SRC\\LARGE.BIN", Bytes(200'000)), 2002, 2, 2, 2, 2, 2);
+  drives.Write('S', "SRC\\Z.TXT", "z");
+  SizeGauge(1'000'000);
+  const std::int32_t at = (2 + GetParam().read) * 2048;  // A.TXT takes two reads
+  int passes = 0;
   {
-    test::EveryMessagePass user([] {
-      if (FileCopyForm->Gauge1->Progress() == 40 * 2048) FileCopyForm->Cancel->click();
+    test::EveryMessagePass user([&] {
+      if (Gauge().Progress() == at && ++passes == GetParam().pass) FileCopyForm->Cancel->click();
     });
     CopyTree("S:\\SRC", "T:");
   }
 
-  EXPECT_EQ(Target("LARGE.BIN"), Bytes(39 * 2048));
-  EXPECT_EQ(Gauge().Progress(), 40 * 2048);
+  ASSERT_TRUE(CopyCancelled);
+  EXPECT_EQ(Target("A.TXT"), "a");
+  EXPECT_EQ(test::DosStamp("T:\\A.TXT"), test::DosStamp("S:\\SRC\\A.TXT"));
+  if (GetParam().kept) {
+    EXPECT_EQ(Target("LARGE.BIN"), Bytes(200'000));
+    EXPECT_EQ(test::DosStamp("T:\\LARGE.BIN"), test::DosStamp("S:\\SRC\\LARGE.BIN"));
+  } else {
+    EXPECT_FALSE(OnTarget("LARGE.BIN"));
+  }
+  EXPECT_FALSE(OnTarget("Z.TXT"));
+  EXPECT_EQ(Gauge().Progress(), at);
 }
 
-TEST_F(TreeCopyTest, SystemMenuCloseHidesTheWindowAndTheCopyGoesOn) {
+INSTANTIATE_TEST_SUITE_P(Points, CancelAtARead,
+                         testing::Values(CancelPoint{"FirstRead", 1, 1, false},
+                                         CancelPoint{"FortiethRead", 40, 1, false},
+                                         CancelPoint{"FortiethWrite", 40, 2, false},
+                                         CancelPoint{"LastDataWritten", 98, 2, false},
+                                         CancelPoint{"EndRead", 99, 1, true},
+                                         CancelPoint{"EndWritten", 99, 2, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The ways a user closes the progress window: each does what its Cancel button does.
+class CloseDuringTheCopy : public TreeCopyTest,
+                           public testing::WithParamInterface<std::pair<const char*, void (*)()>> {};
+
+TEST_P(CloseDuringTheCopy, StopsTheCopyAndTheWindowStaysUpUntilTheCommandClosesIt) {
   drives.Write('S', "SRC\\A.BIN", Bytes(6000));
   drives.Write('S', "SRC\\B.TXT", "b");
   SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
   {
-    test::EveryMessagePass user([] {
-      if (FileCopyForm->isVisible() && FileCopyForm->Gauge1->Progress() > 0) {
-        QCloseEvent close;
-        QApplication::sendEvent(FileCopyForm->windowHandle(), &close);
-      }
+    test::EveryMessagePass user([this] {
+      if (!CopyCancelled && FileCopyForm->Gauge1->Progress() == 4096) GetParam().second();
     });
     CopyTree("S:\\SRC", "T:");
   }
 
-  EXPECT_FALSE(FileCopyForm->isVisible());
-  EXPECT_FALSE(CopyCancelled);
-  EXPECT_EQ(Target("A.BIN"), Bytes(6000));
-  EXPECT_EQ(Target("B.TXT"), "b");
-  EXPECT_EQ(Gauge().Progress(), Gauge().MaxValue());
+  EXPECT_TRUE(FileCopyForm->isVisible());
+  EXPECT_TRUE(CopyCancelled);
+  EXPECT_FALSE(OnTarget("A.BIN")) << "cut short at its second read";
+  EXPECT_FALSE(OnTarget("B.TXT"));
+  EXPECT_EQ(Gauge().Progress(), 4096);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Closes, CloseDuringTheCopy,
+    testing::Values(std::pair{"SystemMenu",
+                              +[] {
+                                QCloseEvent close;
+                                QApplication::sendEvent(FileCopyForm->windowHandle(), &close);
+                              }},
+                    std::pair{"CloseEvent", +[] { FileCopyForm->close(); }},
+                    std::pair{"AltF4",
+                              +[] {
+                                QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_F4, Qt::AltModifier);
+                              }}),
+    [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "fileutil/fileutil.h"
+#include "platform/dos/dos_error.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -87,6 +92,26 @@ TEST_F(DirSizeTest, MissingDirectoryCountsNothing) {
   EXPECT_EQ(fileutil::DirSize("Q:\\NOSUCH", "*.*", true), 0);
 }
 
+TEST_F(DirSizeTest, AFolderThatCannotBeReadRaisesTheIoError) {
+  drives.Write('D', "DISK\\README.TXT", "r");
+  drives.Write('D', "DISK\\LOCKED\\DATA.BIN", "d");
+  const fs::path locked = drives.Host('D', "DISK/LOCKED");
+  // The unprivileged user may pass through the test's folders, but not read LOCKED.
+  fs::permissions(drives.Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(locked, fs::perms::none);
+  const int code = test::RunUnprivileged([] {
+    try {
+      fileutil::DirSize("D:\\DISK", "*.*", true);
+      return 0;
+    } catch (const dos::IoError& error) {
+      return error.Code();
+    }
+  });
+  fs::permissions(locked, fs::perms::owner_all);
+  if (code == test::kCannotDropPrivileges) GTEST_SKIP() << "no user that permission bits stop";
+  EXPECT_EQ(code, dos::kAccessDenied);
+}
+
 class DeleteTreeTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -129,6 +154,62 @@ TEST_F(DeleteTreeTest, RemovesAWholeTree) {
   EXPECT_TRUE(fileutil::DeleteTree("A:\\TREE"));
   EXPECT_FALSE(fs::exists(drives.Host('A', "TREE")));
   EXPECT_FALSE(fileutil::DeleteTree("A:\\TREE")) << "a missing directory";
+}
+
+// D:\ORV22\DISK1\XX and folders A below it, down to a path of exactly 255 characters:
+// a search pattern or a path that does not fit is neither searched nor entered.
+class LongPathTest : public testing::Test {
+ protected:
+  static constexpr int kDeepest = 119;
+
+  static std::string Dos(int levels, std::string_view name = {}) {
+    std::string path = "D:\\ORV22\\DISK1\\XX";
+    for (int i = 0; i < levels; ++i) path += "\\A";
+    if (!name.empty()) path += "\\" + std::string(name);
+    return path;
+  }
+  static std::string Host(int levels, std::string_view name = {}) {
+    std::string path = Dos(levels, name).substr(3);
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+  }
+
+  void SetUp() override {
+    drives.Map('D');
+    ASSERT_EQ(Dos(kDeepest).size(), 255u);
+    ASSERT_EQ((Dos(117) + "\\*.*").size(), 255u) << "the deepest pattern that fits";
+    drives.MakeDir('D', Host(kDeepest));
+    for (const File& file : kFiles) drives.Write('D', Host(file.levels, file.name), std::string(file.size, 'x'));
+  }
+
+  struct File {
+    int levels;
+    const char* name;
+    std::size_t size;
+    bool reached;  // its folder is searched and its path fits
+  };
+  static constexpr File kFiles[] = {
+      {0, "F.TXT", 1, true}, {116, "G", 10, true}, {117, "H", 100, true}, {118, "I", 1000, false},
+      {119, "J", 10000, false},
+  };
+  test::TempDrives drives;
+};
+
+TEST_F(LongPathTest, DirSizeCountsTheFoldersThatCanBeSearched) {
+  std::int32_t reached = 0;
+  for (const File& file : kFiles) reached += file.reached ? static_cast<std::int32_t>(file.size) : 0;
+  EXPECT_EQ(fileutil::DirSize(Dos(0), "*.*", true), reached);
+  EXPECT_EQ(fileutil::DirSize(Dos(118), "*.*", true), 0) << "its pattern does not fit";
+  EXPECT_EQ(fileutil::DirSize(Dos(kDeepest), "*.*", true), 0);
+}
+
+TEST_F(LongPathTest, DeleteTreeErasesWhatItCanReachAndKeepsTheRest) {
+  EXPECT_FALSE(fileutil::DeleteTree(Dos(0)));
+  for (const File& file : kFiles) {
+    EXPECT_EQ(fs::exists(drives.Host('D', Host(file.levels, file.name))), !file.reached) << file.name;
+  }
+  EXPECT_TRUE(fs::is_directory(drives.Host('D', Host(kDeepest))));
+  EXPECT_EQ(dos::IOResult(), 0);
 }
 
 }  // namespace

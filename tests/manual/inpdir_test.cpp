@@ -152,7 +152,8 @@ TEST_F(ChooserTest, EveryWayOfClosingHandsBackTheListsDirectoryAndItsResult) {
       {"Enter on the drives", [](TInpDirectory& c) { QTest::keyClick(c.DriveComboBox1, Qt::Key_Enter); }, 1},
       {"Cancel", [](TInpDirectory& c) { QTest::mouseClick(c.Cancel, Qt::LeftButton); }, 2},
       {"Escape", [](TInpDirectory& c) { QTest::keyClick(c.DirectoryListBox1, Qt::Key_Escape); }, 2},
-      {"Close from the system menu", [](TInpDirectory& c) { c.close(); }, 1},
+      {"Close from the system menu", [](TInpDirectory& c) { c.close(); }, 2},
+      {"Alt+F4", [](TInpDirectory& c) { QTest::keyClick(c.DirectoryListBox1, Qt::Key_F4, Qt::AltModifier); }, 2},
   };
   for (const Case& c : cases) {
     dialog.reset();

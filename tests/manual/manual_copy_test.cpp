@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "copy/fcopy.h"
@@ -46,6 +48,7 @@ std::vector<std::string> FileNames(const fs::path& folder) {
 class ManualCopyTest : public test::AppTest {
  protected:
   ManualCopyTest() {
+    app.SetMessagePassInterval(std::chrono::nanoseconds(0));  // the watches see every pass
     drives.Map('C');
     drives.MakeDir('C', "TARGET");
     drives.Map('D');
@@ -129,15 +132,24 @@ TEST_F(ManualCopyTest, TheChooserComesFirstThenTheProgressWindowThenTheReportAft
 
 TEST_F(ManualCopyTest, ACancelledChooserCopiesAndShowsNothing) {
   WriteManual("ORV3", "A.PDF", "a");
-  Run("COPY3.1MANUAL", [](TInpDirectory& chooser) {
-    chooser.DirectoryListBox1->SetDirectory("C:\\TARGET");
-    QTest::mouseClick(chooser.Cancel, Qt::LeftButton);
-  });
-  EXPECT_TRUE(FileNames(drives.Host('C', "TARGET")).empty());
-  EXPECT_TRUE(boxes.Log().empty());
-  EXPECT_EQ(shown.Captions(), std::vector<std::string>{"Copy ORV Manual To..."});
-  EXPECT_EQ(dos::GetDir(0), "C:\\TARGET") << "the process stays where the chooser was left";
-  ExpectEverythingReleased();
+  const std::pair<const char*, void (*)(TInpDirectory&)> cancels[] = {
+      {"Cancel", [](TInpDirectory& c) { QTest::mouseClick(c.Cancel, Qt::LeftButton); }},
+      {"closed from the title bar", [](TInpDirectory& c) { c.close(); }},
+      {"Alt+F4", [](TInpDirectory& c) { QTest::keyClick(c.DirectoryListBox1, Qt::Key_F4, Qt::AltModifier); }},
+  };
+  for (const auto& [name, cancel] : cancels) {
+    test::ScriptedUi caseBoxes;
+    test::ShownWindows caseShown;
+    Run("COPY3.1MANUAL", [cancel](TInpDirectory& chooser) {
+      chooser.DirectoryListBox1->SetDirectory("C:\\TARGET");
+      cancel(chooser);
+    });
+    EXPECT_TRUE(FileNames(drives.Host('C', "TARGET")).empty()) << name;
+    EXPECT_TRUE(caseBoxes.Log().empty()) << name;
+    EXPECT_EQ(caseShown.Captions(), std::vector<std::string>{"Copy ORV Manual To..."}) << name;
+    EXPECT_EQ(dos::GetDir(0), "C:\\TARGET") << name << ": the process stays where the chooser was left";
+    ExpectEverythingReleased();
+  }
 }
 
 TEST_F(ManualCopyTest, WithoutAPdfFileTheManualIsNotFoundAndNoProgressWindowOpens) {
@@ -231,22 +243,72 @@ TEST_F(ManualCopyTest, TheGaugeMovesAWholeBlockForEveryReadAndStopsAtItsLastAcce
   EXPECT_EQ(boxes.Log(), std::vector<std::string>{kCopied});
 }
 
-TEST_F(ManualCopyTest, CancelRightAfterTheFirstReadLeavesThatFileEmptyWithItsDateAndCopiesNoMore) {
-  const fs::path first = drives.Write('D', "ORV3/MANUAL/FIRST.PDF", std::string(5000, 'f'));
-  test::SetHostTime(first, 2003, 4, 5, 6, 7, 8);
-  WriteManual("ORV3", "SECOND.PDF", "s");
-  test::GaugeWatch watch;
-  watch.OnMessages = [](fcopy::TFileCopyForm& progress) {
-    if (progress.Gauge1->Progress() == 2048 && !fcopy::CopyCancelled) {
-      QTest::mouseClick(progress.Cancel, Qt::LeftButton);
-    }
+TEST_F(ManualCopyTest, CancelRemovesAFileCutShortKeepsTheWholeOnesStampedAndCopiesNoMore) {
+  test::SetHostTime(drives.Write('D', "ORV3/MANUAL/A.PDF", "a"), 2003, 4, 5, 6, 7, 8);
+  test::SetHostTime(drives.Write('D', "ORV3/MANUAL/B.PDF", std::string(5000, 'b')), 2004, 4, 5, 6, 7, 8);
+  WriteManual("ORV3", "C.PDF", std::string(100'000, 'c'));
+  struct Case {
+    const char* name;
+    std::int32_t cancelAt;  // the gauge in the pass after a read: A.PDF reads at 2048 and
+                            // 4096, B.PDF at 6144, 8192, 10240 and its end at 12288
+    std::vector<std::string> left;
   };
-  RunInto("COPY3.1MANUAL", "C:\\TARGET");
-  EXPECT_EQ(FileNames(drives.Host('C', "TARGET")), std::vector<std::string>{"FIRST.PDF"});
-  EXPECT_EQ(fs::file_size(drives.Host('C', "TARGET/FIRST.PDF")), 0u);
-  EXPECT_EQ(test::DosStamp("C:\\TARGET\\FIRST.PDF"), test::DosStamp("D:\\ORV3\\MANUAL\\FIRST.PDF"));
-  EXPECT_EQ(boxes.Log(), std::vector<std::string>{kStopped});
-  ExpectEverythingReleased();
+  const Case cases[] = {
+      {"right after the first read", 2048, {}},
+      {"right after the first read of the second file", 6144, {"A.PDF"}},
+      {"after the read of the second file's end", 12288, {"A.PDF", "B.PDF"}},
+  };
+  for (const Case& c : cases) {
+    test::ScriptedUi caseBoxes;
+    fs::remove_all(drives.Host('C', "TARGET"));
+    drives.MakeDir('C', "TARGET");
+    test::GaugeWatch watch;
+    watch.OnMessages = [&c](fcopy::TFileCopyForm& progress) {
+      if (progress.Gauge1->Progress() == c.cancelAt && !fcopy::CopyCancelled) {
+        QTest::mouseClick(progress.Cancel, Qt::LeftButton);
+      }
+    };
+    RunInto("COPY3.1MANUAL", "C:\\TARGET");
+    EXPECT_EQ(FileNames(drives.Host('C', "TARGET")), c.left) << c.name;
+    for (const std::string& name : c.left) {
+      EXPECT_EQ(test::ReadHostFile(drives.Host('C', "TARGET/" + name)),
+                test::ReadHostFile(drives.Host('D', "ORV3/MANUAL/" + name)))
+          << c.name << ": " << name;
+      EXPECT_EQ(test::DosStamp("C:\\TARGET\\" + name), test::DosStamp("D:\\ORV3\\MANUAL\\" + name)) << c.name << ": " << name;
+    }
+    EXPECT_EQ(caseBoxes.Log(), std::vector<std::string>{kStopped}) << c.name;
+    ExpectEverythingReleased();
+  }
+}
+
+TEST_F(ManualCopyTest, ClosingTheProgressWindowStopsTheCopyAsCancelDoes) {
+  test::SetHostTime(drives.Write('D', "ORV3/MANUAL/A.PDF", "a"), 2003, 4, 5, 6, 7, 8);
+  WriteManual("ORV3", "B.PDF", std::string(100'000, 'b'));
+  const std::pair<const char*, void (*)(fcopy::TFileCopyForm&)> closes[] = {
+      {"close event", [](fcopy::TFileCopyForm& window) { window.close(); }},
+      {"Alt+F4", [](fcopy::TFileCopyForm& window) {
+         QTest::keyClick(window.focusWidget(), Qt::Key_F4, Qt::AltModifier);
+       }},
+  };
+  for (const auto& [name, close] : closes) {
+    test::ScriptedUi caseBoxes;
+    fs::remove_all(drives.Host('C', "TARGET"));
+    drives.MakeDir('C', "TARGET");
+    test::GaugeWatch watch;
+    bool wasUp = false;
+    watch.OnMessages = [&](fcopy::TFileCopyForm& progress) {
+      // The pass after the first read of B.PDF.
+      if (progress.Gauge1->Progress() == 6144 && !fcopy::CopyCancelled) {
+        close(progress);
+        wasUp = progress.isVisible();
+      }
+    };
+    RunInto("COPY3.1MANUAL", "C:\\TARGET");
+    EXPECT_TRUE(wasUp) << name << ": the window stays up while the copy stops";
+    EXPECT_EQ(FileNames(drives.Host('C', "TARGET")), std::vector<std::string>{"A.PDF"}) << name;
+    EXPECT_EQ(caseBoxes.Log(), std::vector<std::string>{kStopped}) << name;
+    ExpectEverythingReleased();
+  }
 }
 
 TEST_F(ManualCopyTest, ARootTargetGetsTheFilesInTheRoot) {

@@ -43,4 +43,14 @@ void ExpectSameTree(const std::filesystem::path& expected, const std::string& ex
   }
 }
 
+std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> Snapshot(
+    const std::filesystem::path& folder) {
+  std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).generic_string();
+    entries[name] = {entry.is_directory() ? "/" : ReadHostFile(entry.path()), entry.last_write_time()};
+  }
+  return entries;
+}
+
 }  // namespace test

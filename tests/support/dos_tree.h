@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace test {
@@ -18,5 +20,10 @@ std::vector<std::string> TreeListing(const std::filesystem::path& folder);
 // the DOS paths name the two folders.
 void ExpectSameTree(const std::filesystem::path& expected, const std::string& expectedDos,
                     const std::filesystem::path& actual, const std::string& actualDos);
+
+// Every entry below a host folder, relative: a file with its bytes, a folder as "/",
+// each with its modification time.
+std::map<std::string, std::pair<std::string, std::filesystem::file_time_type>> Snapshot(
+    const std::filesystem::path& folder);
 
 }  // namespace test

@@ -51,7 +51,14 @@ int Application::Run() {
   return 0;
 }
 
-void Application::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void Application::ProcessMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  lastPass_ = std::chrono::steady_clock::now();
+}
+
+void Application::ProcessMessagesOnClock() {
+  if (std::chrono::steady_clock::now() - lastPass_ >= passInterval_) ProcessMessages();
+}
 
 void Application::Terminate() {
   terminated_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -42,6 +43,11 @@ class Application {
   // A request made before returns at once: the main form is never shown.
   int Run();
   void ProcessMessages();
+  // For the copy loops, which ask after every block: a real pass only when the interval
+  // has passed since the last one (a steady-clock read costs far less than an idle
+  // pass). 4 ms keeps a click or a key within one frame; 0 makes every call a pass.
+  void ProcessMessagesOnClock();
+  void SetMessagePassInterval(std::chrono::nanoseconds interval) { passInterval_ = interval; }
   // Posted: the handler that asks runs to its end; the loop ends when it reaches it.
   void Terminate();
   bool Terminated() const { return terminated_; }
@@ -65,6 +71,8 @@ class Application {
   std::vector<std::unique_ptr<QWidget>> forms_;
   QWidget* mainForm_ = nullptr;
   bool terminated_ = false;
+  std::chrono::nanoseconds passInterval_ = std::chrono::milliseconds(4);
+  std::chrono::steady_clock::time_point lastPass_ = std::chrono::steady_clock::now();
 };
 
 // The process's application object.

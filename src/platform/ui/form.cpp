@@ -47,9 +47,21 @@ int Form::ShowModal() {
   return modalResult_;
 }
 
+bool Form::PressCancel() {
+  if (cancelButton_ == nullptr || !cancelButton_->isEnabled()) return false;
+  cancelButton_->click();
+  return true;
+}
+
 void Form::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    if (cancelButton_ != nullptr && cancelButton_->isEnabled()) cancelButton_->click();
+    PressCancel();
+    event->accept();
+    return;
+  }
+  // The system menu's accelerator, for a window system that leaves the key to the window.
+  if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+    close();
     event->accept();
     return;
   }
@@ -69,6 +81,11 @@ void Form::showEvent(QShowEvent* event) {
 }
 
 void Form::closeEvent(QCloseEvent* event) {
+  if (PressCancel() && !inModalRun_) {
+    // A modeless form stays up: its command closes it once the work has stopped.
+    event->ignore();
+    return;
+  }
   if (inModalRun_ && modalResult_ == mrNone) modalResult_ = mrCancel;
   QDialog::closeEvent(event);
 }

@@ -14,7 +14,8 @@ constexpr int mrCancel = 2;
 
 // A secondary window (TForm): laid out in code at fixed pixel positions, centred on the
 // screen, shown modeless or modal. Escape presses the cancel button and Enter the
-// default one; the buttons' modal results end a modal run.
+// default one; the buttons' modal results end a modal run. Closing the window from its
+// title bar or with Alt+F4 presses an enabled cancel button too.
 class Form : public QDialog {
  public:
   enum class Border { Single, Dialog };
@@ -40,10 +41,13 @@ class Form : public QDialog {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  // The system menu's Close: hides a modeless form; ends a modal run with mrCancel.
+  // The system menu's Close. With an enabled cancel button: presses it; a modeless form
+  // stays up. Without one: hides a modeless form; ends a modal run with mrCancel.
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  bool PressCancel();
+
   int modalResult_ = mrNone;
   bool inModalRun_ = false;
   bool centred_ = false;

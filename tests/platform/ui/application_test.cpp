@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
+#include <thread>
 
 #include "platform/dos/dos_error.h"
 #include "platform/ui/application.h"
@@ -39,6 +41,35 @@ TEST_F(ApplicationTest, TerminateIsPostedTheHandlerRunsToItsEnd) {
   EXPECT_EQ(app.Run(), 0);
   EXPECT_TRUE(main->isVisible());
   EXPECT_EQ(steps, (std::vector<std::string>{"after the request"}));
+}
+
+TEST_F(ApplicationTest, PassesOnTheClockRunOnlyOnceTheIntervalHasPassed) {
+  bool delivered = false;
+  const auto post = [&] {
+    delivered = false;
+    QTimer::singleShot(0, [&] { delivered = true; });
+  };
+  app.ProcessMessages();
+
+  app.SetMessagePassInterval(std::chrono::hours(1));
+  post();
+  app.ProcessMessagesOnClock();
+  EXPECT_FALSE(delivered) << "no pass within the interval";
+  app.ProcessMessages();
+  EXPECT_TRUE(delivered) << "a plain pass always runs";
+
+  app.SetMessagePassInterval(std::chrono::milliseconds(20));
+  post();
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  app.ProcessMessagesOnClock();
+  EXPECT_TRUE(delivered) << "a pass once the interval has passed";
+
+  app.SetMessagePassInterval(std::chrono::nanoseconds(0));
+  for (int i = 0; i < 3; ++i) {
+    post();
+    app.ProcessMessagesOnClock();
+    EXPECT_TRUE(delivered) << "every call is a pass, call " << i;
+  }
 }
 
 TEST_F(ApplicationTest, GuardShowsTheDefaultErrorBox) {

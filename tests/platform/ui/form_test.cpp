@@ -47,10 +47,19 @@ TEST_F(FormTest, ModalRunsEndWithTheButtonsResults) {
       {[](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_Return); }, 1, {"ok"}},
       {[](TwoButtonForm& f) { QTest::mouseClick(&f.cancel, Qt::LeftButton); }, 2, {"cancel with result 2"}},
       {[](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_Escape); }, 2, {"cancel with result 2"}},
-      {[](TwoButtonForm& f) { f.close(); }, 2, {}},
+      // The title bar's close button and the system menu's Close send a close event.
+      {[](TwoButtonForm& f) { f.close(); }, 2, {"cancel with result 2"}},
+      {[](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_F4, Qt::AltModifier); }, 2, {"cancel with result 2"}},
+      {[](TwoButtonForm& f) {
+         f.cancel.setEnabled(false);
+         f.close();
+       },
+       2,
+       {}},
   };
   for (const auto& c : cases) {
     form.clicks.clear();
+    form.cancel.setEnabled(true);
     QTimer::singleShot(0, [&] { c.act(form); });
     EXPECT_EQ(form.ShowModal(), c.result);
     EXPECT_EQ(form.clicks, c.clicks);
@@ -64,11 +73,35 @@ TEST_F(FormTest, ModelessFormsStayUpUntilClosed) {
   QTest::keyClick(&form, Qt::Key_Escape);
   EXPECT_EQ(form.clicks, (std::vector<std::string>{"cancel with result 2"}));
   EXPECT_TRUE(form.isVisible()) << "a modal result means nothing to a modeless form";
-  form.close();
-  EXPECT_FALSE(form.isVisible());
-  form.Show();
   form.Close();
   EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(FormTest, ClosingAModelessFormPressesItsCancelButtonAndLeavesItUp) {
+  const struct {
+    const char* name;
+    std::function<void(TwoButtonForm&)> close;
+    bool cancelEnabled;
+    std::vector<std::string> clicks;
+    bool visible;
+  } cases[] = {
+      {"close event", [](TwoButtonForm& f) { f.close(); }, true, {"cancel with result 2"}, true},
+      {"Alt+F4", [](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_F4, Qt::AltModifier); }, true,
+       {"cancel with result 2"}, true},
+      {"close event, Cancel disabled", [](TwoButtonForm& f) { f.close(); }, false, {}, false},
+      {"Alt+F4, Cancel disabled", [](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_F4, Qt::AltModifier); }, false,
+       {}, false},
+  };
+  for (const auto& c : cases) {
+    form.clicks.clear();
+    form.cancel.setEnabled(c.cancelEnabled);
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << c.name;
+    c.close(form);
+    EXPECT_EQ(form.clicks, c.clicks) << c.name;
+    EXPECT_EQ(form.isVisible(), c.visible) << c.name;
+    form.Close();
+  }
 }
 
 TEST_F(FormTest, FixedSizeCentredWithTheCaption) {
