@@ -17,13 +17,16 @@
 #include <utility>
 #include <vector>
 
+#include "copy/fcopy.h"
 #include "manual/inpdir.h"
 #include "platform/dos/command_line.h"
 #include "platform/dos/params.h"
 #include "platform/dos/stamp.h"
 #include "platform/ui/application.h"
+#include "platform/ui/button.h"
 #include "platform/ui/directory_list_box.h"
 #include "platform/ui/drive_combo_box.h"
+#include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 #include "shell/main.h"
 #include "support/floppy_tools.h"
@@ -119,8 +122,16 @@ class FloppyDisksEndToEnd : public testing::Test {
   void SetUp() override {
     if (!test::HaveFloppyTools()) GTEST_SKIP() << "needs fsck.fat (dosfstools) and mtools";
     fs::copy(ORV_DEMOCD, cd, fs::copy_options::recursive);
+    // Dates of their own for the files, odd seconds among them.
+    int file = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(cd)) {
+      if (!entry.is_regular_file()) continue;
+      ++file;
+      test::SetHostTime(entry.path(), 1985 + file % 30, 1 + file % 12, 1 + file % 28, file % 24, file % 60,
+                        file % 60);
+    }
     fs::create_directories(home);
-    QObject::connect(&user, &QTimer::timeout, [this] { AnswerBox(); });
+    QObject::connect(&user, &QTimer::timeout, [this] { ActAsTheUser(); });
     user.start(5);
   }
 
@@ -153,7 +164,14 @@ class FloppyDisksEndToEnd : public testing::Test {
     FAIL() << "no item " << caption;
   }
 
-  void AnswerBox() {
+  // At every tick: acts in the progress window or the chooser when a test asks for it,
+  // else answers the message box that is up.
+  void ActAsTheUser() {
+    if (onProgress && fcopy::FileCopyForm != nullptr && fcopy::FileCopyForm->isVisible() &&
+        onProgress(*fcopy::FileCopyForm)) {
+      onProgress = nullptr;
+      return;
+    }
     if (onChooser && inpdir::InpDirectory != nullptr &&
         QApplication::activeModalWidget() == inpdir::InpDirectory) {
       std::exchange(onChooser, nullptr)();
@@ -186,6 +204,8 @@ class FloppyDisksEndToEnd : public testing::Test {
   QTimer user;
   std::string cancelAt;
   std::function<void()> onChooser;  // run once when the chooser is up
+  // Run while a progress window is up, until it returns true.
+  std::function<bool(fcopy::TFileCopyForm&)> onProgress;
   std::vector<std::string> boxes;
 };
 
@@ -223,6 +243,34 @@ TEST_F(FloppyDisksEndToEnd, CancelAtTheThirdPromptLeavesTheFirstTwoDisks) {
   EXPECT_EQ(FolderListing(floppies), (std::vector<std::string>{"ORV3_DISK1.IMG", "ORV3_DISK2.IMG"}));
   for (int disk = 1; disk <= 2; ++disk)
     ExpectImageHolds(Image(kVersion31, disk), cd / DiskFolder(kVersion31, disk));
+}
+
+TEST_F(FloppyDisksEndToEnd, CancelInTheProgressWindowOfDiskThreeKeepsWhatWasWritten) {
+  const fs::path big = cd / "ORV3/DISK3/BIG.DAT";
+  test::WriteBytes(big, test::Pattern(600'000));
+  Start({"--floppies", floppies.string()});
+  onProgress = [](fcopy::TFileCopyForm& window) {
+    if (window.Label1->Caption() != "Creating Disk 3 ..." || window.Gauge1->Progress() < 100'000) return false;
+    QTest::mouseClick(window.Cancel, Qt::LeftButton);
+    return true;
+  };
+
+  Click(kVersion31.item);
+
+  EXPECT_EQ(boxes, Prompts(kVersion31, 3));
+  EXPECT_EQ(FolderListing(floppies),
+            (std::vector<std::string>{"ORV3_DISK1.IMG", "ORV3_DISK2.IMG", "ORV3_DISK3.IMG"}));
+  for (int disk = 1; disk <= 2; ++disk)
+    ExpectImageHolds(Image(kVersion31, disk), cd / DiskFolder(kVersion31, disk));
+  const fs::path partial = Image(kVersion31, 3);
+  EXPECT_TRUE(test::FsckClean(partial));
+  EXPECT_EQ(test::MtoolsLabel(partial), "ORV3 DISK3");
+  std::string bytes;
+  std::int64_t mtime = 0;
+  ASSERT_TRUE(test::MtoolsCopyOut(partial, "::/BIG.DAT", bytes, mtime));
+  EXPECT_GT(bytes.size(), 0u);
+  EXPECT_LT(bytes.size(), 600'000u);
+  EXPECT_EQ(bytes, test::ReadBytes(big).substr(0, bytes.size())) << "what was written before the cancel";
 }
 
 TEST_F(FloppyDisksEndToEnd, ADiskFolderLargerThanAFloppyGivesDiskFullAndNoReport) {
@@ -315,6 +363,28 @@ TEST_P(TheManualOnAFloppy, IsCopiedOntoTheDiskInTheDrive) {
   EXPECT_EQ(picked, "a:\\") << "the folder list shows the root of A:";
   EXPECT_EQ(boxes, (std::vector<std::string>{"The ORV manual has been copied."}));
   ExpectImageHolds(drives.Root() / floppy.image, cd / "ORV3/MANUAL");
+}
+
+// Picking A: probes the blank disk in it; a chooser cancelled then has written nothing,
+// so that disk leaves no image behind.
+TEST_F(FloppyDisksEndToEnd, TheChooserCancelledOnTheStackLeavesNoImage) {
+  Start({"--floppies", floppies.string()});
+  bool picked = false;
+  onChooser = [&picked] {
+    inpdir::TInpDirectory& chooser = *inpdir::InpDirectory;
+    test::PickComboItem(*chooser.DriveComboBox1, 0);
+    picked = chooser.DriveComboBox1->Drive() == 'A';
+    QTest::keyClick(chooser.DirectoryListBox1, Qt::Key_Escape);
+  };
+
+  Click("Copy 3.1 Manual");
+
+  EXPECT_TRUE(picked);
+  EXPECT_EQ(inpdir::InpDirectory, nullptr);
+  EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(FolderListing(floppies), std::vector<std::string>{"DISK.IMG.part"});
+  dos::InstallDrives({});
+  EXPECT_EQ(FolderListing(floppies), std::vector<std::string>{});
 }
 
 // A disk of the stack that the disk creation never named takes the name of no label.
