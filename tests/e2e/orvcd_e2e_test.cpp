@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/floppy_tools.h"
 #include "support/recording_program.h"
 #include "support/temp_drives.h"
 
@@ -230,11 +231,30 @@ class OrvcdWindow : public testing::Test {
     }
   }
 
-  void Start() {
+  void Start(const QStringList& driveA = {}) {
     menu_.setProcessEnvironment(display_->Environment());
-    menu_.start(ORVCD_BINARY, {"--cd", QString::fromStdString(cd_.string()), "--drive",
-                               "A=" + QString::fromStdString(floppy_.string())});
+    QStringList args = {"--cd", QString::fromStdString(cd_.string())};
+    args += driveA.isEmpty() ? QStringList{"--drive", "A=" + QString::fromStdString(floppy_.string())} : driveA;
+    menu_.start(ORVCD_BINARY, args);
     ASSERT_TRUE(menu_.waitForStarted());
+  }
+
+  // Presses Return in the next message box of this title: a window other than the one
+  // answered last, which may not be gone yet. Returns its id.
+  QString AnswerBox(const QString& title, const QString& last) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string ids = display_->Tool({"search", "--onlyvisible", "--name", "^" + title + "$"}).out;
+      for (const QString& id : QString::fromStdString(ids).split('\n', Qt::SkipEmptyParts)) {
+        if (id == last) continue;
+        display_->XDoTool({"windowfocus", "--sync", id});
+        display_->XDoTool({"key", "Return"});
+        return id;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << "no box " << title.toStdString();
+    return {};
   }
 
   // Clicks at a point of the client area of the window with this title.
@@ -281,6 +301,40 @@ TEST_F(OrvcdWindow, TheKeyboardAloneStartsASetupProgram) {
   const Finished ended = RunToEnd(menu_);
   EXPECT_EQ(ended.exitCode, 0) << ended.err;
   EXPECT_EQ(test::WaitForReport(report_), (cd_ / "ORV3/DISK1").string() + "\n");
+}
+
+// The program as a user starts it for floppy images, every box answered with Return.
+TEST_F(OrvcdWindow, TheDisksOfVersion224BecomeFloppyImagesInTheFolderOfFloppies) {
+  if (!test::HaveFloppyTools()) GTEST_SKIP() << "needs fsck.fat (dosfstools) and mtools";
+  AddProducts(true);
+  for (int disk = 1; disk <= 5; ++disk) {
+    drives_.Write('D', "ORV22/DISK" + std::to_string(disk) + "/DISK" + std::to_string(disk) + ".ID",
+                  "ORV 2.24 disk " + std::to_string(disk) + "\n");
+  }
+  const std::filesystem::path floppies = drives_.Root() / "floppies";
+  Start({"--floppies", QString::fromStdString(floppies.string())});
+  ClickAt("ORV CD", 177 + 23 + 20, 110 + 10);  // "Create 2.24 Installation Disks" on the page "Everything"
+  QString last = AnswerBox("Create Disks", {});
+  for (int disk = 1; disk <= 5; ++disk) last = AnswerBox("Insert Disk", last);
+  AnswerBox("Finished", last);
+  ClickAt("ORV CD", 177 + 13 + 10, 252 + 10);  // "Exit"
+  const Finished menu = RunToEnd(menu_);
+  EXPECT_EQ(menu.exitCode, 0) << menu.err;
+  std::set<std::string> images;
+  for (const auto& entry : std::filesystem::directory_iterator(floppies)) images.insert(entry.path().filename());
+  EXPECT_EQ(images, (std::set<std::string>{"ORV22_DISK1.IMG", "ORV22_DISK2.IMG", "ORV22_DISK3.IMG",
+                                           "ORV22_DISK4.IMG", "ORV22_DISK5.IMG"}));
+  for (int disk = 1; disk <= 5; ++disk) {
+    const std::filesystem::path image = floppies / ("ORV22_DISK" + std::to_string(disk) + ".IMG");
+    EXPECT_TRUE(test::FsckClean(image));
+    EXPECT_EQ(test::MtoolsLabel(image), "ORV22 DISK" + std::to_string(disk));
+    const std::string id = "DISK" + std::to_string(disk) + ".ID";
+    EXPECT_EQ(test::MtoolsList(image, "::/"), std::vector<std::string>{"::/" + id});
+    std::string bytes;
+    std::int64_t mtime = 0;
+    ASSERT_TRUE(test::MtoolsCopyOut(image, "::/" + id, bytes, mtime));
+    EXPECT_EQ(bytes, "ORV 2.24 disk " + std::to_string(disk) + "\n");
+  }
 }
 
 TEST_F(OrvcdWindow, ACdWithoutProductsShowsTheBoxAndEndsWithZero) {
