@@ -1,23 +1,34 @@
-// Writing a full 1.44 MB floppy image of mixed files through the FAT12 drive, in the
-// tree copy's 2048-byte blocks with each file's stamp, against `mformat` + `mcopy -s -m`
-// of the same folder into a new image. Both run in every iteration; the reported time
-// is the drive's, the counters give both and their ratio.
+// Writing a full 1.44 MB floppy image of mixed files against `mformat` + `mcopy -s -m` of
+// the same folder into a new image: once straight through the FAT12 drive, in the tree
+// copy's 2048-byte blocks with each file's stamp, and once through the tree copy itself
+// with its progress window, the folder as S: and the image as A:, as the disk creation
+// writes a disk. Both sides run in every iteration; the reported time is ours, the
+// counters give both and their ratio.
 //
-//   orv_floppy_bench [benchmark options]
+//   QT_QPA_PLATFORM=offscreen orv_floppy_bench [benchmark options]
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "copy/fcopy.h"
+#include "copy/tree_copy.h"
+#include "fileutil/fileutil.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/fat12_drive.h"
 #include "platform/dos/stamp.h"
+#include "platform/ui/application.h"
+#include "platform/ui/gauge.h"
+#include "platform/ui/label.h"
 
 namespace {
 
@@ -94,11 +105,40 @@ void CopyThroughDrive(const fs::path& source, dos::Drive& drive) {
   drive.CommandEnded();
 }
 
+// The tree onto a fresh image through the tree copy, as one disk of the disk creation.
+void CopyThroughTreeCopy(const fs::path& source, const fs::path& image) {
+  dos::ErrorCode error = dos::kOk;
+  dos::DriveTable table;
+  table.Map('S', source.string(), true);
+  table.Map('A', dos::OpenFat12Drive(image.string(), error), image.string());
+  const dos::DriveTable saved = dos::InstallDrives(std::move(table));
+  {
+    fcopy::ProgressWindow window;
+    window->Label1->SetCaption("Creating Disk 1 ...");
+    window->Show();
+    ui::App().ProcessMessages();
+    fcopy::TargetRoot = "A:";
+    window->Gauge1->SetMaxValue(fileutil::DirSize("S:", "*.*", true));
+    window->Gauge1->SetProgress(0);
+    fcopy::CopyTree("S:", "A:");
+  }
+  dos::CommandEnded();
+  dos::InstallDrives(saved);
+}
+
+void CopyThroughDriveOnto(const fs::path& source, const fs::path& image) {
+  dos::ErrorCode error = dos::kOk;
+  auto disk = dos::OpenFat12Drive(image.string(), error);
+  CopyThroughDrive(source, *disk);
+}
+
 double Seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-void BM_FullFloppyAgainstMtools(benchmark::State& state) {
+using Writer = std::function<void(const fs::path& source, const fs::path& image)>;
+
+void AgainstMtools(benchmark::State& state, const Writer& write) {
   const fs::path source = SourceTree();
   const fs::path ours = BenchRoot() / "OURS.IMG";
   const fs::path theirs = BenchRoot() / "THEIRS.IMG";
@@ -111,12 +151,8 @@ void BM_FullFloppyAgainstMtools(benchmark::State& state) {
     fs::remove(ours);
     fs::remove(theirs);
     auto start = std::chrono::steady_clock::now();
-    {
-      if (dos::CreateBlankFloppy(ours.string(), "BENCH") != dos::kOk) std::abort();
-      dos::ErrorCode error = dos::kOk;
-      auto disk = dos::OpenFat12Drive(ours.string(), error);
-      CopyThroughDrive(source, *disk);
-    }
+    if (dos::CreateBlankFloppy(ours.string(), "BENCH") != dos::kOk) std::abort();
+    write(source, ours);
     const double mine = Seconds(start);
     start = std::chrono::steady_clock::now();
     if (std::system(mtools.c_str()) != 0) std::abort();
@@ -125,16 +161,28 @@ void BM_FullFloppyAgainstMtools(benchmark::State& state) {
     state.SetIterationTime(mine);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["drive_ms"] = drive / n * 1000;
+  state.counters["ours_ms"] = drive / n * 1000;
   state.counters["mtools_ms"] = tools / n * 1000;
-  state.counters["drive/mtools"] = drive / tools;
+  state.counters["ours/mtools"] = drive / tools;
+}
+
+void BM_FullFloppyAgainstMtools(benchmark::State& state) { AgainstMtools(state, CopyThroughDriveOnto); }
+void BM_FullFloppyByTheTreeCopyAgainstMtools(benchmark::State& state) {
+  AgainstMtools(state, CopyThroughTreeCopy);
 }
 
 BENCHMARK(BM_FullFloppyAgainstMtools)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_FullFloppyByTheTreeCopyAgainstMtools)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  QApplication qt(argc, argv);
+  ui::Application app;
+  app.SetTitle("ORV CD");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -7,6 +7,7 @@
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/find.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
@@ -20,11 +21,12 @@ constexpr char kFloppy[] = "A:";
 struct DiskSet {
   int count;
   const char* dirPrefix;  // below CdRoot; the disk number follows
+  const char* name;       // the disks' labels begin with it
 };
 
 DiskSet DiskSetOf(const std::string& MenuKey) {
-  if (MenuKey.find("2.2") != std::string::npos) return {5, "\\ORV22\\DISK"};
-  return {7, "\\ORV3\\DISK"};
+  if (MenuKey.find("2.2") != std::string::npos) return {5, "\\ORV22\\DISK", "ORV22"};
+  return {7, "\\ORV3\\DISK", "ORV3"};
 }
 
 void CreateDisk(int disk, const std::string& source) {
@@ -56,6 +58,7 @@ void CreateInstallDisks(const std::string& MenuKey) {
                              ui::MB_ICONINFORMATION | ui::MB_OKCANCEL) == ui::IDCANCEL) {
       return;
     }
+    dos::MediumChanged('A', std::string(set.name) + " DISK" + std::to_string(disk));
     CreateDisk(disk, fileutil::ShortString(CdRoot + set.dirPrefix + std::to_string(disk)));
     if (CopyCancelled) break;
   }

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "copy/fcopy.h"
+#include "platform/dos/drives.h"
 #include "platform/ui/button.h"
 
 namespace fcopy {
@@ -15,7 +16,11 @@ RunningCopy::RunningCopy() {
   running = true;
 }
 
-RunningCopy::~RunningCopy() { running = false; }
+// However the command ends, what it wrote is on the media once it has ended.
+RunningCopy::~RunningCopy() {
+  running = false;
+  dos::CommandEnded();
+}
 
 bool CopyRunning() { return running; }
 

@@ -3,7 +3,8 @@
 namespace fcopy {
 
 // One copy command at a time: the progress window and CopyCancelled exist once.
-// A copy command holds a RunningCopy for as long as it runs.
+// A copy command holds a RunningCopy for as long as it runs; its end is told to every
+// drive.
 class RunningCopy {
  public:
   RunningCopy();

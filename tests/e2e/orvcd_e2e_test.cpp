@@ -22,6 +22,7 @@
 #include "shell/layout.h"
 #include "support/cd_image.h"
 #include "support/dos_tree.h"
+#include "support/floppy_tools.h"
 #include "support/recording_program.h"
 #include "support/temp_drives.h"
 
@@ -252,10 +253,12 @@ class OrvcdWindow : public testing::Test {
   }
 
   void Start() { Start(cd_); }
-  void Start(const std::filesystem::path& cd) {
+  // The CD, and A: as the given options map it, else the test's floppy folder.
+  void Start(const std::filesystem::path& cd, const QStringList& driveA = {}) {
     menu_.setProcessEnvironment(display_->Environment());
-    menu_.start(ORVCD_BINARY, {"--cd", QString::fromStdString(cd.string()), "--drive",
-                               "A=" + QString::fromStdString(floppy_.string())});
+    QStringList args = {"--cd", QString::fromStdString(cd.string())};
+    args += driveA.isEmpty() ? QStringList{"--drive", "A=" + QString::fromStdString(floppy_.string())} : driveA;
+    menu_.start(ORVCD_BINARY, args);
     ASSERT_TRUE(menu_.waitForStarted());
   }
 
@@ -376,6 +379,40 @@ TEST_F(OrvcdWindow, TheDisksAreWrittenFromAnImageOfTheDemoCd) {
     }
   }
   EXPECT_GT(files, 7);
+}
+
+// The program as a user starts it for floppy images, every box answered with Return.
+TEST_F(OrvcdWindow, TheDisksOfVersion224BecomeFloppyImagesInTheFolderOfFloppies) {
+  if (!test::HaveFloppyTools()) GTEST_SKIP() << "needs fsck.fat (dosfstools) and mtools";
+  AddProducts(true);
+  for (int disk = 1; disk <= 5; ++disk) {
+    drives_.Write('D', "ORV22/DISK" + std::to_string(disk) + "/DISK" + std::to_string(disk) + ".ID",
+                  "ORV 2.24 disk " + std::to_string(disk) + "\n");
+  }
+  const std::filesystem::path floppies = drives_.Root() / "floppies";
+  Start(cd_, {"--floppies", QString::fromStdString(floppies.string())});
+  ClickAt("ORV CD", ItemPoint("Everything", "Create 2.24 Installation Disks"));
+  QString last = Answer("Create Disks", {});
+  for (int disk = 1; disk <= 5; ++disk) last = Answer("Insert Disk", last);
+  Answer("Finished", last);
+  ClickAt("ORV CD", ItemPoint("Everything", "Exit"));
+  const Finished menu = RunToEnd(menu_);
+  EXPECT_EQ(menu.exitCode, 0) << menu.err;
+  std::set<std::string> images;
+  for (const auto& entry : std::filesystem::directory_iterator(floppies)) images.insert(entry.path().filename());
+  EXPECT_EQ(images, (std::set<std::string>{"ORV22_DISK1.IMG", "ORV22_DISK2.IMG", "ORV22_DISK3.IMG",
+                                           "ORV22_DISK4.IMG", "ORV22_DISK5.IMG"}));
+  for (int disk = 1; disk <= 5; ++disk) {
+    const std::filesystem::path image = floppies / ("ORV22_DISK" + std::to_string(disk) + ".IMG");
+    EXPECT_TRUE(test::FsckClean(image));
+    EXPECT_EQ(test::MtoolsLabel(image), "ORV22 DISK" + std::to_string(disk));
+    const std::string id = "DISK" + std::to_string(disk) + ".ID";
+    EXPECT_EQ(test::MtoolsList(image, "::/"), std::vector<std::string>{"::/" + id});
+    std::string bytes;
+    std::int64_t mtime = 0;
+    ASSERT_TRUE(test::MtoolsCopyOut(image, "::/" + id, bytes, mtime));
+    EXPECT_EQ(bytes, "ORV 2.24 disk " + std::to_string(disk) + "\n");
+  }
 }
 
 TEST_F(OrvcdWindow, ACdWithoutProductsShowsTheBoxAndEndsWithZero) {

@@ -179,4 +179,13 @@ ErrorCode ChDir(const std::string& path) {
   return kOk;
 }
 
+void MediumChanged(char letter, const std::string& label) {
+  if (const DriveMapping* mapping = Drives().Find(letter)) mapping->drive->MediumChanged(label);
+}
+
+void CommandEnded() {
+  const DriveTable& table = Drives();
+  for (const char letter : table.Letters()) table.Find(letter)->drive->CommandEnded();
+}
+
 }  // namespace dos

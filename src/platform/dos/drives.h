@@ -80,4 +80,11 @@ std::string GetDir(int drive = 0);
 // only changes the drive. 0, or 15 (drive not mapped), 3 (no such directory).
 [[nodiscard]] ErrorCode ChDir(const std::string& path);
 
+// Tells the drive of a letter that its medium was changed for one with this label; the
+// drive decides what that means (a folder does nothing). An unmapped letter is ignored.
+void MediumChanged(char letter, const std::string& label);
+
+// Tells every mapped drive that a command that may have written to it has ended.
+void CommandEnded();
+
 }  // namespace dos

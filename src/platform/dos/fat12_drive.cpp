@@ -35,15 +35,15 @@ ErrorCode Fat12Drive::Find(const DosNames& path, Found& found) {
   found = Found();
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (i > 0) {
-      const Fat12Entry& on = found.slots[found.index].entry;
+      const Fat12Entry& on = found.folderSlots[found.index].entry;
       if (!IsFolder(on)) return kPathNotFound;
       found.parent = {false, on.firstCluster};
     }
-    if (const ErrorCode error = volume_->ReadSlots(found.parent, found.slots)) return error;
+    if (const ErrorCode error = volume_->ReadSlots(found.parent, found.folderSlots)) return error;
     const std::string wanted = UpperCase(path[i]);
     found.exists = false;
-    for (std::size_t s = 0; s < found.slots.size() && !found.slots[s].entry.IsEnd(); ++s) {
-      const Fat12Entry& entry = found.slots[s].entry;
+    for (std::size_t s = 0; s < found.folderSlots.size() && !found.folderSlots[s].entry.IsEnd(); ++s) {
+      const Fat12Entry& entry = found.folderSlots[s].entry;
       if (entry.IsVisible() && UpperCase(entry.DosName()) == wanted) {
         found.exists = true;
         found.index = s;
@@ -51,7 +51,7 @@ ErrorCode Fat12Drive::Find(const DosNames& path, Found& found) {
       }
     }
     if (!found.exists) return i + 1 == path.size() ? kOk : kPathNotFound;
-    found.dosNames.push_back(found.slots[found.index].entry.DosName());
+    found.dosNames.push_back(found.folderSlots[found.index].entry.DosName());
   }
   return kOk;
 }
@@ -63,8 +63,8 @@ ErrorCode Fat12Drive::FindFolder(const DosNames& path, Fat12Volume::Folder& fold
   }
   Found found;
   if (const ErrorCode error = Find(path, found)) return error;
-  if (!found.exists || !IsFolder(found.slots[found.index].entry)) return kPathNotFound;
-  folder = {false, found.slots[found.index].entry.firstCluster};
+  if (!found.exists || !IsFolder(found.folderSlots[found.index].entry)) return kPathNotFound;
+  folder = {false, found.folderSlots[found.index].entry.firstCluster};
   return kOk;
 }
 
@@ -90,7 +90,7 @@ ErrorCode Fat12Drive::Resolve(const DosNames& path, Lookup& out) {
   if (const ErrorCode error = Find(path, found)) return error;
   out.exists = found.exists;
   out.dosNames = found.dosNames;
-  if (found.exists) out.entry = ToDirEntry(found.slots[found.index]);
+  if (found.exists) out.entry = ToDirEntry(found.folderSlots[found.index]);
   return kOk;
 }
 
@@ -112,7 +112,7 @@ ErrorCode Fat12Drive::Open(const DosNames& path, OpenMode, std::unique_ptr<Drive
   Found found;
   if (const ErrorCode error = Find(path, found)) return error;
   if (!found.exists) return kFileNotFound;
-  const Fat12Volume::Slot& slot = found.slots[found.index];
+  const Fat12Volume::Slot& slot = found.folderSlots[found.index];
   if (IsFolder(slot.entry)) return kAccessDenied;
   file = std::make_unique<Fat12File>(volume_, slot.offset, slot.entry);
   return kOk;
@@ -124,7 +124,7 @@ ErrorCode Fat12Drive::Create(const DosNames& path, std::unique_ptr<DriveFile>& f
   if (const ErrorCode error = Find(path, found)) return error;
   const Fat12Entry entry = NewEntry(path.back(), kArchive, 0);
   if (found.exists) {
-    const Fat12Volume::Slot slot = found.slots[found.index];
+    const Fat12Volume::Slot slot = found.folderSlots[found.index];
     if (IsFolder(slot.entry)) return kAccessDenied;
     volume_->DetachFiles(slot.offset);
     Fat12Entry cut = entry;
@@ -169,9 +169,9 @@ ErrorCode Fat12Drive::RemoveDir(const DosNames& path) {
   if (path.empty()) return kAccessDenied;
   Found found;
   if (const ErrorCode error = Find(path, found)) return error;
-  if (!found.exists || !IsFolder(found.slots[found.index].entry)) return kPathNotFound;
+  if (!found.exists || !IsFolder(found.folderSlots[found.index].entry)) return kPathNotFound;
   std::vector<Fat12Volume::Slot> inside;
-  if (const ErrorCode error = volume_->ReadSlots({false, found.slots[found.index].entry.firstCluster}, inside)) {
+  if (const ErrorCode error = volume_->ReadSlots({false, found.folderSlots[found.index].entry.firstCluster}, inside)) {
     return error;
   }
   for (const Fat12Volume::Slot& slot : inside) {
@@ -186,15 +186,15 @@ ErrorCode Fat12Drive::Erase(const DosNames& path) {
   Found found;
   if (const ErrorCode error = Find(path, found)) return error;
   if (!found.exists) return kFileNotFound;
-  if (IsFolder(found.slots[found.index].entry)) return kAccessDenied;
+  if (IsFolder(found.folderSlots[found.index].entry)) return kAccessDenied;
   return Remove(found);
 }
 
 ErrorCode Fat12Drive::Remove(Found& found) {
-  const std::uint32_t first = found.slots[found.index].entry.firstCluster;
-  volume_->DetachFiles(found.slots[found.index].offset);
+  const std::uint32_t first = found.folderSlots[found.index].entry.firstCluster;
+  volume_->DetachFiles(found.folderSlots[found.index].offset);
   for (std::size_t i = found.index + 1; i-- > 0;) {
-    Fat12Volume::Slot& slot = found.slots[i];
+    Fat12Volume::Slot& slot = found.folderSlots[i];
     if (i != found.index && (!slot.entry.IsLongNamePart() || slot.entry.IsDeleted())) break;
     slot.entry.name[0] = 0xE5;
     if (const ErrorCode error = volume_->WriteEntry(slot.offset, slot.entry)) return error;

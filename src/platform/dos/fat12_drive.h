@@ -29,8 +29,8 @@ class Fat12Drive : public Drive {
   struct Found {
     bool exists = false;
     Fat12Volume::Folder parent;
-    std::vector<Fat12Volume::Slot> slots;  // of the parent
-    std::size_t index = 0;                 // of the entry in slots
+    std::vector<Fat12Volume::Slot> folderSlots;  // of the parent; not "slots", which Qt defines as a macro
+    std::size_t index = 0;                       // of the entry in folderSlots
     DosNames dosNames;
   };
   ErrorCode Find(const DosNames& path, Found& found);

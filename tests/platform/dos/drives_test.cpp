@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/dos/directories.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/host_folder_drive.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -80,6 +86,30 @@ TEST_F(DrivesTest, NoPathReachesAboveADrive) {
   EXPECT_EQ(dos::GetDir(), "C:\\");
   EXPECT_EQ(dos::ChDir("C:\\..\\D"), dos::kPathNotFound);
   EXPECT_EQ(dos::MkDir("C:\\A/..\\X"), dos::kPathNotFound);
+}
+
+// A folder drive that notes what it is told about its medium.
+class ToldDrive : public dos::HostFolderDrive {
+ public:
+  using HostFolderDrive::HostFolderDrive;
+  void MediumChanged(const std::string& label) override { told.push_back("changed " + label); }
+  void CommandEnded() override { told.push_back("ended"); }
+  std::vector<std::string> told;
+};
+
+TEST_F(DrivesTest, MediumChangesGoToTheirLetterAndACommandsEndToEveryDrive) {
+  auto a = std::make_shared<ToldDrive>(drives.Root().string(), false);
+  auto b = std::make_shared<ToldDrive>(drives.Root().string(), false);
+  dos::Drives().Map('A', a);
+  dos::Drives().Map('B', b);
+  dos::MediumChanged('A', "ORV3 DISK1");
+  dos::MediumChanged('a', "ORV3 DISK2");
+  dos::MediumChanged('Q', "ORV3 DISK3");
+  dos::MediumChanged('C', "ORV3 DISK4");
+  dos::CommandEnded();
+  EXPECT_EQ(a->told, (std::vector<std::string>{"changed ORV3 DISK1", "changed ORV3 DISK2", "ended"}));
+  EXPECT_EQ(b->told, (std::vector<std::string>{"ended"}));
+  EXPECT_TRUE(std::filesystem::exists(drives.Host('C', "WORK"))) << "a folder drive is left as it is";
 }
 
 TEST(SetCurrentFromHost, LongestRootWinsAndTheRestBecomesDosNames) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/floppy_tools.h"
 #include "platform/dos/stamp.h"
+#include "support/floppy_tools.h"
 #include "support/temp_drives.h"
 
 namespace {

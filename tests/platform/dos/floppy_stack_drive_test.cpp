@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/dos/fat12_drive.h"
-#include "platform/dos/floppy_tools.h"
+#include "support/floppy_tools.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/dos/floppy_tools.h"
+#include "support/floppy_tools.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
