@@ -33,6 +33,7 @@
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/kept_listings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
@@ -145,6 +146,7 @@ double TimeCopyTree(const Tree& tree) {
   window->Show();
   ui::App().ProcessMessages();
   const fcopy::TargetRootScope target("T:");
+  const dos::KeepListings listings;
   window->StartGauge(fileutil::DirSize("S:", "*.*", true));
   fcopy::CopyTree("S:", "T:");
   return ToSeconds(std::chrono::steady_clock::now() - start);

@@ -5,13 +5,14 @@
 #include <utility>
 
 #include "platform/dos/find.h"
+#include "platform/dos/kept_listings.h"
 #include "platform/dos/names.h"
 #include "platform/dos/stamp.h"
 
 namespace dos {
 namespace {
 
-using FolderId = std::pair<std::uint64_t, std::uint64_t>;
+using detail::FolderId;
 
 FolderId IdOf(const host::Info& info) { return {info.device, info.inode}; }
 
@@ -107,6 +108,13 @@ class HostFile : public DriveFile {
   }
   ErrorCode Close() override { return DosCode(host::CloseFile(handle_), kGeneralFailure); }
   EntryId Id() const override { return id_; }
+  ErrorCode CopyFrom(DriveFile& source, std::size_t size, std::size_t& done) override {
+    done = 0;
+    auto* from = dynamic_cast<HostFile*>(&source);
+    if (from == nullptr) return kInvalidFunction;
+    const host::Error error = host::CopyFileData(from->handle_, handle_, size, done);
+    return error == host::Error::BadHandle ? kAccessDenied : DosCode(error, kWriteFault);
+  }
 
  private:
   host::FileHandle handle_;
@@ -123,8 +131,11 @@ struct HostFolderDrive::Walk {
   std::string hostName;       // the last host name; empty for the root
   std::vector<FolderId> way;  // the folders from the root down, the entry too when it is one
   host::Info info;
+  host::Info parent;          // the folder that holds the entry
   bool isLink = false;
   Lookup lookup;
+
+  const host::FileHandle& Holder() const { return folder.IsOpen() ? folder : root; }
 
   // A link that leaves the drive, or a folder already on the way, is not followed.
   Found Judge(host::Error error, const host::Info& child) const {
@@ -136,7 +147,7 @@ struct HostFolderDrive::Walk {
 
   // An entry of the folder the walk stands in; only a link needs the look-up beneath the root.
   Found Stat(const std::string& name, host::Info& child, bool& link) const {
-    host::Error error = host::StatChild(folder.IsOpen() ? folder : root, name, child, link);
+    host::Error error = host::StatChild(Holder(), name, child, link);
     if (error == host::Error::None && link) error = host::StatBeneath(root, Join(relative, name), child);
     return Judge(error, child);
   }
@@ -169,6 +180,7 @@ std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(const
   for (std::size_t i = 0; i < shortNames.size(); ++i) listing->owners.emplace(shortNames[i], i);
   listing->folder = folder;
   listing->mtimeNanos = walk.info.mtimeNanos;
+  if (detail::KeptFolders* kept = detail::Kept()) kept->Keep(folder, walk.info.mtimeNanos, FolderNames(listing->names));
   if (listedAt - walk.info.mtimeNanos > kStillNanos) listing_ = listing;
   return listing;
 }
@@ -178,6 +190,14 @@ std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(const
 // the folder's DOS names answer for those.
 HostFolderDrive::Found HostFolderDrive::ChildOf(const Walk& walk, const std::string& dosName, std::string& name,
                                                 host::Info& child, bool& link) const {
+  if (detail::KeptFolders* kept = detail::Kept()) {
+    if (const FolderNames* names = kept->Find(IdOf(walk.info), walk.info.mtimeNanos)) {
+      const std::string* owner = names->Owner(dosName);
+      if (owner == nullptr) return Found::Missing;
+      name = *owner;
+      return walk.Stat(name, child, link);
+    }
+  }
   name = dosName;
   if (const Found direct = walk.Stat(name, child, link); direct != Found::Missing) return direct;
   const std::shared_ptr<const Listing> listing = ListingOf(walk);
@@ -186,6 +206,22 @@ HostFolderDrive::Found HostFolderDrive::ChildOf(const Walk& walk, const std::str
   if (owner == listing->owners.end()) return Found::Missing;
   name = listing->names[owner->second];
   return walk.Stat(name, child, link);
+}
+
+// The layer's own change of an entry keeps the names kept for its folder current; a
+// folder whose new time cannot be read is listed again when it is next looked in.
+void HostFolderDrive::Changed(const Walk& walk, bool added) const {
+  detail::KeptFolders* kept = detail::Kept();
+  if (kept == nullptr) return;
+  const FolderId folder = IdOf(walk.parent);
+  FolderNames* names = kept->Find(folder, walk.parent.mtimeNanos);
+  if (names == nullptr) return;
+  if (added) {
+    names->Added(walk.hostName);
+  } else {
+    names->Removed(walk.hostName);
+  }
+  if (host::Info now; host::HandleInfo(walk.Holder(), now) == host::Error::None) kept->Touched(folder, now.mtimeNanos);
 }
 
 HostFolderDrive::HostFolderDrive(std::string hostRoot, bool readOnly)
@@ -206,6 +242,7 @@ ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
   walk.lookup.exists = true;
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (!walk.info.isDirectory) return kPathNotFound;
+    walk.parent = walk.info;
     // The next look-ups are made in the folder the walk has reached.
     if (i > 0) {
       host::FileHandle next;
@@ -264,6 +301,7 @@ ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& e
   std::vector<std::string> names;
   for (const host::FolderEntry& entry : listed) names.push_back(entry.name);
   const std::vector<std::string> shortNames = ShortNames(names);
+  if (detail::KeptFolders* kept = detail::Kept()) kept->Keep(IdOf(walk.info), walk.info.mtimeNanos, FolderNames(names));
   for (std::size_t i = 0; i < listed.size(); ++i) {
     host::Info info = listed[i].info;
     const host::Error error =
@@ -301,7 +339,11 @@ ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFil
     return DosCode(error, kGeneralFailure, true);
   }
   // A file made anew is a plain file, whatever the one it replaced was.
-  if (walk.lookup.exists) (void)host::ClearDosAttrib(handle);
+  if (walk.lookup.exists) {
+    (void)host::ClearDosAttrib(handle);
+  } else {
+    Changed(walk, true);
+  }
   host::Info info;
   (void)host::HandleInfo(handle, info);
   file = std::make_unique<HostFile>(std::move(handle), EntryId{info.device, info.inode});
@@ -314,7 +356,9 @@ ErrorCode HostFolderDrive::MakeDir(const DosNames& path) {
   if (walk.lookup.exists) return walk.info.isDirectory ? kAlreadyExists : kAccessDenied;
   if (walk.lookup.blocked) return kAccessDenied;
   listing_.reset();
-  return DosCode(host::MakeFolderBeneath(walk.root, walk.relative), kGeneralFailure, true);
+  const ErrorCode code = DosCode(host::MakeFolderBeneath(walk.root, walk.relative), kGeneralFailure, true);
+  if (code == kOk) Changed(walk, true);
+  return code;
 }
 
 ErrorCode HostFolderDrive::RemoveDir(const DosNames& path) {
@@ -323,7 +367,9 @@ ErrorCode HostFolderDrive::RemoveDir(const DosNames& path) {
   if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
   if (path.empty()) return kAccessDenied;
   listing_.reset();
-  return DosCode(host::RemoveFolderBeneath(walk.root, walk.relative), kGeneralFailure, true);
+  const ErrorCode code = DosCode(host::RemoveFolderBeneath(walk.root, walk.relative), kGeneralFailure, true);
+  if (code == kOk) Changed(walk, false);
+  return code;
 }
 
 ErrorCode HostFolderDrive::Erase(const DosNames& path) {
@@ -332,7 +378,9 @@ ErrorCode HostFolderDrive::Erase(const DosNames& path) {
   if (!walk.lookup.exists) return kFileNotFound;
   if (walk.info.isDirectory) return kAccessDenied;
   listing_.reset();
-  return DosCode(host::RemoveFileBeneath(walk.root, walk.relative), kGeneralFailure);
+  const ErrorCode code = DosCode(host::RemoveFileBeneath(walk.root, walk.relative), kGeneralFailure);
+  if (code == kOk) Changed(walk, false);
+  return code;
 }
 
 // Named after the folder, with what a DOS name can hold.
