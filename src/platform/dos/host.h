@@ -102,6 +102,10 @@ Error CloseFile(FileHandle& handle);
 Error ReadFile(FileHandle& handle, void* buffer, std::size_t size, std::size_t& done);
 // Loops over partial writes; stops short only when the medium refuses more.
 Error WriteFile(FileHandle& handle, const void* buffer, std::size_t size, std::size_t& done);
+// Up to size bytes from the source's position to the destination's, in the kernel where
+// it can (copy_file_range, then sendfile across file systems); done < size only at the
+// end of the source.
+Error CopyFileData(FileHandle& source, FileHandle& dest, std::size_t size, std::size_t& done);
 Error HandleInfo(const FileHandle& handle, Info& info);
 // Sets the modification time, leaving the access time as it was.
 Error SetHandleMtime(FileHandle& handle, std::int64_t seconds);
