@@ -90,7 +90,9 @@ struct FolderEntry {
 };
 Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<FolderEntry>& entries);
 // Opens a regular file only: anything else gives AccessDenied, and opening never blocks.
-Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle);
+// info, when given, gets what the opened file is.
+Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle,
+                  Info* info = nullptr);
 Error MakeFolderBeneath(const FileHandle& root, const std::string& relative);
 Error RemoveFolderBeneath(const FileHandle& root, const std::string& relative);
 Error RemoveFileBeneath(const FileHandle& root, const std::string& relative);

@@ -58,9 +58,9 @@ std::uint8_t AttributesOf(const std::string& hostPath, const std::string& hostNa
   return attr;
 }
 
-DirEntry EntryOf(std::string dosName, std::string hostName, const std::string& hostPath, const host::Info& info) {
+DirEntry EntryOf(std::string dosName, std::string hostName, const host::Info& info, std::uint8_t attr) {
   DirEntry entry;
-  entry.attr = AttributesOf(hostPath, hostName, info);
+  entry.attr = attr;
   entry.dosName = std::move(dosName);
   entry.longName = std::move(hostName);
   entry.size = info.isDirectory ? 0 : static_cast<std::uint32_t>(info.size);
@@ -69,6 +69,11 @@ DirEntry EntryOf(std::string dosName, std::string hostName, const std::string& h
   entry.hostExecutable = info.isRegular && info.ownerExecutable;
   entry.special = !info.isDirectory && !info.isRegular;
   return entry;
+}
+
+DirEntry EntryOf(std::string dosName, std::string hostName, const std::string& hostPath, const host::Info& info) {
+  const std::uint8_t attr = AttributesOf(hostPath, hostName, info);
+  return EntryOf(std::move(dosName), std::move(hostName), info, attr);
 }
 
 int OpenFlags(OpenMode mode) {
@@ -83,19 +88,31 @@ int OpenFlags(OpenMode mode) {
   return host::kRead | host::kWrite;
 }
 
+// The folder of a file written through the layer lists anew within KeepListings.
+void Written(const FolderId& folder) {
+  if (detail::KeptFolders* kept = detail::Kept()) kept->Written(folder);
+}
+
 class HostFile : public DriveFile {
  public:
-  HostFile(host::FileHandle handle, EntryId id) : handle_(std::move(handle)), id_(id) {}
+  // mtimeSeconds: the file's time when it was opened.
+  HostFile(host::FileHandle handle, EntryId id, FolderId folder, std::int64_t mtimeSeconds)
+      : handle_(std::move(handle)), id_(id), folder_(folder), openedTime_(mtimeSeconds) {}
 
   ErrorCode Read(void* buffer, std::size_t size, std::size_t& done) override {
     const host::Error error = host::ReadFile(handle_, buffer, size, done);
     return error == host::Error::BadHandle ? kAccessDenied : DosCode(error, kReadFault);
   }
   ErrorCode Write(const void* buffer, std::size_t size, std::size_t& done) override {
+    WrittenHere();
     const host::Error error = host::WriteFile(handle_, buffer, size, done);
     return error == host::Error::BadHandle ? kAccessDenied : DosCode(error, kWriteFault);
   }
   ErrorCode GetStamp(std::uint32_t& stamp) override {
+    if (openedTime_) {
+      stamp = StampFromUnixTime(*openedTime_);
+      return kOk;
+    }
     host::Info info;
     if (const host::Error error = host::HandleInfo(handle_, info); error != host::Error::None) {
       return DosCode(error, kGeneralFailure);
@@ -104,6 +121,7 @@ class HostFile : public DriveFile {
     return kOk;
   }
   ErrorCode SetStamp(std::uint32_t stamp) override {
+    WrittenHere();
     return DosCode(host::SetHandleMtime(handle_, UnixTimeFromStamp(stamp)), kGeneralFailure);
   }
   ErrorCode Close() override { return DosCode(host::CloseFile(handle_), kGeneralFailure); }
@@ -112,21 +130,29 @@ class HostFile : public DriveFile {
     done = 0;
     auto* from = dynamic_cast<HostFile*>(&source);
     if (from == nullptr) return kInvalidFunction;
+    WrittenHere();
     const host::Error error = host::CopyFileData(from->handle_, handle_, size, done);
     return error == host::Error::BadHandle ? kAccessDenied : DosCode(error, kWriteFault);
   }
 
  private:
+  void WrittenHere() {
+    openedTime_.reset();
+    Written(folder_);
+  }
+
   host::FileHandle handle_;
   EntryId id_;
+  FolderId folder_;
+  std::optional<std::int64_t> openedTime_;  // until the first write
 };
 
 }  // namespace
 
 // Where a walk of a DOS path led on the host.
 struct HostFolderDrive::Walk {
-  host::FileHandle root;
-  host::FileHandle folder;    // the folder that holds the entry, when it is not the root
+  std::shared_ptr<const host::FileHandle> root;
+  std::shared_ptr<const host::FileHandle> folder;  // the folder that holds the entry, when it is not the root
   std::string relative;       // host names below the root; for a missing entry where it would go
   std::string hostName;       // the last host name; empty for the root
   std::vector<FolderId> way;  // the folders from the root down, the entry too when it is one
@@ -135,7 +161,8 @@ struct HostFolderDrive::Walk {
   bool isLink = false;
   Lookup lookup;
 
-  const host::FileHandle& Holder() const { return folder.IsOpen() ? folder : root; }
+  const host::FileHandle& Root() const { return *root; }
+  const host::FileHandle& Holder() const { return folder ? *folder : *root; }
 
   // A link that leaves the drive, or a folder already on the way, is not followed.
   Found Judge(host::Error error, const host::Info& child) const {
@@ -148,7 +175,7 @@ struct HostFolderDrive::Walk {
   // An entry of the folder the walk stands in; only a link needs the look-up beneath the root.
   Found Stat(const std::string& name, host::Info& child, bool& link) const {
     host::Error error = host::StatChild(Holder(), name, child, link);
-    if (error == host::Error::None && link) error = host::StatBeneath(root, Join(relative, name), child);
+    if (error == host::Error::None && link) error = host::StatBeneath(Root(), Join(relative, name), child);
     return Judge(error, child);
   }
 };
@@ -174,7 +201,7 @@ std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(const
   if (listing_ && listing_->folder == folder && listing_->mtimeNanos == walk.info.mtimeNanos) return listing_;
   const std::int64_t listedAt = host::NowNanos();
   auto listing = std::make_shared<Listing>();
-  if (host::ListBeneath(walk.root, walk.relative, listing->names) != host::Error::None) return nullptr;
+  if (host::ListBeneath(walk.Root(), walk.relative, listing->names) != host::Error::None) return nullptr;
   std::sort(listing->names.begin(), listing->names.end());
   const std::vector<std::string> shortNames = ShortNames(listing->names);
   for (std::size_t i = 0; i < shortNames.size(); ++i) listing->owners.emplace(shortNames[i], i);
@@ -216,6 +243,7 @@ void HostFolderDrive::Changed(const Walk& walk, bool added) const {
   const FolderId folder = IdOf(walk.parent);
   FolderNames* names = kept->Find(folder, walk.parent.mtimeNanos);
   if (names == nullptr) return;
+  kept->Written(folder);
   if (added) {
     names->Added(walk.hostName);
   } else {
@@ -232,10 +260,36 @@ std::string HostFolderDrive::HostPathOf(const std::string& relative) const {
   return root_.ends_with('/') ? root_ + relative : root_ + "/" + relative;
 }
 
+// Within KeepListings the call that follows a look-up of the same path goes on from
+// where the look-up's walk ended.
+ErrorCode HostFolderDrive::WalkAgain(const DosNames& path, Walk& walk) const {
+  if (detail::KeptFolders* kept = detail::Kept()) {
+    if (const std::shared_ptr<void> last = kept->TakeWalk(this, path)) {
+      walk = std::move(*static_cast<Walk*>(last.get()));
+      return kOk;
+    }
+  }
+  return WalkTo(path, walk);
+}
+
+// Within KeepListings the folders on the way stay open from one walk to the next.
 ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
   walk = Walk();
-  if (host::OpenRoot(root_, walk.root) != host::Error::None ||
-      host::HandleInfo(walk.root, walk.info) != host::Error::None || !walk.info.isDirectory) {
+  detail::KeptFolders* kept = detail::Kept();
+  bool rootKnown = false;
+  if (kept != nullptr) {
+    (void)kept->TakeWalk(this, {});
+    if (const detail::KeptFolders::Root* root = kept->RootOf(root_)) {
+      walk.root = root->handle;
+      walk.info = root->info;
+      // Only a look-up in the root itself needs the root's time as it is now.
+      rootKnown = path.size() > 1;
+    }
+  } else if (auto root = std::make_shared<host::FileHandle>(); host::OpenRoot(root_, *root) == host::Error::None) {
+    walk.root = std::move(root);
+  }
+  if (!walk.root || (!rootKnown && host::HandleInfo(walk.Root(), walk.info) != host::Error::None) ||
+      !walk.info.isDirectory) {
     return kInvalidDrive;
   }
   walk.way.push_back(IdOf(walk.info));
@@ -245,12 +299,17 @@ ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
     walk.parent = walk.info;
     // The next look-ups are made in the folder the walk has reached.
     if (i > 0) {
-      host::FileHandle next;
-      const host::Error error =
-          walk.isLink
-              ? host::OpenFolder(walk.root, walk.relative, next)
-              : host::OpenChildFolder(walk.folder.IsOpen() ? walk.folder : walk.root, walk.hostName, next);
-      if (error != host::Error::None) return kPathNotFound;
+      const auto open = [&walk](host::FileHandle& next) {
+        return walk.isLink ? host::OpenFolder(walk.Root(), walk.relative, next)
+                           : host::OpenChildFolder(walk.Holder(), walk.hostName, next);
+      };
+      std::shared_ptr<const host::FileHandle> next;
+      if (kept != nullptr) {
+        next = kept->Folder(IdOf(walk.info), open);
+      } else if (auto opened = std::make_shared<host::FileHandle>(); open(*opened) == host::Error::None) {
+        next = std::move(opened);
+      }
+      if (!next) return kPathNotFound;
       walk.folder = std::move(next);
     }
     const std::string dosName = UpperCase(path[i]);
@@ -280,11 +339,24 @@ ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
 ErrorCode HostFolderDrive::Resolve(const DosNames& path, Lookup& out) {
   Walk walk;
   const ErrorCode code = WalkTo(path, walk);
+  detail::KeptFolders* kept = detail::Kept();
   if (code == kOk && walk.lookup.exists) {
     const std::string dosName = path.empty() ? std::string() : walk.lookup.dosNames.back();
-    walk.lookup.entry = EntryOf(dosName, walk.hostName, HostPathOf(walk.relative), walk.info);
+    const DirEntry* listed =
+        kept != nullptr && !path.empty() ? kept->Entry(IdOf(walk.parent), walk.parent.mtimeNanos, dosName) : nullptr;
+    if (listed != nullptr && listed->id == EntryId{walk.info.device, walk.info.inode}) {
+      // The listing read the attributes a moment ago; size and time are the walk's own.
+      walk.lookup.entry = EntryOf(dosName, walk.hostName, walk.info, listed->attr);
+    } else {
+      walk.lookup.entry = EntryOf(dosName, walk.hostName, HostPathOf(walk.relative), walk.info);
+    }
   }
-  out = std::move(walk.lookup);
+  if (kept == nullptr || code != kOk) {
+    out = std::move(walk.lookup);
+    return code;
+  }
+  out = walk.lookup;
+  kept->RememberWalk(this, path, std::make_shared<Walk>(std::move(walk)));
   return code;
 }
 
@@ -293,60 +365,71 @@ ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& e
   Walk walk;
   if (const ErrorCode code = WalkTo(folder, walk); code != kOk) return code;
   if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
+  detail::KeptFolders* kept = detail::Kept();
+  if (kept != nullptr) {
+    if (const std::vector<DirEntry>* listedBefore = kept->Entries(IdOf(walk.info), walk.info.mtimeNanos)) {
+      entries = *listedBefore;
+      return kOk;
+    }
+  }
   std::vector<host::FolderEntry> listed;
-  if (const host::Error error = host::ListBeneath(walk.root, walk.relative, listed); error != host::Error::None) {
+  if (const host::Error error = host::ListBeneath(walk.Root(), walk.relative, listed); error != host::Error::None) {
     return error == host::Error::NoEntry ? kPathNotFound : kAccessDenied;
   }
   std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   std::vector<std::string> names;
   for (const host::FolderEntry& entry : listed) names.push_back(entry.name);
   const std::vector<std::string> shortNames = ShortNames(names);
-  if (detail::KeptFolders* kept = detail::Kept()) kept->Keep(IdOf(walk.info), walk.info.mtimeNanos, FolderNames(names));
+  if (kept != nullptr) kept->Keep(IdOf(walk.info), walk.info.mtimeNanos, FolderNames(names));
   for (std::size_t i = 0; i < listed.size(); ++i) {
     host::Info info = listed[i].info;
     const host::Error error =
-        listed[i].isLink ? host::StatBeneath(walk.root, Join(walk.relative, names[i]), info) : host::Error::None;
+        listed[i].isLink ? host::StatBeneath(walk.Root(), Join(walk.relative, names[i]), info) : host::Error::None;
     if (walk.Judge(error, info) != Found::Yes) continue;
     if (!info.isDirectory && !info.isRegular) continue;
     entries.push_back(EntryOf(shortNames[i], names[i], HostPathOf(Join(walk.relative, names[i])), info));
   }
+  if (kept != nullptr) kept->KeepEntries(IdOf(walk.info), entries);
   return kOk;
 }
 
 ErrorCode HostFolderDrive::Open(const DosNames& path, OpenMode mode, std::unique_ptr<DriveFile>& file) {
   Walk walk;
-  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkAgain(path, walk); code != kOk) return code;
   if (!walk.lookup.exists) return walk.lookup.blocked ? kAccessDenied : kFileNotFound;
   if (!walk.info.isRegular) return kAccessDenied;
   host::FileHandle handle;
-  if (const host::Error error = host::OpenBeneath(walk.root, walk.relative, OpenFlags(mode), handle);
+  host::Info info;
+  if (const host::Error error = host::OpenBeneath(walk.Root(), walk.relative, OpenFlags(mode), handle, &info);
       error != host::Error::None) {
     return DosCode(error, kGeneralFailure);
   }
-  file = std::make_unique<HostFile>(std::move(handle), EntryId{walk.info.device, walk.info.inode});
+  file = std::make_unique<HostFile>(std::move(handle), EntryId{info.device, info.inode}, IdOf(walk.parent),
+                                    info.mtimeSeconds);
   return kOk;
 }
 
 ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFile>& file) {
   Walk walk;
-  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkAgain(path, walk); code != kOk) return code;
   if (path.empty() || walk.lookup.blocked || (walk.lookup.exists && !walk.info.isRegular)) return kAccessDenied;
   listing_.reset();
   host::FileHandle handle;
   const int flags = host::kRead | host::kWrite | host::kCreateTruncate;
-  if (const host::Error error = host::OpenBeneath(walk.root, walk.relative, flags, handle);
+  host::Info info;
+  if (const host::Error error = host::OpenBeneath(walk.Root(), walk.relative, flags, handle, &info);
       error != host::Error::None) {
     return DosCode(error, kGeneralFailure, true);
   }
   // A file made anew is a plain file, whatever the one it replaced was.
   if (walk.lookup.exists) {
     (void)host::ClearDosAttrib(handle);
+    Written(IdOf(walk.parent));
   } else {
     Changed(walk, true);
   }
-  host::Info info;
-  (void)host::HandleInfo(handle, info);
-  file = std::make_unique<HostFile>(std::move(handle), EntryId{info.device, info.inode});
+  file = std::make_unique<HostFile>(std::move(handle), EntryId{info.device, info.inode}, IdOf(walk.parent),
+                                    info.mtimeSeconds);
   return kOk;
 }
 
@@ -356,7 +439,7 @@ ErrorCode HostFolderDrive::MakeDir(const DosNames& path) {
   if (walk.lookup.exists) return walk.info.isDirectory ? kAlreadyExists : kAccessDenied;
   if (walk.lookup.blocked) return kAccessDenied;
   listing_.reset();
-  const ErrorCode code = DosCode(host::MakeFolderBeneath(walk.root, walk.relative), kGeneralFailure, true);
+  const ErrorCode code = DosCode(host::MakeFolderBeneath(walk.Root(), walk.relative), kGeneralFailure, true);
   if (code == kOk) Changed(walk, true);
   return code;
 }
@@ -367,7 +450,7 @@ ErrorCode HostFolderDrive::RemoveDir(const DosNames& path) {
   if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
   if (path.empty()) return kAccessDenied;
   listing_.reset();
-  const ErrorCode code = DosCode(host::RemoveFolderBeneath(walk.root, walk.relative), kGeneralFailure, true);
+  const ErrorCode code = DosCode(host::RemoveFolderBeneath(walk.Root(), walk.relative), kGeneralFailure, true);
   if (code == kOk) Changed(walk, false);
   return code;
 }
@@ -378,7 +461,7 @@ ErrorCode HostFolderDrive::Erase(const DosNames& path) {
   if (!walk.lookup.exists) return kFileNotFound;
   if (walk.info.isDirectory) return kAccessDenied;
   listing_.reset();
-  const ErrorCode code = DosCode(host::RemoveFileBeneath(walk.root, walk.relative), kGeneralFailure);
+  const ErrorCode code = DosCode(host::RemoveFileBeneath(walk.Root(), walk.relative), kGeneralFailure);
   if (code == kOk) Changed(walk, false);
   return code;
 }

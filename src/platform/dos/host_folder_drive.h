@@ -36,6 +36,7 @@ class HostFolderDrive : public Drive {
   enum class Found { Yes, Missing, Blocked };
 
   ErrorCode WalkTo(const DosNames& path, Walk& walk) const;
+  ErrorCode WalkAgain(const DosNames& path, Walk& walk) const;
   Found ChildOf(const Walk& walk, const std::string& dosName, std::string& name, host::Info& child,
                 bool& link) const;
   std::shared_ptr<const Listing> ListingOf(const Walk& walk) const;

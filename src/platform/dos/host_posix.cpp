@@ -378,7 +378,7 @@ Error ListBeneath(const FileHandle& root, const std::string& relative, std::vect
   });
 }
 
-Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle) {
+Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle, Info* info) {
   int mode = O_RDONLY;
   if ((flags & kRead) && (flags & kWrite)) {
     mode = O_RDWR;
@@ -391,6 +391,7 @@ Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags
   struct stat st;
   if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0) return LastError();
   if (!S_ISREG(st.st_mode)) return Error::AccessDenied;
+  if (info != nullptr) *info = InfoOf(st);
   const int status = fcntl(fd.Get(), F_GETFL);
   if (status < 0 || fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK) != 0) return LastError();
   Adopt(handle, fd.Release());

@@ -153,6 +153,7 @@ TEST_F(FileTest, BlockCopyMovesBytesBetweenHostFilesOnly) {
   drives.MakeFull(drives.Host('C', "FULL.BIN"));
   dos::File full("C:\\FULL.BIN");
   ASSERT_EQ(full.Rewrite(1), 0);
+  (void)dos::IOResult();
   EXPECT_EQ(full.BlockCopy(source, 100, count), dos::kInvalidFunction);
   EXPECT_EQ(count, 0u);
   EXPECT_EQ(dos::IOResult(), 0);
