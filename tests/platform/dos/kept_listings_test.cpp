@@ -76,6 +76,31 @@ TEST_F(KeptListingsTest, TheLayersOwnChangesAreSeenAtOnce) {
   (void)dos::IOResult();
 }
 
+// What the layer writes into a file of a listed folder is in the next listing.
+TEST_F(KeptListingsTest, AFolderListedAgainShowsWhatTheLayerWroteInIt) {
+  const auto sizeAndTime = [] {
+    dos::SearchRec rec;
+    EXPECT_EQ(dos::FindFirst("D:\\SUB\\*.TXT", 0, rec), 0);
+    while (rec.Name != "PLAIN.TXT" && dos::FindNext(rec) == 0) {
+    }
+    return std::pair(rec.Size, rec.Time);
+  };
+  const dos::KeepListings listings;
+  EXPECT_EQ(sizeAndTime().first, 5);
+  dos::File file("D:\\SUB\\PLAIN.TXT");
+  ASSERT_EQ(file.Reset(dos::FileMode::ReadWrite, 1), 0);
+  unsigned count = 0;
+  ASSERT_EQ(file.BlockWrite("longer text", 11, count), 0);
+  EXPECT_EQ(sizeAndTime().first, 11);
+  const std::uint32_t stamp = (21u << 25) | (1u << 21) | (1u << 16);  // 1 January 2001
+  ASSERT_EQ(dos::SetFTime(file, stamp), 0);
+  std::uint32_t read = 0;
+  ASSERT_EQ(dos::GetFTime(file, read), 0);
+  EXPECT_EQ(read, stamp);
+  ASSERT_EQ(file.Close(), 0);
+  EXPECT_EQ(sizeAndTime(), std::pair(11, stamp));
+}
+
 // Erasing the owner of a DOS name hands the name to its twin, as a new listing would.
 TEST_F(KeptListingsTest, AnErasedTwinGivesItsNameBack) {
   drives.Write('D', "SUB\\README.TXT", "upper");
