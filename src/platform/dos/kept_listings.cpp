@@ -105,16 +105,15 @@ KeptFolders::Handle KeptFolders::Folder(const FolderId& folder,
   if (const auto found = folders_.find(folder); found != folders_.end()) return found->second;
   auto opened = std::make_shared<host::FileHandle>();
   if (open(*opened) != host::Error::None) return nullptr;
-  if (folders_.size() >= kMaxFolders) folders_.clear();
+  if (folders_.size() >= kMaxHandles) folders_.clear();
   folders_.emplace(folder, opened);
   return opened;
 }
 
-// The newest folder stays whatever its size: it is the one being looked in.
 void KeptFolders::Trim() {
   std::size_t names = 0;
   for (const Kept& kept : recent_) names += kept.names.Size() * (kept.entries ? 2 : 1);
-  while (recent_.size() > 1 && (recent_.size() > kMaxFolders || names > kMaxNames)) {
+  while (recent_.size() > 1 && (recent_.size() > maxFolders_ || names > maxNames_)) {
     names -= recent_.back().names.Size() * (recent_.back().entries ? 2 : 1);
     index_.erase(recent_.back().folder);
     recent_.pop_back();

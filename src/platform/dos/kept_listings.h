@@ -46,11 +46,17 @@ namespace detail {
 using FolderId = std::pair<std::uint64_t, std::uint64_t>;  // device and inode
 
 // The folders kept by the scope, the most recently used first, bounded in folders and in
-// names so that a tree of any shape keeps a bounded memory.
+// names (an entry listed counts twice) so that a tree of any shape keeps a bounded
+// memory; the newest folder stays whatever its size. A tree wider than the bound is
+// listed again on each pass, as without a scope.
 class KeptFolders {
  public:
-  static constexpr std::size_t kMaxFolders = 64;
+  static constexpr std::size_t kMaxFolders = 4096;
   static constexpr std::size_t kMaxNames = 1 << 18;
+  static constexpr std::size_t kMaxHandles = 64;  // folders held open
+
+  explicit KeptFolders(std::size_t maxFolders = kMaxFolders, std::size_t maxNames = kMaxNames)
+      : maxFolders_(maxFolders), maxNames_(maxNames) {}
 
   // The folder's names while its modification time is still the one kept; null otherwise.
   FolderNames* Find(const FolderId& folder, std::int64_t mtimeNanos);
@@ -95,7 +101,9 @@ class KeptFolders {
   std::list<Kept> recent_;
   std::map<FolderId, std::list<Kept>::iterator> index_;
   std::map<std::string, Root> roots_;
-  std::map<FolderId, Handle> folders_;  // at most kMaxFolders
+  std::size_t maxFolders_;
+  std::size_t maxNames_;
+  std::map<FolderId, Handle> folders_;  // at most kMaxHandles
   const void* walkDrive_ = nullptr;
   DosNames walkPath_;
   std::shared_ptr<void> walk_;

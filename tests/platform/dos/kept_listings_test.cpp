@@ -143,10 +143,10 @@ TEST_F(KeptListingsTest, NothingIsKeptAfterTheOutermostScope) {
   EXPECT_EQ(LongNameOf("D:\\SUB\\README~1.TXT"), "readme.txt");
 }
 
-// More folders than are kept: the oldest are dropped and listed again when they are
-// looked in, with the layer's changes in them.
-TEST_F(KeptListingsTest, FoldersBeyondTheBoundAreListedAgain) {
-  constexpr int kFolders = static_cast<int>(dos::detail::KeptFolders::kMaxFolders) + 6;
+// More folders than are held open: the walks open them again, and every change of the
+// layer is still seen.
+TEST_F(KeptListingsTest, FoldersBeyondTheHeldOnesAreOpenedAgain) {
+  constexpr int kFolders = static_cast<int>(dos::detail::KeptFolders::kMaxHandles) + 6;
   for (int i = 0; i < kFolders; ++i) drives.Write('D', "MANY\\F" + std::to_string(i) + "\\lower.txt", "x");
   const dos::KeepListings listings;
   for (int i = 0; i < kFolders; ++i) {
@@ -160,6 +160,28 @@ TEST_F(KeptListingsTest, FoldersBeyondTheBoundAreListedAgain) {
     ASSERT_EQ(dos::Erase(folder + "\\lower.txt"), 0);
     EXPECT_EQ(LongNameOf(folder + "\\LOWER.TXT"), "<missing>") << folder;
   }
+}
+
+// The least recently used folders go first; the newest stays whatever its size.
+TEST(KeptFolders, TheBoundDropsTheLeastRecentlyUsed) {
+  const auto names = [](int count) {
+    std::vector<std::string> made;
+    for (int i = 0; i < count; ++i) made.push_back("F" + std::to_string(i));
+    return dos::FolderNames(made);
+  };
+  dos::detail::KeptFolders folders(2, 10);
+  const dos::detail::FolderId a{1, 1}, b{1, 2}, c{1, 3};
+  folders.Keep(a, 7, names(2));
+  folders.Keep(b, 7, names(2));
+  ASSERT_NE(folders.Find(a, 7), nullptr);
+  folders.Keep(c, 7, names(2));
+  EXPECT_NE(folders.Find(a, 7), nullptr);
+  EXPECT_EQ(folders.Find(b, 7), nullptr);
+  EXPECT_EQ(folders.Find(a, 8), nullptr) << "a folder whose time moved is dropped";
+  EXPECT_EQ(folders.Find(a, 7), nullptr);
+  folders.Keep(a, 7, names(20));
+  EXPECT_NE(folders.Find(a, 7), nullptr);
+  EXPECT_EQ(folders.Find(c, 7), nullptr);
 }
 
 }  // namespace
