@@ -276,22 +276,23 @@ ErrorCode HostFolderDrive::WalkAgain(const DosNames& path, Walk& walk) const {
 ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
   walk = Walk();
   detail::KeptFolders* kept = detail::Kept();
-  bool rootKnown = false;
+  detail::KeptFolders::Root* keptRoot = nullptr;
   if (kept != nullptr) {
     (void)kept->TakeWalk(this, {});
-    if (const detail::KeptFolders::Root* root = kept->RootOf(root_)) {
-      walk.root = root->handle;
-      walk.info = root->info;
-      // Only a look-up in the root itself needs the root's time as it is now.
-      rootKnown = path.size() > 1;
-    }
+    keptRoot = kept->RootOf(root_);
+    if (keptRoot != nullptr) walk.root = keptRoot->handle;
   } else if (auto root = std::make_shared<host::FileHandle>(); host::OpenRoot(root_, *root) == host::Error::None) {
     walk.root = std::move(root);
   }
-  if (!walk.root || (!rootKnown && host::HandleInfo(walk.Root(), walk.info) != host::Error::None) ||
-      !walk.info.isDirectory) {
+  // Only a look-up in the root itself needs the root's time as it is now.
+  if (keptRoot != nullptr && path.size() > 1) {
+    walk.info = keptRoot->info;
+  } else if (!walk.root || host::HandleInfo(walk.Root(), walk.info) != host::Error::None) {
     return kInvalidDrive;
+  } else if (keptRoot != nullptr) {
+    keptRoot->info = walk.info;
   }
+  if (!walk.info.isDirectory) return kInvalidDrive;
   walk.way.push_back(IdOf(walk.info));
   walk.lookup.exists = true;
   for (std::size_t i = 0; i < path.size(); ++i) {

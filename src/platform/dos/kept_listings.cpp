@@ -44,6 +44,9 @@ FolderNames& KeptFolders::Keep(const FolderId& folder, std::int64_t mtimeNanos, 
 
 void KeptFolders::Touched(const FolderId& folder, std::int64_t mtimeNanos) {
   if (const auto found = index_.find(folder); found != index_.end()) found->second->mtimeNanos = mtimeNanos;
+  for (auto& [path, root] : roots_) {
+    if (FolderId{root.info.device, root.info.inode} == folder) root.info.mtimeNanos = mtimeNanos;
+  }
 }
 
 const std::vector<DirEntry>* KeptFolders::Entries(const FolderId& folder, std::int64_t mtimeNanos) {
@@ -88,7 +91,7 @@ std::shared_ptr<void> KeptFolders::TakeWalk(const void* drive, const DosNames& p
   return walk && drive == walkDrive_ && path == walkPath_ ? walk : nullptr;
 }
 
-const KeptFolders::Root* KeptFolders::RootOf(const std::string& path) {
+KeptFolders::Root* KeptFolders::RootOf(const std::string& path) {
   Root& root = roots_[path];
   if (!root.handle) {
     auto opened = std::make_shared<host::FileHandle>();

@@ -80,10 +80,10 @@ class KeptFolders {
   using Handle = std::shared_ptr<const host::FileHandle>;
   struct Root {
     Handle handle;
-    host::Info info;  // as it was when it was opened
+    host::Info info;  // as the layer saw it last
   };
   // A drive's root folder, opened on first use; null when it cannot be opened.
-  const Root* RootOf(const std::string& path);
+  Root* RootOf(const std::string& path);
   // A folder by its id, opened by open on first use. Holding the folder keeps its id
   // from being given to another one, so an id that matches is that folder.
   Handle Folder(const FolderId& folder, const std::function<host::Error(host::FileHandle&)>& open);

@@ -62,16 +62,23 @@ TEST_F(KeptListingsTest, TheLayersOwnChangesAreSeenAtOnce) {
       {"create in a new folder",
        [] { return dos::MkDir("D:\\SUB\\INNER") == 0 && Create("D:\\SUB\\INNER\\A.TXT"); },
        "D:\\SUB\\INNER\\A.TXT", missing, "A.TXT"},
+      {"create in the root", [] { return Create("D:\\top.txt"); }, "D:\\TOP.TXT", missing, "top.txt"},
+      {"create in a new folder of the root",
+       [] { return dos::MkDir("D:\\top") == 0 && Create("D:\\TOP\\A.TXT"); }, "D:\\TOP\\A.TXT", missing, "A.TXT"},
   };
   for (const auto& c : cases) {
     const dos::KeepListings listings;
-    const std::vector<std::string> before = NamesIn("D:\\SUB\\*.*");
+    const std::string folder = std::string(c.path).substr(0, std::string(c.path).rfind('\\'));
+    const std::vector<std::string> before = NamesIn("D:\\*.*");
+    const std::vector<std::string> beforeInFolder = NamesIn(folder + "\\*.*");
     EXPECT_EQ(LongNameOf(c.path), c.before) << c.change;
     ASSERT_TRUE(c.make()) << c.change;
     EXPECT_EQ(LongNameOf(c.path), c.after) << c.change;
     std::uint8_t attr = 0;
     EXPECT_EQ(dos::GetFAttr(c.path, attr) == 0, c.after != missing) << c.change;
-    EXPECT_NE(NamesIn("D:\\SUB\\*.*"), before) << c.change;
+    EXPECT_NE(std::pair(NamesIn("D:\\*.*"), NamesIn(folder + "\\*.*")), std::pair(before, beforeInFolder))
+        << c.change;
+    EXPECT_EQ(LongNameOf("D:\\SUB\\README.TXT"), "readme.txt") << c.change;
   }
   (void)dos::IOResult();
 }
