@@ -58,6 +58,7 @@ enum OpenFlags : int {
   kRead = 1,
   kWrite = 2,
   kCreateTruncate = 4,
+  kCreateNew = 8,  // only where nothing is: Exists otherwise
 };
 
 Error StatPath(const std::string& path, Info& info);  // follows links

@@ -95,12 +95,17 @@ void Written(const FolderId& folder) {
 
 class HostFile : public DriveFile {
  public:
-  // mtimeSeconds: the file's time when it was opened.
-  HostFile(host::FileHandle handle, EntryId id, FolderId folder, std::int64_t mtimeSeconds)
-      : handle_(std::move(handle)), id_(id), folder_(folder), openedTime_(mtimeSeconds) {}
+  // opened: what the file was when it was opened.
+  HostFile(host::FileHandle handle, FolderId folder, const host::Info& opened)
+      : handle_(std::move(handle)),
+        id_{opened.device, opened.inode},
+        folder_(folder),
+        openedTime_(opened.mtimeSeconds),
+        left_(opened.size) {}
 
   ErrorCode Read(void* buffer, std::size_t size, std::size_t& done) override {
     const host::Error error = host::ReadFile(handle_, buffer, size, done);
+    Took(done);
     return error == host::Error::BadHandle ? kAccessDenied : DosCode(error, kReadFault);
   }
   ErrorCode Write(const void* buffer, std::size_t size, std::size_t& done) override {
@@ -131,20 +136,28 @@ class HostFile : public DriveFile {
     auto* from = dynamic_cast<HostFile*>(&source);
     if (from == nullptr) return kInvalidFunction;
     WrittenHere();
+    // What the source is known to hold needs no call that finds its end.
+    if (from->left_) size = std::min<std::size_t>(size, static_cast<std::size_t>(*from->left_));
     const host::Error error = host::CopyFileData(from->handle_, handle_, size, done);
+    from->Took(done);
     return error == host::Error::BadHandle ? kAccessDenied : DosCode(error, kWriteFault);
   }
 
  private:
   void WrittenHere() {
     openedTime_.reset();
+    left_.reset();
     Written(folder_);
+  }
+  void Took(std::size_t bytes) {
+    if (left_) left_ = std::max<std::int64_t>(0, *left_ - static_cast<std::int64_t>(bytes));
   }
 
   host::FileHandle handle_;
   EntryId id_;
   FolderId folder_;
   std::optional<std::int64_t> openedTime_;  // until the first write
+  std::optional<std::int64_t> left_;        // the bytes after the position, until the first write
 };
 
 }  // namespace
@@ -405,8 +418,7 @@ ErrorCode HostFolderDrive::Open(const DosNames& path, OpenMode mode, std::unique
       error != host::Error::None) {
     return DosCode(error, kGeneralFailure);
   }
-  file = std::make_unique<HostFile>(std::move(handle), EntryId{info.device, info.inode}, IdOf(walk.parent),
-                                    info.mtimeSeconds);
+  file = std::make_unique<HostFile>(std::move(handle), IdOf(walk.parent), info);
   return kOk;
 }
 
@@ -416,12 +428,16 @@ ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFil
   if (path.empty() || walk.lookup.blocked || (walk.lookup.exists && !walk.info.isRegular)) return kAccessDenied;
   listing_.reset();
   host::FileHandle handle;
-  const int flags = host::kRead | host::kWrite | host::kCreateTruncate;
   host::Info info;
-  if (const host::Error error = host::OpenBeneath(walk.Root(), walk.relative, flags, handle, &info);
-      error != host::Error::None) {
-    return DosCode(error, kGeneralFailure, true);
+  const int flags = host::kRead | host::kWrite;
+  // A file made by another program since the walk is cut as any existing one.
+  host::Error error = walk.lookup.exists ? host::Error::Exists
+                                         : host::OpenBeneath(walk.Root(), walk.relative, flags | host::kCreateNew,
+                                                             handle, &info);
+  if (error == host::Error::Exists) {
+    error = host::OpenBeneath(walk.Root(), walk.relative, flags | host::kCreateTruncate, handle, &info);
   }
+  if (error != host::Error::None) return DosCode(error, kGeneralFailure, true);
   // A file made anew is a plain file, whatever the one it replaced was.
   if (walk.lookup.exists) {
     (void)host::ClearDosAttrib(handle);
@@ -429,8 +445,7 @@ ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFil
   } else {
     Changed(walk, true);
   }
-  file = std::make_unique<HostFile>(std::move(handle), EntryId{info.device, info.inode}, IdOf(walk.parent),
-                                    info.mtimeSeconds);
+  file = std::make_unique<HostFile>(std::move(handle), IdOf(walk.parent), info);
   return kOk;
 }
 

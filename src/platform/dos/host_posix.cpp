@@ -386,14 +386,17 @@ Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags
     mode = O_WRONLY;
   }
   if (flags & kCreateTruncate) mode |= O_CREAT | O_TRUNC;
+  // A file made where nothing was is a regular one, and its open cannot block.
+  const bool fresh = (flags & kCreateNew) != 0;
+  if (fresh) mode |= O_CREAT | O_EXCL;
   // Non-blocking, so that a FIFO or a device cannot hold the open; the type decides next.
-  Fd fd(OpenAt(root, relative, mode | O_NONBLOCK | O_NOCTTY, 0666));
+  Fd fd(OpenAt(root, relative, mode | (fresh ? 0 : O_NONBLOCK) | O_NOCTTY, 0666));
   struct stat st;
   if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0) return LastError();
   if (!S_ISREG(st.st_mode)) return Error::AccessDenied;
   if (info != nullptr) *info = InfoOf(st);
-  const int status = fcntl(fd.Get(), F_GETFL);
-  if (status < 0 || fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK) != 0) return LastError();
+  const int status = fresh ? 0 : fcntl(fd.Get(), F_GETFL);
+  if (!fresh && (status < 0 || fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK) != 0)) return LastError();
   Adopt(handle, fd.Release());
   return Error::None;
 }
