@@ -7,8 +7,8 @@
 namespace fcopy {
 namespace {
 constexpr std::size_t kBlock = 2048;
-constexpr std::size_t kPiece = 256 * 1024;
-constexpr std::size_t kKernelPiece = 1024 * 1024;
+constexpr std::size_t kPiece = std::size_t{256} * 1024;
+constexpr std::size_t kKernelPiece = std::size_t{1024} * 1024;
 }  // namespace
 
 BlockPipe::BlockPipe(dos::File& source, dos::File& dest) : source_(source), dest_(dest) {}

@@ -45,7 +45,8 @@ std::int16_t ForceDir(const std::string& Path) {
   for (std::size_t slash; (slash = rest.find('\\')) != std::string::npos;) {
     const std::string component = rest.substr(0, slash);
     rest.erase(0, slash + 1);
-    built = built.empty() ? component : built + "\\" + component;
+    if (!built.empty()) built += '\\';
+    built += component;
     if (built.find('\\') != std::string::npos) create(built);
   }
   create(built.empty() ? rest : built + "\\" + rest);

@@ -392,6 +392,7 @@ ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& e
   }
   std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   std::vector<std::string> names;
+  names.reserve(listed.size());
   for (const host::FolderEntry& entry : listed) names.push_back(entry.name);
   const std::vector<std::string> shortNames = ShortNames(names);
   if (kept != nullptr) kept->Keep(IdOf(walk.info), walk.info.mtimeNanos, FolderNames(names));
