@@ -519,7 +519,7 @@ TEST_P(CloseDuringTheCopy, StopsTheCopyAndTheWindowStaysUpUntilTheCommandClosesI
   drives.Write('S', "SRC\\B.TXT", "b");
   SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
   {
-    test::EveryMessagePass user([this] {
+    test::EveryMessagePass user([] {
       if (!CopyCancelled && FileCopyForm->Gauge1->Progress() == 4096) GetParam().second();
     });
     CopyTree("S:\\SRC", "T:");

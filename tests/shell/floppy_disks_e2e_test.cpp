@@ -318,6 +318,7 @@ TEST_F(FloppyDisksEndToEnd, ASingleImageAsATakesEveryDiskOfTheSetInTurn) {
     for (const std::string& name : HostListing(folder)) lastWritten[name] = folder / name;
   }
   std::vector<std::string> names;
+  names.reserve(lastWritten.size());
   for (const auto& [name, source] : lastWritten) names.push_back(name);
   EXPECT_TRUE(test::FsckClean(image));
   ASSERT_EQ(ImageListing(image), names);
