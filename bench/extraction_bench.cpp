@@ -95,7 +95,8 @@ double TimeCommand(const std::string& name, const std::string& command) {
 
 void BM_FirstExtractionAgainstExtractors(benchmark::State& state) {
   const Image& image = BenchImage();
-  const std::string file = "'" + image.file.string() + "'";
+  // Appended, not added: GCC 12 at -O3 takes "'" + std::string&& for an overlapping copy.
+  const std::string file = std::string(1, '\'').append(image.file.string()).append(1, '\'');
   const fs::path cache = BenchRoot() / "cache";
   double launcher = 0, xorriso = 0, bsdtar = 0;
   for (auto _ : state) {

@@ -12,13 +12,13 @@
 #include "platform/dos/find.h"
 #include "platform/dos/names.h"
 #include "platform/dos/stamp.h"
+#include "support/cd_image.h"
+#include "support/shell_words.h"
 #include "support/temp_drives.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HaveXorriso() { return std::system("xorriso -version >/dev/null 2>&1") == 0; }
 
 void WriteWhole(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -71,7 +71,7 @@ std::vector<std::size_t> RecordsOf(const std::string& image, const std::string& 
 class IsoDriveTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
     tree = drives.Map('T');
     Put("README.TXT", "Read me first.\r\n", 1996, 3, 4, 10, 20, 30);
     Put("notes.txt", "lower case", 1997, 5, 6, 7, 8, 9);
@@ -98,8 +98,9 @@ class IsoDriveTest : public testing::Test {
                      const std::string& settings = {}) {
     fs::path image = drives.Root() / name;
     const std::string command =
-        "xorriso " + settings + " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options + " -o '" +
-        image.string() + "' '" + (source.empty() ? tree : source).string() + "' >/dev/null 2>&1";
+        "xorriso " + settings + " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options + " -o " +
+        test::ShellQuoted(image.string()) + " " + test::ShellQuoted((source.empty() ? tree : source).string()) +
+        " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
     return image;
   }
@@ -324,7 +325,7 @@ TEST_F(IsoDriveTest, TheLabelIsTheVolumeIdCutToElevenCharacters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.volumeId);
     const std::shared_ptr<dos::Drive> drive =
-        Open(MakeImage("label.iso", std::string(kPlain) + " -V '" + c.volumeId + "'"));
+        Open(MakeImage("label.iso", std::string(kPlain) + " -V " + test::ShellQuoted(c.volumeId)));
     ASSERT_TRUE(drive);
     EXPECT_EQ(drive->VolumeLabel(), c.label);
   }
