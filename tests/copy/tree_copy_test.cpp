@@ -344,7 +344,7 @@ class LongPaths : public TreeCopyTest, public testing::WithParamInterface<bool> 
   static std::string Deep(int levels, std::string_view name = {}) {
     std::string path = "ORV22\\DISK1\\XX";
     for (int i = 1; i <= levels; ++i) path += std::string("\\") + Level(i);
-    if (!name.empty()) path += "\\" + std::string(name);
+    if (!name.empty()) path.append(1, '\\').append(name);
     return path;
   }
   static std::string Below(int levels, std::string_view name) {

@@ -40,7 +40,7 @@ class KeyboardTest : public test::MenuTest {
     for (int i = 0; i < keys; ++i) {
       Press(form, key, modifiers);
       const Names lime = Lime(form);
-      walk.push_back(lime.size() == 1 ? lime.front() : "(" + std::to_string(lime.size()) + " lime)");
+      walk.push_back(lime.size() == 1 ? lime.front() : std::string("(").append(std::to_string(lime.size())).append(" lime)"));
     }
     return walk;
   }

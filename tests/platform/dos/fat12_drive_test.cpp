@@ -396,7 +396,7 @@ TEST_F(Fat12DriveTest, TheRootHoldsItsFixedNumberOfEntries) {
   ASSERT_TRUE(drive);
   for (int i = 0; i < 224; ++i) {
     std::unique_ptr<dos::DriveFile> file;
-    ASSERT_EQ(drive->Create({"F" + std::to_string(i) + ".TXT"}, file), dos::kOk) << i;
+    ASSERT_EQ(drive->Create({std::string("F").append(std::to_string(i)).append(".TXT")}, file), dos::kOk) << i;
   }
   std::unique_ptr<dos::DriveFile> file;
   EXPECT_EQ(drive->Create({"ONEMORE.TXT"}, file), dos::kDiskFull);
