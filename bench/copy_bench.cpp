@@ -32,6 +32,7 @@
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/kept_listings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
@@ -142,6 +143,7 @@ double TimeCopyTree(const Tree& tree) {
   window->Show();
   ui::App().ProcessMessages();
   const fcopy::TargetRootScope target("T:");
+  const dos::KeepListings listings;
   window->StartGauge(fileutil::DirSize("S:", "*.*", true));
   fcopy::CopyTree("S:", "T:");
   return ToSeconds(std::chrono::steady_clock::now() - start);
@@ -223,21 +225,22 @@ BENCHMARK(BM_CopyTreeAgainstCp)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-// One folder of many files, the tree copy against cp -r only: time per file, and how it
-// grows with the folder.
+// One folder of many files, every copier: time per file, and how it grows with the
+// folder.
 void BM_FlatFolderAgainstCp(benchmark::State& state) {
   const Tree& tree = FlatTree(static_cast<int>(state.range(0)));
-  std::vector<double> copy;
-  std::vector<double> cp;
+  std::vector<std::vector<double>> seconds(std::size(kCopiers));
   for (auto _ : state) {
-    copy.push_back(TimeCopyTree(tree));
-    cp.push_back(TimeCpR(tree));
-    state.SetIterationTime(copy.back());
+    for (std::size_t i = 0; i < std::size(kCopiers); ++i) seconds[i].push_back(kCopiers[i].time(tree));
+    state.SetIterationTime(seconds[0].back());
   }
+  const double cp = Median(seconds[1]);
   state.counters["files"] = tree.files;
-  state.counters["orv_us/file"] = Median(copy) * 1e6 / tree.files;
-  state.counters["cp_us/file"] = Median(cp) * 1e6 / tree.files;
-  state.counters["orv/cp"] = Median(cp) / Median(copy);
+  for (std::size_t i = 0; i < std::size(kCopiers); ++i) {
+    const double median = Median(seconds[i]);
+    state.counters[std::string(kCopiers[i].name) + "_us/file"] = median * 1e6 / tree.files;
+    if (i != 1) state.counters[std::string(kCopiers[i].name) + "/cp"] = cp / median;
+  }
 }
 BENCHMARK(BM_FlatFolderAgainstCp)
     ->Arg(1'000)

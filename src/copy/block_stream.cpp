@@ -8,29 +8,44 @@ namespace fcopy {
 namespace {
 constexpr std::size_t kBlock = 2048;
 constexpr std::size_t kPiece = 256 * 1024;
+constexpr std::size_t kKernelPiece = 1024 * 1024;
 }  // namespace
 
-BlockPipe::BlockPipe(dos::File& source, dos::File& dest)
-    : source_(source), dest_(dest), piece_(std::make_unique_for_overwrite<char[]>(kPiece)) {}
+BlockPipe::BlockPipe(dos::File& source, dos::File& dest) : source_(source), dest_(dest) {}
 
 int BlockPipe::Read(unsigned& count) {
   count = 0;
   if (taken_ == filled_ && !atEnd_) {
     if (const int code = Flush(); code != 0) return code;
-    unsigned got = 0;
-    if (const int code = source_.BlockRead(piece_.get(), kPiece, got); code != 0) return code;
-    filled_ = got;
-    taken_ = written_ = flushed_ = 0;
-    atEnd_ = got < kPiece;
+    if (const int code = Fill(); code != 0) return code;
   }
   count = static_cast<unsigned>(std::min(kBlock, filled_ - taken_));
   taken_ += count;
   return 0;
 }
 
+int BlockPipe::Fill() {
+  taken_ = written_ = flushed_ = 0;
+  unsigned got = 0;
+  if (inKernel_) {
+    const int code = dest_.BlockCopy(source_, kKernelPiece, got);
+    if (code != dos::kInvalidFunction) {
+      filled_ = flushed_ = got;
+      atEnd_ = got < kKernelPiece;
+      return code;
+    }
+    inKernel_ = false;
+    piece_ = std::make_unique_for_overwrite<char[]>(kPiece);
+  }
+  const int code = source_.BlockRead(piece_.get(), kPiece, got);
+  filled_ = got;
+  atEnd_ = got < kPiece;
+  return code;
+}
+
 int BlockPipe::Flush() {
+  if (written_ <= flushed_) return 0;
   const auto held = static_cast<unsigned>(written_ - flushed_);
-  if (held == 0) return 0;
   unsigned done = 0;
   const int code = dest_.BlockWrite(piece_.get() + flushed_, held, done);
   flushed_ += done;

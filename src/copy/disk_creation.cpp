@@ -9,6 +9,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/find.h"
+#include "platform/dos/kept_listings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/message_box.h"
@@ -38,6 +39,8 @@ void CreateDisk(int disk, const std::string& source) {
   fileutil::DeleteTree(kFloppy);
   ui::App().ProcessMessages();
   const TargetRootScope target(kFloppy);
+  // The sizes and the copy walk the same folders: each is listed once.
+  const dos::KeepListings listings;
   window->StartGauge(fileutil::DirSize(source, "*.*", true));
   // A disk whose folder is not on the CD must not be reported as created.
   if (std::uint8_t attr = 0; dos::GetFAttr(source, attr) != 0 || (attr & dos::faDirectory) == 0) {

@@ -9,6 +9,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
+#include "platform/dos/kept_listings.h"
 
 namespace fcopy {
 namespace {
@@ -91,6 +92,7 @@ void CopyFolder(const std::string& Source, const std::string& Dest) {
 
 void CopyTree(const std::string& Source, const std::string& Dest) {
   if (CopyCancelled) return;
+  const dos::KeepListings listings;
   // A copy into the tree itself, or below it, would grow the tree as it is walked.
   if (HoldsFolder(Source, Dest)) {
     if (Dest == TargetRoot) FileCopyForm->FillGauge();

@@ -5,6 +5,7 @@
 #include "platform/dos/directories.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/find.h"
+#include "platform/dos/kept_listings.h"
 #include "platform/ui/message_box.h"
 
 namespace fileutil {
@@ -72,6 +73,7 @@ std::int32_t DirSize(const std::string& Dir, const std::string& Mask, bool SkipS
   const std::string dir = WithoutTrailingBackslashes(Dir);
   const std::string pattern = dir + "\\" + Mask;
   if (!Fits(pattern)) return 0;
+  const dos::KeepListings listings;
   std::uint32_t total = 0;  // wraps like the 32-bit sum it stands for
   dos::SearchRec entry;
   int found = dos::FindFirst(pattern, kFilesAndDirectories, entry);

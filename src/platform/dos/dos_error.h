@@ -10,6 +10,7 @@ namespace dos {
 // finds and stamps do not; only Check raises a code as the IoError exception.
 enum ErrorCode : int {
   kOk = 0,
+  kInvalidFunction = 1,  // the medium has no such call
   kFileNotFound = 2,
   kPathNotFound = 3,
   kTooManyOpenFiles = 4,

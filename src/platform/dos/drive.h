@@ -62,6 +62,10 @@ class DriveFile {
   // Puts everything written on the medium and releases the file.
   virtual ErrorCode Close() = 0;
   virtual EntryId Id() const = 0;
+  // Up to size bytes from the source's position on to this file's position, without
+  // them passing through the program; done < size only at the end of the source. A
+  // pair of files that cannot do it gives kInvalidFunction and moves nothing.
+  virtual ErrorCode CopyFrom(DriveFile& source, std::size_t size, std::size_t& done);
 };
 
 // The contract of every call: the DOS code, with kPathNotFound for a folder on the way

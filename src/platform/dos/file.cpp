@@ -75,6 +75,15 @@ ErrorCode File::BlockWrite(const void* buffer, unsigned count, unsigned& result)
   return detail::Fail(code);
 }
 
+ErrorCode File::BlockCopy(File& source, unsigned count, unsigned& result) {
+  result = 0;
+  if (!IsOpen() || !source.IsOpen()) return detail::Fail(kFileNotOpen);
+  std::size_t done = 0;
+  const ErrorCode code = file_->CopyFrom(*source.file_, std::size_t{count} * recSize_, done);
+  result = static_cast<unsigned>(done / recSize_);
+  return code == kInvalidFunction ? code : detail::Fail(code);
+}
+
 ErrorCode File::Close() {
   if (!IsOpen()) return detail::Fail(kFileNotOpen);
   const ErrorCode code = file_->Close();

@@ -36,6 +36,9 @@ class File {
   // that the destination cannot take whole (ENOSPC, EDQUOT, EFBIG) gives 101.
   [[nodiscard]] ErrorCode BlockRead(void* buffer, unsigned count, unsigned& result);
   [[nodiscard]] ErrorCode BlockWrite(const void* buffer, unsigned count, unsigned& result);
+  // As a BlockRead from source and a BlockWrite of what it read, where the medium moves
+  // the bytes itself; 1 (and nothing moved, no pending result) where it cannot.
+  [[nodiscard]] ErrorCode BlockCopy(File& source, unsigned count, unsigned& result);
   [[nodiscard]] ErrorCode Close();
 
  private:

@@ -58,6 +58,7 @@ enum OpenFlags : int {
   kRead = 1,
   kWrite = 2,
   kCreateTruncate = 4,
+  kCreateNew = 8,  // only where nothing is: Exists otherwise
 };
 
 Error StatPath(const std::string& path, Info& info);  // follows links
@@ -94,7 +95,9 @@ struct FolderEntry {
 };
 Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<FolderEntry>& entries);
 // Opens a regular file only: anything else gives AccessDenied, and opening never blocks.
-Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle);
+// info, when given, gets what the opened file is.
+Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle,
+                  Info* info = nullptr);
 Error MakeFolderBeneath(const FileHandle& root, const std::string& relative);
 Error RemoveFolderBeneath(const FileHandle& root, const std::string& relative);
 Error RemoveFileBeneath(const FileHandle& root, const std::string& relative);
@@ -106,6 +109,10 @@ Error CloseFile(FileHandle& handle);
 Error ReadFile(FileHandle& handle, void* buffer, std::size_t size, std::size_t& done);
 // Loops over partial writes; stops short only when the medium refuses more.
 Error WriteFile(FileHandle& handle, const void* buffer, std::size_t size, std::size_t& done);
+// Up to size bytes from the source's position to the destination's, in the kernel where
+// it can (copy_file_range, then sendfile across file systems); done < size only at the
+// end of the source.
+Error CopyFileData(FileHandle& source, FileHandle& dest, std::size_t size, std::size_t& done);
 Error HandleInfo(const FileHandle& handle, Info& info);
 // Sets the modification time, leaving the access time as it was.
 Error SetHandleMtime(FileHandle& handle, std::int64_t seconds);

@@ -14,7 +14,7 @@ namespace dos {
 // inside it, a folder link back onto its own way from the root is absent, and only
 // regular files are listed as files and opened. The DOS names of the latest folder
 // scanned are kept while that folder is unchanged, so that looking up every file of a
-// folder of lower-case names lists it once.
+// folder of lower-case names lists it once; within KeepListings, those of every folder.
 class HostFolderDrive : public Drive {
  public:
   HostFolderDrive(std::string hostRoot, bool readOnly);
@@ -36,9 +36,11 @@ class HostFolderDrive : public Drive {
   enum class Found { Yes, Missing, Blocked };
 
   ErrorCode WalkTo(const DosNames& path, Walk& walk) const;
+  ErrorCode WalkAgain(const DosNames& path, Walk& walk) const;
   Found ChildOf(const Walk& walk, const std::string& dosName, std::string& name, host::Info& child,
                 bool& link) const;
   std::shared_ptr<const Listing> ListingOf(const Walk& walk) const;
+  void Changed(const Walk& walk, bool added) const;
   std::string HostPathOf(const std::string& relative) const;
 
   std::string root_;

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <pwd.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -396,7 +397,7 @@ Error ListBeneath(const FileHandle& root, const std::string& relative, std::vect
   });
 }
 
-Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle) {
+Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle, Info* info) {
   int mode = O_RDONLY;
   if ((flags & kRead) && (flags & kWrite)) {
     mode = O_RDWR;
@@ -404,13 +405,17 @@ Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags
     mode = O_WRONLY;
   }
   if (flags & kCreateTruncate) mode |= O_CREAT | O_TRUNC;
+  // A file made where nothing was is a regular one, and its open cannot block.
+  const bool fresh = (flags & kCreateNew) != 0;
+  if (fresh) mode |= O_CREAT | O_EXCL;
   // Non-blocking, so that a FIFO or a device cannot hold the open; the type decides next.
-  Fd fd(OpenAt(root, relative, mode | O_NONBLOCK | O_NOCTTY, 0666));
+  Fd fd(OpenAt(root, relative, mode | (fresh ? 0 : O_NONBLOCK) | O_NOCTTY, 0666));
   struct stat st;
   if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0) return LastError();
   if (!S_ISREG(st.st_mode)) return Error::AccessDenied;
-  const int status = fcntl(fd.Get(), F_GETFL);
-  if (status < 0 || fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK) != 0) return LastError();
+  if (info != nullptr) *info = InfoOf(st);
+  const int status = fresh ? 0 : fcntl(fd.Get(), F_GETFL);
+  if (!fresh && (status < 0 || fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK) != 0)) return LastError();
   Adopt(handle, fd.Release());
   return Error::None;
 }
@@ -468,6 +473,61 @@ Error WriteFile(FileHandle& handle, const void* buffer, std::size_t size, std::s
     }
     if (count == 0) return Error::NoSpace;
     done += static_cast<std::size_t>(count);
+  }
+  return Error::None;
+}
+
+namespace {
+
+// The calls a pair of files or a kernel may lack; the next way is tried then.
+bool Unsupported(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+enum class CopyWay { Range, SendFile, ReadWrite };
+
+// One step of a copy by the given way: the bytes moved, 0 at the end, -1 with errno set.
+ssize_t CopyStep(CopyWay way, int source, int dest, std::size_t size) {
+  switch (way) {
+    case CopyWay::Range:
+      return copy_file_range(source, nullptr, dest, nullptr, size, 0);
+    case CopyWay::SendFile:
+      return sendfile(dest, source, nullptr, size);
+    case CopyWay::ReadWrite:
+      break;
+  }
+  char buffer[64 * 1024];
+  const ssize_t count = read(source, buffer, std::min(size, sizeof buffer));
+  if (count <= 0) return count;
+  for (ssize_t written = 0; written < count;) {
+    const ssize_t step = write(dest, buffer + written, static_cast<std::size_t>(count - written));
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) {
+      if (step == 0) errno = ENOSPC;
+      // What was read but not written goes back, so that the source's position tells.
+      (void)lseek(source, written - count, SEEK_CUR);
+      return written > 0 ? written : -1;
+    }
+    written += step;
+  }
+  return count;
+}
+
+}  // namespace
+
+Error CopyFileData(FileHandle& source, FileHandle& dest, std::size_t size, std::size_t& done) {
+  done = 0;
+  CopyWay way = CopyWay::Range;
+  while (done < size) {
+    const ssize_t count = CopyStep(way, FdOf(source), FdOf(dest), size - done);
+    if (count == 0) break;
+    if (count > 0) {
+      done += static_cast<std::size_t>(count);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (way == CopyWay::ReadWrite || !Unsupported(errno)) return LastError();
+    way = way == CopyWay::Range ? CopyWay::SendFile : CopyWay::ReadWrite;
   }
   return Error::None;
 }

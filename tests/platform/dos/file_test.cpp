@@ -132,6 +132,36 @@ TEST_F(FileTest, FullDestinationIsAShortWriteWithCode101) {
   EXPECT_EQ(written, 0u);
 }
 
+// Between two host files the bytes move from position to position in the kernel; where
+// a medium cannot, nothing moves and the caller is told with 1, which is no I/O error.
+TEST_F(FileTest, BlockCopyMovesBytesBetweenHostFilesOnly) {
+  dos::File source("C:\\DATA.BIN");
+  ASSERT_EQ(source.Reset(dos::FileMode::ReadOnly, 1), 0);
+  char skipped[1000];
+  unsigned count = 0;
+  ASSERT_EQ(source.BlockRead(skipped, sizeof skipped, count), 0);
+  dos::File copy("C:\\COPY.BIN");
+  ASSERT_EQ(copy.Rewrite(1), 0);
+  ASSERT_EQ(copy.BlockWrite("head", 4, count), 0);
+  ASSERT_EQ(copy.BlockCopy(source, 3000, count), 0);
+  EXPECT_EQ(count, 3000u);
+  ASSERT_EQ(copy.BlockCopy(source, 3000, count), 0);
+  EXPECT_EQ(count, 1000u) << "short only at the end of the source";
+  ASSERT_EQ(copy.Close(), 0);
+  EXPECT_EQ(test::ReadHostFile(drives.Host('C', "COPY.BIN")), "head" + std::string(4000, 'x'));
+
+  drives.MakeFull(drives.Host('C', "FULL.BIN"));
+  dos::File full("C:\\FULL.BIN");
+  ASSERT_EQ(full.Rewrite(1), 0);
+  (void)dos::IOResult();
+  EXPECT_EQ(full.BlockCopy(source, 100, count), dos::kInvalidFunction);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(dos::IOResult(), 0);
+  dos::File closed("C:\\DATA.BIN");
+  EXPECT_EQ(full.BlockCopy(closed, 100, count), dos::kFileNotOpen);
+  (void)dos::IOResult();
+}
+
 TEST_F(FileTest, DestructionClosesTheFile) {
   {
     dos::File file("C:\\OPEN.TXT");
