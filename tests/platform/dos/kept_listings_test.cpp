@@ -173,7 +173,8 @@ TEST_F(KeptListingsTest, FoldersBeyondTheHeldOnesAreOpenedAgain) {
 TEST(KeptFolders, TheBoundDropsTheLeastRecentlyUsed) {
   const auto names = [](int count) {
     std::vector<std::string> made;
-    for (int i = 0; i < count; ++i) made.push_back("F" + std::to_string(i));
+    made.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) made.push_back(std::string("F").append(std::to_string(i)));
     return dos::FolderNames(made);
   };
   dos::detail::KeptFolders folders(2, 10);
