@@ -71,7 +71,7 @@ class TreeMaker {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block_.size())) {
-      out.write(block_.data(), static_cast<std::streamsize>(std::min<std::int64_t>(left, block_.size())));
+      out.write(block_.data(), static_cast<std::streamsize>(std::min(left, static_cast<std::int64_t>(block_.size()))));
     }
     made_.bytes += size;
     ++made_.files;
@@ -124,7 +124,7 @@ const Tree& FlatTree(int files) {
 }
 
 fs::path FreshFolder(const Tree& tree, const std::string& name) {
-  const fs::path folder = tree.root / name;
+  fs::path folder = tree.root / name;
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;

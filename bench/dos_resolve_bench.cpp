@@ -17,6 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Makes an empty file.
+void Touch(const fs::path& path) { const std::ofstream created(path); }
+
 // A folder D:\DIR of n files F0, F1 ... (or f0, f1 ...) and one long name, mapped as
 // drive D.
 class Folder {
@@ -25,8 +28,8 @@ class Folder {
     std::string pattern = (fs::temp_directory_path() / "orvbench-XXXXXX").string();
     root_ = mkdtemp(pattern.data());
     fs::create_directories(root_ / "DIR");
-    for (int i = 0; i < entries; ++i) std::ofstream(root_ / "DIR" / std::string(1, first).append(std::to_string(i)));
-    std::ofstream(root_ / "DIR" / "a long file name.data");
+    for (int i = 0; i < entries; ++i) Touch(root_ / "DIR" / std::string(1, first).append(std::to_string(i)));
+    Touch(root_ / "DIR" / "a long file name.data");
     if (still) fs::last_write_time(root_ / "DIR", fs::last_write_time(root_ / "DIR") - std::chrono::hours(1));
     dos::DriveTable table;
     table.Map('D', root_.string());

@@ -53,7 +53,7 @@ const Image& BenchImage() {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block.size())) {
-      out.write(block.data(), static_cast<std::streamsize>(std::min<std::int64_t>(left, block.size())));
+      out.write(block.data(), static_cast<std::streamsize>(std::min(left, static_cast<std::int64_t>(block.size()))));
     }
     image.bytes += size;
     ++image.files;
@@ -95,7 +95,8 @@ double TimeCommand(const std::string& name, const std::string& command) {
 
 void BM_FirstExtractionAgainstExtractors(benchmark::State& state) {
   const Image& image = BenchImage();
-  const std::string file = "'" + image.file.string() + "'";
+  // Appended, not added: GCC 12 at -O3 takes "'" + std::string&& for an overlapping copy.
+  const std::string file = std::string(1, '\'').append(image.file.string()).append(1, '\'');
   const fs::path cache = BenchRoot() / "cache";
   double launcher = 0, xorriso = 0, bsdtar = 0;
   for (auto _ : state) {

@@ -47,7 +47,7 @@ std::int64_t Clusters(std::int64_t size) { return (size + 511) / 512; }
 
 // Four large files and small ones (0..16 KiB) in three folders, until the disk is full.
 fs::path SourceTree() {
-  const fs::path source = BenchRoot() / "SRC";
+  fs::path source = BenchRoot() / "SRC";
   if (fs::exists(source)) return source;
   std::mt19937 random(1440);
   const auto write = [&](const fs::path& path, std::int64_t size) {

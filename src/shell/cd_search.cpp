@@ -31,7 +31,7 @@ std::string MapAsCd(const std::string& hostPath) {
 std::string MountedCd() {
   for (const dos::host::Mount& mount : dos::host::MountedFileSystems()) {
     if (!IsMountedMedium(mount)) continue;
-    const std::string root = MapAsCd(mount.point);
+    std::string root = MapAsCd(mount.point);
     if (root.empty()) continue;
     if (HoldsProduct(root)) return root;
     dos::Drives().Unmap(root.front());

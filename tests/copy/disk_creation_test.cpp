@@ -68,7 +68,7 @@ class DiskCreationTest : public test::AppTest {
 
   // Runs the command as the menu's click handler does, with the user watching.
   void Run(const std::string& key, std::function<void()> user = [] {}) {
-    test::EveryMessagePass watch([this, user] {
+    test::EveryMessagePass watch([this, user = std::move(user)] {
       if (FileCopyForm == nullptr) return;
       if (FileCopyForm->isVisible()) {
         const std::string caption = FileCopyForm->Label1->Caption();

@@ -344,7 +344,7 @@ class LongPaths : public TreeCopyTest, public testing::WithParamInterface<bool> 
   static std::string Deep(int levels, std::string_view name = {}) {
     std::string path = "ORV22\\DISK1\\XX";
     for (int i = 1; i <= levels; ++i) path += std::string("\\") + Level(i);
-    if (!name.empty()) path += "\\" + std::string(name);
+    if (!name.empty()) path.append(1, '\\').append(name);
     return path;
   }
   static std::string Below(int levels, std::string_view name) {
@@ -519,7 +519,7 @@ TEST_P(CloseDuringTheCopy, StopsTheCopyAndTheWindowStaysUpUntilTheCommandClosesI
   drives.Write('S', "SRC\\B.TXT", "b");
   SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
   {
-    test::EveryMessagePass user([this] {
+    test::EveryMessagePass user([] {
       if (!CopyCancelled && FileCopyForm->Gauge1->Progress() == 4096) GetParam().second();
     });
     CopyTree("S:\\SRC", "T:");

@@ -11,18 +11,16 @@
 #include <optional>
 #include <regex>
 #include <set>
-#include <stdexcept>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/dos/find.h"
-#include "shell/layout.h"
 #include "support/cd_image.h"
 #include "support/dos_tree.h"
 #include "support/floppy_tools.h"
+#include "support/menu_points.h"
 #include "support/recording_program.h"
 #include "support/temp_drives.h"
 
@@ -219,19 +217,6 @@ Window FindWindow(const VirtualDisplay& display, const QString& title) {
   return window;
 }
 
-// A point inside the front label of a menu item, in the menu's client area, from the
-// layout table: the notebook is aligned to the window's right edge.
-QPoint ItemPoint(std::string_view page, std::string_view item) {
-  for (const layout::PageLayout& layoutPage : layout::kPages) {
-    if (layoutPage.caption != page) continue;
-    for (const layout::Row& row : layoutPage.rows) {
-      if (row.caption != item) continue;
-      return {layout::kClientWidth - layout::kNotebookWidth + row.left + 10, row.top + layout::kLabelHeight / 2};
-    }
-  }
-  throw std::logic_error("no item " + std::string(item) + " on the page " + std::string(page));
-}
-
 class OrvcdWindow : public testing::Test {
  protected:
   void SetUp() override {
@@ -298,7 +283,7 @@ class OrvcdWindow : public testing::Test {
 TEST_F(OrvcdWindow, Install31StartsTheSetupProgramInItsDirectoryAndEnds) {
   AddProducts(true);
   Start();
-  ClickAt("ORV CD", ItemPoint("Everything", "Install 3.1"));
+  ClickAt("ORV CD", test::ItemPoint("Everything", "Install 3.1"));
   const Finished menu = RunToEnd(menu_);
   EXPECT_EQ(menu.exitCode, 0) << menu.err;
   EXPECT_EQ(test::WaitForReport(report_), (cd_ / "ORV3/DISK1").string() + "\n");
@@ -311,7 +296,7 @@ TEST_F(OrvcdWindow, Install31StartsTheSetupProgramInItsDirectoryAndEnds) {
 TEST_F(OrvcdWindow, ExitEndsWithZero) {
   AddProducts(false);
   Start();
-  ClickAt("ORV CD", ItemPoint("Bramble", "Exit"));
+  ClickAt("ORV CD", test::ItemPoint("Bramble", "Exit"));
   const Finished menu = RunToEnd(menu_);
   EXPECT_EQ(menu.exitCode, 0) << menu.err;
   EXPECT_FALSE(std::filesystem::exists(report_));
@@ -338,7 +323,7 @@ TEST_F(OrvcdWindow, TheDemoCdAsAFolderAndAsAnImageShowsThePageEverything) {
   for (const std::filesystem::path& cd : {std::filesystem::path(ORV_DEMOCD), image}) {
     SCOPED_TRACE(cd);
     Start(cd);
-    ClickAt("ORV CD", ItemPoint("Everything", "Exit"));
+    ClickAt("ORV CD", test::ItemPoint("Everything", "Exit"));
     const Finished menu = RunToEnd(menu_);
     EXPECT_EQ(menu.exitCode, 0) << menu.err;
   }
@@ -351,12 +336,12 @@ TEST_F(OrvcdWindow, TheDisksAreWrittenFromAnImageOfTheDemoCd) {
   if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
   ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
   Start(image);
-  ClickAt("ORV CD", ItemPoint("Everything", "Create 3.1 Installation Disks"));
+  ClickAt("ORV CD", test::ItemPoint("Everything", "Create 3.1 Installation Disks"));
   Answer("Create Disks", {});
   QString last;
   for (int disk = 1; disk <= 7; ++disk) last = Answer("Insert Disk", last);
   Answer("Finished", {});
-  ClickAt("ORV CD", ItemPoint("Everything", "Exit"));
+  ClickAt("ORV CD", test::ItemPoint("Everything", "Exit"));
   const Finished menu = RunToEnd(menu_);
   EXPECT_EQ(menu.exitCode, 0) << menu.err;
 
@@ -391,11 +376,11 @@ TEST_F(OrvcdWindow, TheDisksOfVersion224BecomeFloppyImagesInTheFolderOfFloppies)
   }
   const std::filesystem::path floppies = drives_.Root() / "floppies";
   Start(cd_, {"--floppies", QString::fromStdString(floppies.string())});
-  ClickAt("ORV CD", ItemPoint("Everything", "Create 2.24 Installation Disks"));
+  ClickAt("ORV CD", test::ItemPoint("Everything", "Create 2.24 Installation Disks"));
   QString last = Answer("Create Disks", {});
   for (int disk = 1; disk <= 5; ++disk) last = Answer("Insert Disk", last);
   Answer("Finished", last);
-  ClickAt("ORV CD", ItemPoint("Everything", "Exit"));
+  ClickAt("ORV CD", test::ItemPoint("Everything", "Exit"));
   const Finished menu = RunToEnd(menu_);
   EXPECT_EQ(menu.exitCode, 0) << menu.err;
   std::set<std::string> images;

@@ -165,7 +165,7 @@ class LongPathTest : public testing::Test {
   static std::string Dos(int levels, std::string_view name = {}) {
     std::string path = "D:\\ORV22\\DISK1\\XX";
     for (int i = 0; i < levels; ++i) path += "\\A";
-    if (!name.empty()) path += "\\" + std::string(name);
+    if (!name.empty()) path.append(1, '\\').append(name);
     return path;
   }
   static std::string Host(int levels, std::string_view name = {}) {

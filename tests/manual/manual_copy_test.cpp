@@ -140,7 +140,8 @@ TEST_F(ManualCopyTest, ACancelledChooserCopiesAndShowsNothing) {
   for (const auto& [name, cancel] : cancels) {
     test::ScriptedUi caseBoxes;
     test::ShownWindows caseShown;
-    Run("COPY3.1MANUAL", [cancel](TInpDirectory& chooser) {
+    // Captured by name: clang before 16 takes no structured binding into a lambda.
+    Run("COPY3.1MANUAL", [cancel = cancel](TInpDirectory& chooser) {
       chooser.DirectoryListBox1->SetDirectory("C:\\TARGET");
       cancel(chooser);
     });
@@ -296,7 +297,8 @@ TEST_F(ManualCopyTest, ClosingTheProgressWindowStopsTheCopyAsCancelDoes) {
     drives.MakeDir('C', "TARGET");
     test::GaugeWatch watch;
     bool wasUp = false;
-    watch.OnMessages = [&](fcopy::TFileCopyForm& progress) {
+    // Captured by name: clang before 16 takes no structured binding into a lambda.
+    watch.OnMessages = [&, close = close](fcopy::TFileCopyForm& progress) {
       // The pass after the first read of B.PDF.
       if (progress.Gauge1->Progress() == 6144 && !fcopy::CopyCancelled) {
         close(progress);

@@ -22,7 +22,7 @@ class CdSearchTest : public test::MenuTest {
  protected:
   // A folder outside the drives with the products below it.
   std::filesystem::path Medium(const std::string& name, const std::vector<const char*>& products) {
-    const std::filesystem::path folder = drives.Root() / name;
+    std::filesystem::path folder = drives.Root() / name;
     std::filesystem::create_directories(folder);
     for (const char* product : products) {
       std::filesystem::create_directories((folder / product).parent_path());

@@ -31,6 +31,7 @@
 #include "platform/ui/label.h"
 #include "shell/main_form.h"
 #include "support/floppy_tools.h"
+#include "support/message_pass.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
 
@@ -251,11 +252,16 @@ TEST_F(FloppyDisksEndToEnd, CancelInTheProgressWindowOfDiskThreeKeepsTheWholeFil
   test::WriteBytes(big, test::Pattern(600'000));
   Start({"--floppies", floppies.string()});
   app->SetMessagePassInterval(std::chrono::nanoseconds(0));  // Cancel lands within ZBIG.DAT, the last file
-  onProgress = [](fcopy::TFileCopyForm& window) {
-    if (window.Label1->Caption() != "Creating Disk 3 ..." || window.Gauge1->Progress() < 100'000) return false;
-    QTest::mouseClick(window.Cancel, Qt::LeftButton);
-    return true;
-  };
+  // Watched in every pass, not on the user's timer, which a loaded machine may not fire
+  // before the file is done.
+  const test::EveryMessagePass user([] {
+    fcopy::TFileCopyForm* window = fcopy::FileCopyForm;
+    if (window == nullptr || fcopy::CopyCancelled || window->Label1->Caption() != "Creating Disk 3 ..." ||
+        window->Gauge1->Progress() < 100'000) {
+      return;
+    }
+    QTest::mouseClick(window->Cancel, Qt::LeftButton);
+  });
 
   Click(kVersion31.item);
 
@@ -318,6 +324,7 @@ TEST_F(FloppyDisksEndToEnd, ASingleImageAsATakesEveryDiskOfTheSetInTurn) {
     for (const std::string& name : HostListing(folder)) lastWritten[name] = folder / name;
   }
   std::vector<std::string> names;
+  names.reserve(lastWritten.size());
   for (const auto& [name, source] : lastWritten) names.push_back(name);
   EXPECT_TRUE(test::FsckClean(image));
   ASSERT_EQ(ImageListing(image), names);

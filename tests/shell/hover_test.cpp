@@ -6,6 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
+#include "support/menu_points.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST_F(HoverTest, TheItemUnderThePointerIsTheOnlyLimeOne) {
   const ui::Label* install = form->FindLabel("Label50");
   MoveTo(install->mapTo(form, QPoint(0, 0)));  // its top-left pixel, off the letters
   EXPECT_EQ(Lime(), Names{"Label50"});
-  MoveTo(QPoint(177 + 250, 140));  // the empty page
+  MoveTo(test::OffTheItems());
   EXPECT_EQ(Lime(), Names{});
   MoveOnto("Label72");
   MoveTo(QPoint(5, 5));  // the client area left of the notebook
@@ -118,7 +119,7 @@ TEST_F(HoverTest, AHeadingAShadowStripAndLeavingTheWindowChangeNothing) {
 TEST_F(HoverTest, OnlyARealChangeOfColourRepaints) {
   PaintCounter paints(form);
   paints.Take();
-  MoveTo(QPoint(177 + 250, 140));
+  MoveTo(test::OffTheItems());
   MoveTo(Picture());
   EXPECT_EQ(paints.Take(), 0) << "nothing lime, moving over empty areas";
   MoveOnto("Label50");

@@ -4,6 +4,7 @@
 #include "menu_fixture.h"
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
+#include "support/menu_points.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class KeyboardTest : public test::MenuTest {
     for (int i = 0; i < keys; ++i) {
       Press(form, key, modifiers);
       const Names lime = Lime(form);
-      walk.push_back(lime.size() == 1 ? lime.front() : "(" + std::to_string(lime.size()) + " lime)");
+      walk.push_back(lime.size() == 1 ? lime.front() : std::string("(").append(std::to_string(lime.size())).append(" lime)"));
     }
     return walk;
   }
@@ -106,7 +107,7 @@ TEST_F(KeyboardTest, ThePointerTakesTheHighlightBackAndTheKeysGoOnFromIt) {
   EXPECT_TRUE(scripted.Boxes().empty()) << "nothing is focused, so nothing runs";
   EXPECT_EQ(Walk(form, Qt::Key_Down, Qt::NoModifier, 1), Names{"Label62"}) << "on from the item under the pointer";
 
-  QTest::mouseMove(form, QPoint(177 + 250, 140));  // the empty page
+  QTest::mouseMove(form, test::OffTheItems());
   EXPECT_EQ(Lime(form), Names{});
   EXPECT_EQ(form->focusWidget(), nullptr);
   EXPECT_EQ(Walk(form, Qt::Key_Up, Qt::NoModifier, 1), Names{"Label66"});

@@ -8,15 +8,10 @@
 
 #include "platform/dos/drive_factory.h"
 #include "platform/dos/drives.h"
+#include "support/shell_words.h"
 
 namespace test {
 namespace {
-
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 std::string Ucs2(const std::string& ascii) {
   std::string wide;
@@ -57,8 +52,8 @@ void MakeCdImage(const std::filesystem::path& tree, const std::filesystem::path&
 
 bool MakeIsoImage(const std::filesystem::path& folder, const std::filesystem::path& image,
                   const std::string& options, const std::string& volumeId) {
-  const std::string command = "xorriso -as mkisofs -quiet -input-charset utf-8 -V " + Quoted(volumeId) + " " +
-                              options + " -o " + Quoted(image.string()) + " " + Quoted(folder.string()) +
+  const std::string command = "xorriso -as mkisofs -quiet -input-charset utf-8 -V " + ShellQuoted(volumeId) + " " +
+                              options + " -o " + ShellQuoted(image.string()) + " " + ShellQuoted(folder.string()) +
                               " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }

@@ -9,14 +9,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/shell_words.h"
+
 namespace test {
 namespace {
-
-std::string Quoted(const std::string& word) {
-  std::string quoted = "'";
-  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -52,7 +48,7 @@ bool HaveFloppyTools() {
 
 ToolRun RunTool(const std::vector<std::string>& words) {
   std::string command = "MTOOLS_SKIP_CHECK=1 PATH=\"$PATH:/usr/sbin:/sbin\"";
-  for (const std::string& word : words) command += " " + Quoted(word);
+  for (const std::string& word : words) command.append(1, ' ').append(ShellQuoted(word));
   command += " 2>&1";
   ToolRun run;
   FILE* pipe = popen(command.c_str(), "r");

@@ -43,7 +43,7 @@ TempDrives::~TempDrives() {
 }
 
 std::filesystem::path TempDrives::Map(char letter, bool readOnly) {
-  const std::filesystem::path folder = root_ / std::string(1, letter);
+  std::filesystem::path folder = root_ / std::string(1, letter);
   std::filesystem::create_directories(folder);
   MapTo(letter, folder, readOnly);
   return folder;
@@ -76,7 +76,7 @@ std::filesystem::path TempDrives::Host(char letter, std::string_view relative) c
 }
 
 std::filesystem::path TempDrives::Write(char letter, std::string_view relative, std::string_view content) {
-  const std::filesystem::path path = Host(letter, relative);
+  std::filesystem::path path = Host(letter, relative);
   std::filesystem::create_directories(path.parent_path());
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(content.data(), static_cast<std::streamsize>(content.size()));
@@ -85,7 +85,7 @@ std::filesystem::path TempDrives::Write(char letter, std::string_view relative, 
 }
 
 std::filesystem::path TempDrives::MakeDir(char letter, std::string_view relative) {
-  const std::filesystem::path path = Host(letter, relative);
+  std::filesystem::path path = Host(letter, relative);
   std::filesystem::create_directories(path);
   return path;
 }

@@ -103,7 +103,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
       const std::string folder = host::CanonicalFolder(value, hostCwd);
       std::string why;
       std::shared_ptr<Drive> drive = OpenFloppyFolder(folder, why);
-      if (!drive) return UsageError("option --floppies: " + folder + " " + why);
+      if (!drive) return UsageError(std::string("option --floppies: ").append(folder).append(" ").append(why));
       result.drives.Map('A', std::move(drive), folder);
       continue;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +44,7 @@ class DriveTable {
     DriveMapping mapping;
     std::string currentDir = "\\";
   };
-  std::optional<Entry> drives_[26];
+  std::array<std::optional<Entry>, 26> drives_;
   char current_ = 'C';
 };
 

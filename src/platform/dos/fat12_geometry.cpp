@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/dos/names.h"
 
@@ -23,6 +24,9 @@ void Put32(std::uint8_t* p, std::uint32_t value) {
   Put16(p, value);
   Put16(p + 2, value >> 16);
 }
+
+// A fixed-width text field of the boot sector or a directory entry: no terminating NUL.
+void PutText(std::uint8_t* p, std::string_view text) { std::copy(text.begin(), text.end(), p); }
 
 bool PowerOfTwo(std::uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 
@@ -84,7 +88,7 @@ std::vector<std::uint8_t> BlankFloppy(const std::string& label, std::uint32_t se
   std::uint8_t* boot = image.data();
   const std::uint8_t jump[] = {0xEB, 0x3C, 0x90};
   std::memcpy(boot, jump, sizeof jump);
-  std::memcpy(boot + 3, "ORV 1.0 ", 8);
+  PutText(boot + 3, "ORV 1.0 ");
   Put16(boot + 11, g.bytesPerSector);
   boot[13] = static_cast<std::uint8_t>(g.sectorsPerCluster);
   Put16(boot + 14, g.reservedSectors);
@@ -97,8 +101,8 @@ std::vector<std::uint8_t> BlankFloppy(const std::string& label, std::uint32_t se
   Put16(boot + 26, g.heads);
   boot[38] = 0x29;  // the extended boot signature: serial, label and type follow
   Put32(boot + 39, serial);
-  std::memcpy(boot + 43, label.empty() ? "NO NAME    " : LabelField(label).c_str(), 11);
-  std::memcpy(boot + 54, "FAT12   ", 8);
+  PutText(boot + 43, label.empty() ? "NO NAME    " : LabelField(label));
+  PutText(boot + 54, "FAT12   ");
   // Not a system disk: the boot code asks the BIOS for the next boot device.
   const std::uint8_t code[] = {0xCD, 0x18, 0xEB, 0xFE};
   std::memcpy(boot + 62, code, sizeof code);
@@ -112,7 +116,7 @@ std::vector<std::uint8_t> BlankFloppy(const std::string& label, std::uint32_t se
   }
   if (!label.empty()) {
     std::uint8_t* entry = image.data() + g.RootOffset();
-    std::memcpy(entry, LabelField(label).c_str(), 11);
+    PutText(entry, LabelField(label));
     entry[11] = 0x08;
     Put16(entry + 22, stamp & 0xFFFF);
     Put16(entry + 24, stamp >> 16);

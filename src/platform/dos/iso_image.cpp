@@ -3,6 +3,7 @@
 #include <cdio/iso9660.h>
 #include <cdio/logging.h>
 
+#include <limits>
 #include <string_view>
 
 #include "platform/dos/host.h"
@@ -70,8 +71,10 @@ bool IsoImage::ReadSectors(std::uint32_t first, std::uint32_t count, void* buffe
   const std::uint64_t bytes = std::uint64_t{count} * kIsoSectorSize;
   if (!Holds(std::uint64_t{first} * kIsoSectorSize, bytes)) return false;
   if (count == 0) return true;
+  // libiso9660 numbers sectors with a signed int: sectors past that it cannot reach.
+  if (first > static_cast<std::uint32_t>(std::numeric_limits<lsn_t>::max())) return false;
   const QuietLog quiet;
-  return iso9660_iso_seek_read(iso_, buffer, first, count) == static_cast<long>(bytes);
+  return iso9660_iso_seek_read(iso_, buffer, static_cast<lsn_t>(first), count) == static_cast<long>(bytes);
 }
 
 }  // namespace dos

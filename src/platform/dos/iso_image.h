@@ -5,7 +5,8 @@
 #include <memory>
 #include <string>
 
-struct _iso9660_s;
+// libiso9660's own name for its iso9660_t, so that its header stays out of this one.
+struct _iso9660_s;  // NOLINT(bugprone-reserved-identifier)
 
 namespace dos {
 

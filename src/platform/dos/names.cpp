@@ -105,7 +105,8 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
     int& number = nextNumber.try_emplace(basis.primary + suffix, 1).first->second;
     for (;; ++number) {
       const std::string tail = std::string(1, '~').append(std::to_string(number));
-      std::string candidate = basis.primary.substr(0, 8 - std::min<std::size_t>(tail.size(), 7)) + tail + suffix;
+      std::string candidate = basis.primary.substr(0, 8 - std::min<std::size_t>(tail.size(), 7));
+      candidate.append(tail).append(suffix);
       if (taken.insert(candidate).second) {
         names[i] = std::move(candidate);
         break;

@@ -140,7 +140,8 @@ void DirectoryListBox::BuildList() {
     std::size_t end = directory_.find('\\', start);
     if (end == std::string::npos) end = directory_.size();
     const std::string name = directory_.substr(start, end - start);
-    path = WithBackslash(path) + name;
+    path = WithBackslash(path);
+    path += name;
     AddEntry(path, FolderText(path, name), ++level, true);
     start = end + 1;
   }

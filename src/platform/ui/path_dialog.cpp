@@ -36,6 +36,7 @@ class FolderOrFileDialog : public QFileDialog {
     }
     if (QFileInfo(path).isFile()) {
       file_ = path;
+      // NOLINTNEXTLINE(bugprone-parent-virtual-call): in folder mode the file dialog would take the folder.
       QDialog::accept();
       return;
     }

@@ -13,7 +13,7 @@ QString FitPath(const QString& path, const QFont& font, int width) {
   const QString drive = folders.takeFirst();
   while (folders.size() > 1) {
     folders.removeFirst();
-    const QString shorter = drive + "\\...\\" + folders.join('\\');
+    QString shorter = drive + "\\...\\" + folders.join('\\');
     if (fits(shorter)) return shorter;
   }
   const QString prefix = "...\\";

@@ -23,7 +23,7 @@ class CommandLineTest : public testing::Test {
     std::filesystem::create_directories(home + "/docs");
     std::filesystem::create_directories(work + "/cd");
   }
-  dos::CommandLine Parse(std::vector<std::string> args) { return dos::ParseCommandLine(args, work, home); }
+  dos::CommandLine Parse(const std::vector<std::string>& args) { return dos::ParseCommandLine(args, work, home); }
 
   test::TempDrives drives;
   std::string home;
@@ -253,7 +253,7 @@ TEST_F(ImageMappingTest, ImagesThatCannotBeMappedAreUsageErrors) {
     std::ofstream(work + "/" + name, std::ios::binary).write(iso.data(), static_cast<std::streamsize>(size));
     return work + "/" + name;
   };
-  const std::string inDescriptors = cut("cut-in-descriptors.iso", 17 * 2048);
+  const std::string inDescriptors = cut("cut-in-descriptors.iso", std::size_t{17} * 2048);
   const std::string beforeDescriptors = cut("cut-before-descriptors.iso", 16 * 2048 + 100);
   const struct {
     std::vector<std::string> args;
@@ -282,7 +282,7 @@ TEST_F(ImageMappingTest, ImagesThatCannotBeMappedAreUsageErrors) {
 // read fault to the find that meets it.
 TEST_F(ImageMappingTest, AnImageCutAfterItsDescriptorsFailsWhereItIsRead) {
   const std::string iso = test::ReadHostFile(work + "/cd.iso");
-  std::ofstream(work + "/cut.iso", std::ios::binary).write(iso.data(), 19 * 2048);
+  std::ofstream(work + "/cut.iso", std::ios::binary).write(iso.data(), std::streamsize{19} * 2048);
   dos::CommandLine line = Parse({"--cd", "cut.iso"});
   ASSERT_EQ(line.action, Action::Run) << line.error;
   test::TempDrives table;

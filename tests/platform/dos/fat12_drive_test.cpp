@@ -70,7 +70,8 @@ std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int seco
 }
 
 // A 1.44 MB disk has 2847 clusters of 512 bytes.
-constexpr std::int64_t kBlankFree = 2847 * 512;
+constexpr std::int64_t kClusterBytes = 512;
+constexpr std::int64_t kBlankFree = 2847 * kClusterBytes;
 
 class Fat12DriveTest : public testing::Test {
  protected:
@@ -259,14 +260,14 @@ TEST_F(Fat12DriveTest, OverwriteAndEraseGiveTheClustersBack) {
   ASSERT_EQ(WriteFile(*drive, "FILE.TXT", test::Pattern(5000), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
   ASSERT_EQ(drive->MakeDir(Path("DIR")), dos::kOk);
   ASSERT_EQ(WriteFile(*drive, "DIR\\IN.TXT", test::Pattern(600), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
-  EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (10 + 1 + 2) * 512);
+  EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (10 + 1 + 2) * kClusterBytes);
 
   ASSERT_EQ(WriteFile(*drive, "file.txt", "short now", Stamp(2020, 6, 1, 12, 0, 0)), dos::kOk);
   std::string bytes;
   std::int64_t mtime = 0;
   ASSERT_TRUE(test::MtoolsCopyOut(image, "::/FILE.TXT", bytes, mtime));
   EXPECT_EQ(bytes, "short now");
-  EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (1 + 1 + 2) * 512);
+  EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (1 + 1 + 2) * kClusterBytes);
   EXPECT_TRUE(test::FsckClean(image));
 
   EXPECT_EQ(drive->RemoveDir(Path("DIR")), dos::kAccessDenied);
@@ -395,7 +396,7 @@ TEST_F(Fat12DriveTest, TheRootHoldsItsFixedNumberOfEntries) {
   ASSERT_TRUE(drive);
   for (int i = 0; i < 224; ++i) {
     std::unique_ptr<dos::DriveFile> file;
-    ASSERT_EQ(drive->Create({"F" + std::to_string(i) + ".TXT"}, file), dos::kOk) << i;
+    ASSERT_EQ(drive->Create({std::string("F").append(std::to_string(i)).append(".TXT")}, file), dos::kOk) << i;
   }
   std::unique_ptr<dos::DriveFile> file;
   EXPECT_EQ(drive->Create({"ONEMORE.TXT"}, file), dos::kDiskFull);
@@ -411,7 +412,7 @@ TEST_F(Fat12DriveTest, TheRootHoldsItsFixedNumberOfEntries) {
   EXPECT_EQ(test::MtoolsList(image, "::/").size(), 224u);
   EXPECT_EQ(test::MtoolsList(image, "::/SUB").size(), 40u);
   // 42 entries of 32 bytes take three clusters; each file one.
-  EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (3 + 40) * 512);
+  EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (3 + 40) * kClusterBytes);
 }
 
 TEST_F(Fat12DriveTest, AFullDiskTakesWhatFitsAndSaysDiskFull) {
@@ -419,7 +420,7 @@ TEST_F(Fat12DriveTest, AFullDiskTakesWhatFitsAndSaysDiskFull) {
   ASSERT_TRUE(drive);
   ASSERT_EQ(WriteFile(*drive, "FIRST.BIN", test::Pattern(1000000), Stamp(1990, 1, 1, 0, 0, 0)), dos::kOk);
   // 1954 clusters are taken; 893 clusters of 512 bytes are left.
-  const std::size_t left = 893 * 512;
+  const std::size_t left = std::size_t{893} * 512;
   const std::string second = test::Pattern(500000, 2);
   std::unique_ptr<dos::DriveFile> file;
   ASSERT_EQ(drive->Create({"SECOND.BIN"}, file), dos::kOk);

@@ -25,6 +25,7 @@ std::vector<std::pair<std::string, int>> FindAll(const std::string& pattern, std
 
 std::vector<std::string> Names(const std::vector<std::pair<std::string, int>>& found) {
   std::vector<std::string> names;
+  names.reserve(found.size());
   for (const auto& [name, attr] : found) names.push_back(name);
   return names;
 }

@@ -78,7 +78,7 @@ class IsoDosViewTest : public testing::TestWithParam<Kind> {
     Put("README.TXT", "Read me first.\r\n", 1996, 3, 4, 10, 20, 30);
     Put("EMPTY.TXT", "", 1998, 1, 2, 3, 4, 6);
     Put("SETUP.EXE", Pattern(70 * 1024 + 17), 1995, 8, 24, 12, 0, 1);
-    Put("ORV3/DISK1/FILE1.DAT", Pattern(2048 * 3), 1996, 6, 7, 8, 9, 10);
+    Put("ORV3/DISK1/FILE1.DAT", Pattern(std::size_t{2048} * 3), 1996, 6, 7, 8, 9, 10);
     Put("ORV3/DISK1/FONTS/ORVSANS.FON", "font", 1996, 6, 7, 8, 9, 11);
     if (GetParam().longNames) {
       Put("notes.txt", "lower case", 1997, 5, 6, 7, 8, 9);

@@ -12,13 +12,13 @@
 #include "platform/dos/find.h"
 #include "platform/dos/names.h"
 #include "platform/dos/stamp.h"
+#include "support/cd_image.h"
+#include "support/shell_words.h"
 #include "support/temp_drives.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool HaveXorriso() { return std::system("xorriso -version >/dev/null 2>&1") == 0; }
 
 void WriteWhole(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -71,7 +71,7 @@ std::vector<std::size_t> RecordsOf(const std::string& image, const std::string& 
 class IsoDriveTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
     tree = drives.Map('T');
     Put("README.TXT", "Read me first.\r\n", 1996, 3, 4, 10, 20, 30);
     Put("notes.txt", "lower case", 1997, 5, 6, 7, 8, 9);
@@ -80,7 +80,7 @@ class IsoDriveTest : public testing::Test {
     Put("SETUP.EXE", Pattern(300 * 1024 + 17, 1), 1995, 8, 24, 12, 0, 0);
     Put("Long File Name.txt", "long", 2001, 2, 3, 4, 5, 6);
     Put("Caf\xC3\xA9 cr\xC3\xA8me.txt", "accents", 2004, 5, 6, 7, 8, 10);
-    Put("ORV3/DISK1/FILE1.DAT", Pattern(2048 * 3, 2), 1996, 6, 7, 8, 9, 10);
+    Put("ORV3/DISK1/FILE1.DAT", Pattern(std::size_t{2048} * 3, 2), 1996, 6, 7, 8, 9, 10);
     Put("ORV3/Another long name.doc", "first", 2002, 1, 1, 1, 1, 2);
     Put("ORV3/Another long name 2.doc", "second", 2002, 1, 1, 1, 1, 4);
     test::SetHostTime(tree / "ORV3/DISK1", 1996, 6, 7, 8, 9, 12);
@@ -96,10 +96,11 @@ class IsoDriveTest : public testing::Test {
   // Makes an image of a tree with these options of the oracle and returns its path.
   fs::path MakeImage(const std::string& name, const std::string& options, const fs::path& source = {},
                      const std::string& settings = {}) {
-    const fs::path image = drives.Root() / name;
+    fs::path image = drives.Root() / name;
     const std::string command =
-        "xorriso " + settings + " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options + " -o '" +
-        image.string() + "' '" + (source.empty() ? tree : source).string() + "' >/dev/null 2>&1";
+        "xorriso " + settings + " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options + " -o " +
+        test::ShellQuoted(image.string()) + " " + test::ShellQuoted((source.empty() ? tree : source).string()) +
+        " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
     return image;
   }
@@ -169,7 +170,7 @@ void ExpectSameView(dos::Drive& drive, const dos::DosNames& folder, const fs::pa
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const dos::DirEntry& want = expected[i];
     // Without long names the order is that of the ISO names: match the entry by its data.
-    const auto match = longNames ? listed.begin() + i : std::find_if(listed.begin(), listed.end(), [&](auto& e) {
+    const auto match = longNames ? listed.begin() + static_cast<std::ptrdiff_t>(i) : std::find_if(listed.begin(), listed.end(), [&](auto& e) {
       return e.size == want.size && e.stamp == want.stamp && e.attr == want.attr;
     });
     ASSERT_NE(match, listed.end()) << want.longName;
@@ -324,7 +325,7 @@ TEST_F(IsoDriveTest, TheLabelIsTheVolumeIdCutToElevenCharacters) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.volumeId);
     const std::shared_ptr<dos::Drive> drive =
-        Open(MakeImage("label.iso", std::string(kPlain) + " -V '" + c.volumeId + "'"));
+        Open(MakeImage("label.iso", std::string(kPlain) + " -V " + test::ShellQuoted(c.volumeId)));
     ASSERT_TRUE(drive);
     EXPECT_EQ(drive->VolumeLabel(), c.label);
   }
@@ -437,11 +438,12 @@ TEST_F(IsoDriveTest, StampsAreRecordingTimesCorrectedByTheirOffsetFromUtc) {
   const std::shared_ptr<dos::Drive> drive = Open(image);
   ASSERT_TRUE(drive);
   const std::int64_t utc = 1049522828;  // 2003-04-05 06:07:08 UTC
+  constexpr std::int64_t kHour = 3600;
   dos::Lookup lookup;
   ASSERT_EQ(drive->Resolve({"README.TXT"}, lookup), dos::kOk);
-  EXPECT_EQ(lookup.entry.stamp, dos::StampFromUnixTime(utc - 2 * 3600));
+  EXPECT_EQ(lookup.entry.stamp, dos::StampFromUnixTime(utc - 2 * kHour));
   ASSERT_EQ(drive->Resolve({"NOTES.TXT"}, lookup), dos::kOk);
-  EXPECT_EQ(lookup.entry.stamp, dos::StampFromUnixTime(utc + 5 * 3600));
+  EXPECT_EQ(lookup.entry.stamp, dos::StampFromUnixTime(utc + 5 * kHour));
 }
 
 TEST_F(IsoDriveTest, FoldersAreReadOnceAndKeptWhileTheImageIsOpen) {

@@ -174,7 +174,7 @@ TEST(KeptFolders, TheBoundDropsTheLeastRecentlyUsed) {
   const auto names = [](int count) {
     std::vector<std::string> made;
     made.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) made.push_back("F" + std::to_string(i));
+    for (int i = 0; i < count; ++i) made.push_back(std::string("F").append(std::to_string(i)));
     return dos::FolderNames(made);
   };
   dos::detail::KeptFolders folders(2, 10);

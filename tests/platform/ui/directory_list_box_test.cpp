@@ -55,6 +55,7 @@ class DirectoryListBoxTest : public test::AppTest {
 
   std::vector<std::string> Entries() const {
     std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(list->count()));
     for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text().toStdString());
     return texts;
   }

@@ -27,6 +27,7 @@ class DriveComboBoxTest : public test::AppTest {
 
   std::vector<std::string> Texts(const ui::DriveComboBox& combo) {
     std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(combo.count()));
     for (int i = 0; i < combo.count(); ++i) texts.push_back(combo.itemText(i).toStdString());
     return texts;
   }
