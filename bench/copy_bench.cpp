@@ -13,6 +13,7 @@
 // tmpfs (/dev/shm) and one on a disk file system can be set side by side.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -26,7 +27,6 @@
 #include <random>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 #include "copy/fcopy.h"
 #include "copy/tree_copy.h"
@@ -71,7 +71,8 @@ class TreeMaker {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block_.size())) {
-      out.write(block_.data(), static_cast<std::streamsize>(std::min(left, static_cast<std::int64_t>(block_.size()))));
+      out.write(block_.data(),
+                static_cast<std::streamsize>(std::min(left, static_cast<std::int64_t>(block_.size()))));
     }
     made_.bytes += size;
     ++made_.files;

@@ -53,7 +53,8 @@ const Image& BenchImage() {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block.size())) {
-      out.write(block.data(), static_cast<std::streamsize>(std::min(left, static_cast<std::int64_t>(block.size()))));
+      out.write(block.data(),
+                static_cast<std::streamsize>(std::min(left, static_cast<std::int64_t>(block.size()))));
     }
     image.bytes += size;
     ++image.files;

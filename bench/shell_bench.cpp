@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QTest>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "fileutil/fileutil.h"
@@ -173,7 +173,9 @@ void MovePointer(benchmark::State& state, const char* from, QPoint fromOffset, c
   TMainForm* form = ui::App().CreateForm<TMainForm>();
   form->show();
   if (!QTest::qWaitForWindowExposed(form)) state.SkipWithError("the window was not exposed");
-  const auto at = [form](const char* label, QPoint offset) { return form->FindLabel(label)->mapTo(form, offset); };
+  const auto at = [form](const char* label, QPoint offset) {
+    return form->FindLabel(label)->mapTo(form, offset);
+  };
   const QPoint points[] = {at(from, fromOffset), at(to, toOffset)};
   // Qt drops a movement to where the pointer already is: start from the picture.
   QTest::mouseMove(form, QPoint(50, 100));

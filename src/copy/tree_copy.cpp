@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <set>
 
-#include "copy/file_copy.h"
 #include "copy/fcopy.h"
+#include "copy/file_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
@@ -73,8 +73,8 @@ void CopyFolder(const std::string& Source, const std::string& Dest) {
   const std::string pattern = Source + "\\*.*";
   const std::set<std::string> existing = NamesIn(Dest);
   dos::SearchRec entry;
-  fileutil::DosResult = fileutil::FindResult(Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry)
-                                                            : dos::kPathNotFound);
+  fileutil::DosResult =
+      fileutil::FindResult(Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry) : dos::kPathNotFound);
   fileutil::CheckSearch(fileutil::DosResult);
   while (fileutil::DosResult == 0) {
     CopyEntry(Source, Dest, entry, existing);

@@ -19,8 +19,7 @@ std::string WithoutTrailingBackslashes(std::string path) {
 }
 
 bool IsSetupName(std::string name) {
-  static constexpr std::array<std::string_view, 3> kSetupNames = {"ORVSETUP.EXE", "SETUP.EXE",
-                                                                  "SETUP32.EXE"};
+  static constexpr std::array<std::string_view, 3> kSetupNames = {"ORVSETUP.EXE", "SETUP.EXE", "SETUP32.EXE"};
   NormalizeName(name);
   for (std::string_view setup : kSetupNames) {
     if (name.find(setup) != std::string::npos) return true;

@@ -42,7 +42,8 @@ constexpr MenuCommand kCommands[] = {
 std::span<const MenuCommand> MenuCommands() { return kCommands; }
 
 const MenuCommand* FindCommand(const std::string& MenuKey) {
-  const auto row = std::ranges::find_if(kCommands, [&](const MenuCommand& command) { return MenuKey == command.key; });
+  const auto row =
+      std::ranges::find_if(kCommands, [&](const MenuCommand& command) { return MenuKey == command.key; });
   return row == std::end(kCommands) ? nullptr : &*row;
 }
 

@@ -76,8 +76,8 @@ void TMainForm::BuildLayout() {
   for (const layout::PageLayout& pageLayout : layout::kPages) {
     ui::Page* page = Notebook1->AddPage(pageLayout.caption);
     for (const layout::Row& row : pageLayout.rows) {
-      ui::Label* shadow =
-          MakeLabel(page, row, row.shadow, row.left + layout::kShadowOffset, row.top + layout::kShadowOffset, kGrey);
+      ui::Label* shadow = MakeLabel(page, row, row.shadow, row.left + layout::kShadowOffset,
+                                    row.top + layout::kShadowOffset, kGrey);
       ui::Label* front = MakeLabel(page, row, row.front, row.left, row.top, kWhite);
       labels_[shadow->objectName().toStdString()] = shadow;
       labels_[front->objectName().toStdString()] = front;

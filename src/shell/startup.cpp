@@ -49,7 +49,8 @@ void TMainForm::FormCreate() {
     }
   }
   if (found == 0) {
-    ui::App().MessageBox("You must assign a drive letter to the CD!", "Error", ui::MB_ICONEXCLAMATION | ui::MB_OK);
+    ui::App().MessageBox("You must assign a drive letter to the CD!", "Error",
+                         ui::MB_ICONEXCLAMATION | ui::MB_OK);
     ui::App().Terminate();
   }
 }

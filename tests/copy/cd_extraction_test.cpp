@@ -85,7 +85,8 @@ TEST_F(CdExtractionTest, ACancelledCopyLeavesNothingAndTheNextOneStartsAfresh) {
   std::ofstream(cache / "ORV3" / "HALF") << "left by a run that never ended";
   {
     const test::EveryMessagePass user([] {
-      if (FileCopyForm != nullptr && FileCopyForm->isVisible()) QTest::mouseClick(FileCopyForm->Cancel, Qt::LeftButton);
+      if (FileCopyForm != nullptr && FileCopyForm->isVisible())
+        QTest::mouseClick(FileCopyForm->Cancel, Qt::LeftButton);
     });
     EXPECT_FALSE(Extract("\\ORV3\\DISK1"));
   }

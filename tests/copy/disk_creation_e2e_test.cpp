@@ -61,13 +61,15 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
   user.start(5);
   int progressSeen = 0;
   test::EveryMessagePass watch([&] {
-    if (FileCopyForm != nullptr && FileCopyForm->isVisible() && FileCopyForm->Gauge1->Progress() > 0) ++progressSeen;
+    if (FileCopyForm != nullptr && FileCopyForm->isVisible() && FileCopyForm->Gauge1->Progress() > 0)
+      ++progressSeen;
   });
 
   app.Guard([] { fcopy::CreateInstallDisks("CREATE3.1INSTALLATIONDISKS"); });
 
   std::vector<std::string> expected = {"Please have 7 formated disks ready."};
-  for (int disk = 1; disk <= 7; ++disk) expected.push_back("Insert disk " + std::to_string(disk) + " in drive A:");
+  for (int disk = 1; disk <= 7; ++disk)
+    expected.push_back("Insert disk " + std::to_string(disk) + " in drive A:");
   expected.push_back("7 ORV disks have been created.");
   EXPECT_EQ(texts, expected);
   EXPECT_GT(progressSeen, 7);

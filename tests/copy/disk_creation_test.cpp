@@ -67,7 +67,8 @@ class DiskCreationTest : public test::AppTest {
   }
 
   // Runs the command as the menu's click handler does, with the user watching.
-  void Run(const std::string& key, std::function<void()> user = [] {}) {
+  void Run(
+      const std::string& key, std::function<void()> user = [] {}) {
     test::EveryMessagePass watch([this, user = std::move(user)] {
       if (FileCopyForm == nullptr) return;
       if (FileCopyForm->isVisible()) {
@@ -87,7 +88,8 @@ class DiskCreationTest : public test::AppTest {
       log.push_back("beep");
       log.push_back("box Insert Disk|Insert disk " + std::to_string(disk) + " in drive A:|0x41");
     }
-    if (finished) log.push_back("box Finished|" + std::to_string(set.count) + " ORV disks have been created.|0x40");
+    if (finished)
+      log.push_back("box Finished|" + std::to_string(set.count) + " ORV disks have been created.|0x40");
     return log;
   }
 
@@ -104,7 +106,7 @@ class DiskCreationTest : public test::AppTest {
     EXPECT_FALSE(fcopy::CopyRunning());
   }
 
-  std::vector<std::string> statuses;  // each window's status line and the gauge's maximum at its end
+  std::vector<std::string> statuses;      // each window's status line and the gauge's maximum at its end
   std::vector<int> promptsAfterStatuses;  // status lines seen when each box came up
   int windowsBefore = test::TopLevelWindows();
 };

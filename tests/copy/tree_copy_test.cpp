@@ -146,9 +146,12 @@ TEST_F(TreeCopyTest, CarriesHiddenSystemAndReadOnlyFilesAndHiddenDirectoriesAsPl
     const char* hostName;
     std::uint8_t attr;  // 0: none written
   };
-  const Source sources[] = {{"PLAIN.TXT", "PLAIN.TXT", 0},    {"HIDDEN.TXT", "HIDDEN.TXT", 0x22},
-                            {"SYSTEM.TXT", "SYSTEM.TXT", 0x24}, {"RDONLY.TXT", "RDONLY.TXT", 0x21},
-                            {"DOTFIL~1", ".dotfile", 0},        {"HIDDIR\\IN.TXT", "HIDDIR/IN.TXT", 0},
+  const Source sources[] = {{"PLAIN.TXT", "PLAIN.TXT", 0},
+                            {"HIDDEN.TXT", "HIDDEN.TXT", 0x22},
+                            {"SYSTEM.TXT", "SYSTEM.TXT", 0x24},
+                            {"RDONLY.TXT", "RDONLY.TXT", 0x21},
+                            {"DOTFIL~1", ".dotfile", 0},
+                            {"HIDDIR\\IN.TXT", "HIDDIR/IN.TXT", 0},
                             {"DOTDIR~1\\X.TXT", ".dotdir/X.TXT", 0}};
   int minute = 0;
   for (const Source& source : sources) {
@@ -322,8 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ReadOnlyDestination",
                     [](test::TempDrives& d) { test::SetDosAttrib(d.Write('T', "SUB\\F.TXT", "old"), 0x21); },
                     dos::kAccessDenied},
-        FailureCase{"DestinationFull",
-                    [](test::TempDrives& d) { d.MakeFull(d.Host('T', "SUB\\F.TXT")); },
+        FailureCase{"DestinationFull", [](test::TempDrives& d) { d.MakeFull(d.Host('T', "SUB\\F.TXT")); },
                     dos::kDiskFull},
         FailureCase{"SourceGoneBeforeItsTurn", [](test::TempDrives&) {}, dos::kFileNotFound},
         FailureCase{"DestinationFolderIsAFile",
@@ -360,8 +362,8 @@ TEST_P(LongPaths, CopiesWhatFitsAndEndsBeforeAPathThatDoesNot) {
   ASSERT_EQ(("S:\\" + Deep(kDeepest - 1) + "\\*.*").size(), 255u) << "the deepest pattern that fits";
   drives.MakeDir('S', Deep(kDeepest));
   drives.Write('S', Deep(0, "F.TXT"), "f");
-  drives.Write('S', Deep(kDeepest - 1, "H"), "h");  // 253 characters
-  drives.Write('S', Deep(kDeepest, "I"), "i");      // in a folder too deep to search
+  drives.Write('S', Deep(kDeepest - 1, "H"), "h");                              // 253 characters
+  drives.Write('S', Deep(kDeepest, "I"), "i");                                  // in a folder too deep to search
   if (tooLongFile) drives.Write('S', Deep(kDeepest - 1, "LONGNAME.TXT"), "l");  // 264
   SizeGauge(1'000'000);
 
@@ -501,14 +503,12 @@ TEST_P(CancelAtARead, RemovesACopyCutShortKeepsAWholeOneAndCopiesNothingAfter) {
   EXPECT_EQ(Gauge().Progress(), at);
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, CancelAtARead,
-                         testing::Values(CancelPoint{"FirstRead", 1, 1, false},
-                                         CancelPoint{"FortiethRead", 40, 1, false},
-                                         CancelPoint{"FortiethWrite", 40, 2, false},
-                                         CancelPoint{"LastDataWritten", 98, 2, false},
-                                         CancelPoint{"EndRead", 99, 1, true},
-                                         CancelPoint{"EndWritten", 99, 2, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Points, CancelAtARead,
+    testing::Values(CancelPoint{"FirstRead", 1, 1, false}, CancelPoint{"FortiethRead", 40, 1, false},
+                    CancelPoint{"FortiethWrite", 40, 2, false}, CancelPoint{"LastDataWritten", 98, 2, false},
+                    CancelPoint{"EndRead", 99, 1, true}, CancelPoint{"EndWritten", 99, 2, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The ways a user closes the progress window: each does what its Cancel button does.
 class CloseDuringTheCopy : public TreeCopyTest,
@@ -532,18 +532,19 @@ TEST_P(CloseDuringTheCopy, StopsTheCopyAndTheWindowStaysUpUntilTheCommandClosesI
   EXPECT_EQ(Gauge().Progress(), 4096);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Closes, CloseDuringTheCopy,
-    testing::Values(std::pair{"SystemMenu",
-                              +[] {
-                                QCloseEvent close;
-                                QApplication::sendEvent(FileCopyForm->windowHandle(), &close);
-                              }},
-                    std::pair{"CloseEvent", +[] { FileCopyForm->close(); }},
-                    std::pair{"AltF4",
-                              +[] {
-                                QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_F4, Qt::AltModifier);
-                              }}),
-    [](const auto& info) { return std::string(info.param.first); });
+INSTANTIATE_TEST_SUITE_P(Closes, CloseDuringTheCopy,
+                         testing::Values(std::pair{"SystemMenu",
+                                                   +[] {
+                                                     QCloseEvent close;
+                                                     QApplication::sendEvent(FileCopyForm->windowHandle(),
+                                                                             &close);
+                                                   }},
+                                         std::pair{"CloseEvent", +[] { FileCopyForm->close(); }},
+                                         std::pair{"AltF4",
+                                                   +[] {
+                                                     QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_F4,
+                                                                     Qt::AltModifier);
+                                                   }}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace

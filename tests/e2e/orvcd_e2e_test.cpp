@@ -98,7 +98,8 @@ QString FreeDisplay() {
 // The options a text names: "-h", "--drive" and the like, roff's escapes taken off.
 std::set<std::string> OptionsIn(std::string text) {
   for (const char* escape : {"\\fB", "\\fI", "\\fR", "\\fP", "\\&"}) {
-    for (std::size_t at; (at = text.find(escape)) != std::string::npos;) text.erase(at, std::string(escape).size());
+    for (std::size_t at; (at = text.find(escape)) != std::string::npos;)
+      text.erase(at, std::string(escape).size());
   }
   for (std::size_t at; (at = text.find("\\-")) != std::string::npos;) text.erase(at, 1);
   std::set<std::string> options;
@@ -128,7 +129,8 @@ struct DisplayCase {
 TEST(OrvcdDisplay, WithoutADisplayItSaysSoAndEndsWithOne) {
   const DisplayCase cases[] = {
       {"nothing set", {}, "orvcd: no display could be opened: DISPLAY or WAYLAND_DISPLAY must be set\n"},
-      {"X11 named, no server", {{"DISPLAY", FreeDisplay()}, {"QT_QPA_PLATFORM", "xcb"}},
+      {"X11 named, no server",
+       {{"DISPLAY", FreeDisplay()}, {"QT_QPA_PLATFORM", "xcb"}},
        "orvcd: no display could be opened at DISPLAY=:"},
   };
   for (const DisplayCase& c : cases) {
@@ -206,9 +208,10 @@ struct Window {
 
 Window FindWindow(const VirtualDisplay& display, const QString& title) {
   Window window;
-  window.id = QString::fromStdString(display.XDoTool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}))
-                  .split('\n', Qt::SkipEmptyParts)
-                  .value(0);
+  window.id =
+      QString::fromStdString(display.XDoTool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}))
+          .split('\n', Qt::SkipEmptyParts)
+          .value(0);
   for (const QString& line :
        QString::fromStdString(display.XDoTool({"getwindowgeometry", "--shell", window.id})).split('\n')) {
     if (line.startsWith("X=")) window.x = line.mid(2).toInt();
@@ -288,8 +291,9 @@ TEST_F(OrvcdWindow, Install31StartsTheSetupProgramInItsDirectoryAndEnds) {
   EXPECT_EQ(menu.exitCode, 0) << menu.err;
   EXPECT_EQ(test::WaitForReport(report_), (cd_ / "ORV3/DISK1").string() + "\n");
   const std::string folder = (cd_ / "ORV3/DISK1").string();
-  EXPECT_NE(menu.err.find("orvcd: started D:\\ORV3\\DISK1\\SETUP.EXE (" + folder + "/SETUP.EXE) in " + folder + "\n"),
-            std::string::npos)
+  EXPECT_NE(
+      menu.err.find("orvcd: started D:\\ORV3\\DISK1\\SETUP.EXE (" + folder + "/SETUP.EXE) in " + folder + "\n"),
+      std::string::npos)
       << menu.err;
 }
 

@@ -23,9 +23,15 @@ TEST_F(FileCheckTest, OrdinaryFilesOnly) {
     const char* name;
     bool found;
   } cases[] = {
-      {"D:\\ORV3\\DISK1\\SETUP.EXE", true}, {"d:\\orv3\\disk1\\setup.exe", true}, {"D:\\RDONLY.EXE", true},
-      {"D:\\HIDDEN.EXE", false},           {"D:\\SYSTEM.EXE", false},            {"D:\\ORV3", false},
-      {"D:\\ORV3\\DISK1\\*.EXE", true},    {"D:\\ORV3\\DISK1\\S?TUP.*", true},   {"D:\\H*.*", false},
+      {"D:\\ORV3\\DISK1\\SETUP.EXE", true},
+      {"d:\\orv3\\disk1\\setup.exe", true},
+      {"D:\\RDONLY.EXE", true},
+      {"D:\\HIDDEN.EXE", false},
+      {"D:\\SYSTEM.EXE", false},
+      {"D:\\ORV3", false},
+      {"D:\\ORV3\\DISK1\\*.EXE", true},
+      {"D:\\ORV3\\DISK1\\S?TUP.*", true},
+      {"D:\\H*.*", false},
   };
   for (const auto& c : cases) {
     const std::int16_t result = fileutil::FileCheck(c.name);

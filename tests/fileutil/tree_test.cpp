@@ -124,7 +124,8 @@ class DeleteTreeTest : public testing::Test {
 };
 
 TEST_F(DeleteTreeTest, RefusesDriveRootsAndEmptyPaths) {
-  for (const char* path : {"A:", "A:\\", "A:\\\\", "A:X", "", "\\", "\\\\\\"}) EXPECT_FALSE(fileutil::DeleteTree(path)) << path;
+  for (const char* path : {"A:", "A:\\", "A:\\\\", "A:X", "", "\\", "\\\\\\"})
+    EXPECT_FALSE(fileutil::DeleteTree(path)) << path;
   EXPECT_TRUE(fs::exists(drives.Host('A', "X")));
   EXPECT_TRUE(fs::exists(drives.Host('A', "KEEP.TXT")));
 }
@@ -189,8 +190,8 @@ class LongPathTest : public testing::Test {
     bool reached;  // its folder is searched and its path fits
   };
   static constexpr File kFiles[] = {
-      {0, "F.TXT", 1, true}, {116, "G", 10, true}, {117, "H", 100, true}, {118, "I", 1000, false},
-      {119, "J", 10000, false},
+      {0, "F.TXT", 1, true},   {116, "G", 10, true},     {117, "H", 100, true},
+      {118, "I", 1000, false}, {119, "J", 10000, false},
   };
   test::TempDrives drives;
 };

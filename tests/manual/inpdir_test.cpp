@@ -180,7 +180,7 @@ TEST_F(ChooserTest, AShortDirectoryGetsABackslashAndALongerOneIsUsedAsItIs) {
     std::string handedBack;
   };
   const Case cases[] = {
-      {"", "c:\\", "C:\\"},               // the root of the current drive
+      {"", "c:\\", "C:\\"},                 // the root of the current drive
       {"N", "c:\\docs\\n", "C:\\DOCS\\N"},  // a folder below the current directory
       {"E:", "e:\\", "E:\\"},
       {"E:\\", "e:\\", "E:\\"},
@@ -217,7 +217,8 @@ TEST_F(ChooserTest, ADirectoryThatCannotBeEnteredRaisesTheErrorBeforeTheDialogSh
     std::string left;
     int code;
   };
-  for (const Case& c : {Case{"C:\\NOPE", "C:\\NOPE", dos::kPathNotFound}, Case{"Q:", "Q:\\", dos::kInvalidDrive}}) {
+  for (const Case& c :
+       {Case{"C:\\NOPE", "C:\\NOPE", dos::kPathNotFound}, Case{"Q:", "Q:\\", dos::kInvalidDrive}}) {
     dialog.reset();
     std::string directory = c.given;
     bool shown = false;

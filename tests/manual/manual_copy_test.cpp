@@ -89,7 +89,8 @@ TEST_F(ManualCopyTest, EachKeyCopiesItsManualFromTheReadOnlyCd) {
     const char* key;
     const char* manual;
   };
-  for (const Case& c : {Case{"COPY3.1MANUAL", "ORV3"}, Case{"COPYMANUAL", "ORV3"}, Case{"COPY2.24MANUAL", "ORV22"}}) {
+  for (const Case& c :
+       {Case{"COPY3.1MANUAL", "ORV3"}, Case{"COPYMANUAL", "ORV3"}, Case{"COPY2.24MANUAL", "ORV22"}}) {
     test::ScriptedUi caseBoxes;
     fs::remove_all(drives.Host('C', "TARGET"));
     drives.MakeDir('C', "TARGET");
@@ -104,7 +105,8 @@ TEST_F(ManualCopyTest, EachKeyCopiesItsManualFromTheReadOnlyCd) {
     const fs::path manual = cd / c.manual / "MANUAL";
     EXPECT_EQ(FileNames(drives.Host('C', "TARGET")), FileNames(manual)) << c.key;
     for (const std::string& name : FileNames(manual)) {
-      EXPECT_EQ(test::ReadHostFile(drives.Host('C', "TARGET/" + name)), test::ReadHostFile(manual / name)) << name;
+      EXPECT_EQ(test::ReadHostFile(drives.Host('C', "TARGET/" + name)), test::ReadHostFile(manual / name))
+          << name;
     }
     EXPECT_EQ(caseBoxes.Log(), std::vector<std::string>{kCopied}) << c.key;
     ExpectEverythingReleased();
@@ -275,7 +277,8 @@ TEST_F(ManualCopyTest, CancelRemovesAFileCutShortKeepsTheWholeOnesStampedAndCopi
       EXPECT_EQ(test::ReadHostFile(drives.Host('C', "TARGET/" + name)),
                 test::ReadHostFile(drives.Host('D', "ORV3/MANUAL/" + name)))
           << c.name << ": " << name;
-      EXPECT_EQ(test::DosStamp("C:\\TARGET\\" + name), test::DosStamp("D:\\ORV3\\MANUAL\\" + name)) << c.name << ": " << name;
+      EXPECT_EQ(test::DosStamp("C:\\TARGET\\" + name), test::DosStamp("D:\\ORV3\\MANUAL\\" + name))
+          << c.name << ": " << name;
     }
     EXPECT_EQ(caseBoxes.Log(), std::vector<std::string>{kStopped}) << c.name;
     ExpectEverythingReleased();
@@ -287,9 +290,8 @@ TEST_F(ManualCopyTest, ClosingTheProgressWindowStopsTheCopyAsCancelDoes) {
   WriteManual("ORV3", "B.PDF", std::string(100'000, 'b'));
   const std::pair<const char*, void (*)(fcopy::TFileCopyForm&)> closes[] = {
       {"close event", [](fcopy::TFileCopyForm& window) { window.close(); }},
-      {"Alt+F4", [](fcopy::TFileCopyForm& window) {
-         QTest::keyClick(window.focusWidget(), Qt::Key_F4, Qt::AltModifier);
-       }},
+      {"Alt+F4",
+       [](fcopy::TFileCopyForm& window) { QTest::keyClick(window.focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
   };
   for (const auto& [name, close] : closes) {
     test::ScriptedUi caseBoxes;

@@ -115,8 +115,9 @@ TEST_F(AccessibilityTest, ThePressActionRunsTheItemsCommand) {
   ASSERT_NE(reader->actionInterface(), nullptr);
   EXPECT_EQ(reader->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
   reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_EQ(scripted.Log(), std::vector<std::string>{
-                                "box ORV CD|Cannot start D:\\ACROBAT\\AR32E30.EXE.\nIts folder does not exist.|0x10"});
+  EXPECT_EQ(scripted.Log(),
+            std::vector<std::string>{
+                "box ORV CD|Cannot start D:\\ACROBAT\\AR32E30.EXE.\nIts folder does not exist.|0x10"});
   EXPECT_FALSE(app->Terminated());
 
   QAccessibleInterface* exit = Button(form, "Exit");

@@ -50,8 +50,13 @@ TEST_F(CdSearchTest, TheFirstMountedDiscThatHoldsAProductBecomesTheCd) {
   const std::filesystem::path plain = Medium("plain", {test::kMarlo});
   const std::filesystem::path disc = Medium("orv disc", {test::kQuillon, test::kVantor});
   const std::filesystem::path later = Medium("later", {test::kBramble});
-  Mounts({{"/", "ext4"}, {"/proc", "proc"}, {empty.string(), "iso9660"}, {plain.string(), "ext4"},
-          {(drives.Root() / "gone").string(), "udf"}, {disc.string(), "udf"}, {later.string(), "iso9660"}});
+  Mounts({{"/", "ext4"},
+          {"/proc", "proc"},
+          {empty.string(), "iso9660"},
+          {plain.string(), "ext4"},
+          {(drives.Root() / "gone").string(), "udf"},
+          {disc.string(), "udf"},
+          {later.string(), "iso9660"}});
 
   TMainForm* form = CreateMenu();
   EXPECT_TRUE(scripted.Log().empty());
@@ -71,12 +76,13 @@ TEST_F(CdSearchTest, MediaOfTheDesktopAndDiscsAreLookedAt) {
     const char* type;
     bool medium;
   } mounts[] = {
-      {"/media/user/ORV", "vfat", true},   {"/run/media/user/ORV", "exfat", true}, {"/mnt/cdrom", "iso9660", true},
-      {"/mnt/dvd", "udf", true},           {"/home", "ext4", false},               {"/media", "tmpfs", false},
+      {"/media/user/ORV", "vfat", true}, {"/run/media/user/ORV", "exfat", true},
+      {"/mnt/cdrom", "iso9660", true},   {"/mnt/dvd", "udf", true},
+      {"/home", "ext4", false},          {"/media", "tmpfs", false},
       {"/mediadisc", "ext4", false},
   };
-  for (const auto& mount : mounts) EXPECT_EQ(cdsearch::IsMountedMedium({mount.point, mount.type}), mount.medium)
-      << mount.point;
+  for (const auto& mount : mounts)
+    EXPECT_EQ(cdsearch::IsMountedMedium({mount.point, mount.type}), mount.medium) << mount.point;
 }
 
 TEST_F(CdSearchTest, WithNoDiscTheDialogIsAskedAndItsFolderBecomesTheCd) {

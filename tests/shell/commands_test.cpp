@@ -7,9 +7,9 @@
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
 #include "shell/commands.h"
+#include "support/environment.h"
 #include "support/program_heads.h"
 #include "support/recording_program.h"
-#include "support/environment.h"
 
 namespace {
 
@@ -51,8 +51,9 @@ TEST_F(CommandsTest, EveryCaptionGivesExactlyOneKey) {
     std::string key = item->Caption();
     fileutil::NormalizeName(key);
     const auto rows = commands::MenuCommands();
-    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const commands::MenuCommand& row) { return key == row.key; }),
-              1)
+    EXPECT_EQ(
+        std::count_if(rows.begin(), rows.end(), [&](const commands::MenuCommand& row) { return key == row.key; }),
+        1)
         << item->Caption();
     EXPECT_NE(commands::FindCommand(key), nullptr);
   }
@@ -70,11 +71,17 @@ TEST_F(CommandsTest, ALaunchStartsTheSetupProgramInItsDirectoryAndEndsTheMenu) {
   const Launch launches[] = {
       {"Install 3.1", "Label50", {test::kBramble, test::kQuillon, test::kVantor, test::kMarlo}, test::kBramble},
       {"Install 2.24", "Label58", {test::kBramble, test::kQuillon, test::kVantor, test::kMarlo}, kBramble22},
-      {"ORV Quillon Installation", "Label68", {test::kBramble, test::kQuillon, test::kVantor, test::kMarlo},
+      {"ORV Quillon Installation",
+       "Label68",
+       {test::kBramble, test::kQuillon, test::kVantor, test::kMarlo},
        test::kQuillon},
-      {"ORV Vantor Installation", "Label70", {test::kBramble, test::kQuillon, test::kVantor, test::kMarlo},
+      {"ORV Vantor Installation",
+       "Label70",
+       {test::kBramble, test::kQuillon, test::kVantor, test::kMarlo},
        test::kVantor},
-      {"ORV Marlo Installation", "Label72", {test::kBramble, test::kQuillon, test::kVantor, test::kMarlo},
+      {"ORV Marlo Installation",
+       "Label72",
+       {test::kBramble, test::kQuillon, test::kVantor, test::kMarlo},
        test::kMarlo},
       {"ORV Bramble Installation on page 1", "Label38", {test::kBramble, test::kQuillon}, test::kBramble},
       {"Install 3.1 on page 0", "Label1", {test::kBramble}, test::kBramble},
@@ -150,11 +157,11 @@ TEST_F(CommandsTest, AWindowsProgramWithoutWineIsExplainedAndKeepsTheMenu) {
 
   Click(form, "Label50");  // "Install 3.1"
   Click(form, "Label64");  // "Install Acrobat Reader"
-  EXPECT_EQ(scripted.Log(),
-            (std::vector<std::string>{"box ORV CD|SETUP.EXE is a 16-bit Windows program. It runs under Wine with "
-                                      "32-bit support (Debian: the wine32 package) or in a PC emulator.|0x10",
-                                      "box ORV CD|AR32E30.EXE is a 32-bit Windows program. It runs under Wine with "
-                                      "32-bit support (Debian: the wine32 package) or in a PC emulator.|0x10"}));
+  EXPECT_EQ(scripted.Log(), (std::vector<std::string>{
+                                "box ORV CD|SETUP.EXE is a 16-bit Windows program. It runs under Wine with "
+                                "32-bit support (Debian: the wine32 package) or in a PC emulator.|0x10",
+                                "box ORV CD|AR32E30.EXE is a 32-bit Windows program. It runs under Wine with "
+                                "32-bit support (Debian: the wine32 package) or in a PC emulator.|0x10"}));
   EXPECT_FALSE(app->Terminated());
   EXPECT_TRUE(form->isVisible());
 }
@@ -183,7 +190,8 @@ TEST_F(CommandsTest, AMissingReaderInstallerIsReported) {
   Show(form);
   Click(form, "Label3");
   EXPECT_EQ(scripted.Log(),
-            std::vector<std::string>{"box ORV CD|Cannot start D:\\ACROBAT\\AR32E30.EXE.\nIts folder does not exist.|0x10"});
+            std::vector<std::string>{
+                "box ORV CD|Cannot start D:\\ACROBAT\\AR32E30.EXE.\nIts folder does not exist.|0x10"});
   EXPECT_FALSE(app->Terminated());
 }
 

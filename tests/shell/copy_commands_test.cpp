@@ -17,7 +17,8 @@ class CopyCommandsTest : public test::MenuTest {
   void SetUp() override {
     drives.Map('A');
     for (int disk = 1; disk <= 7; ++disk) {
-      drives.Write('D', "ORV3/DISK" + std::to_string(disk) + "/DATA.BIN", std::string(std::size_t{256} * 1024, 'd'));
+      drives.Write('D', "ORV3/DISK" + std::to_string(disk) + "/DATA.BIN",
+                   std::string(std::size_t{256} * 1024, 'd'));
     }
     test::WriteRecordingScript(drives.Host('D', test::kBramble), drives.Root() / "setup.report");
     drives.Write('D', "ORV3/MANUAL/ORVUSR31.PDF", "%PDF");

@@ -15,7 +15,9 @@ const QColor kLime(0, 255, 0);
 // Counts the paint events of every widget of one window.
 class PaintCounter : public QObject {
  public:
-  explicit PaintCounter(QWidget* window) : window_(window) { QCoreApplication::instance()->installEventFilter(this); }
+  explicit PaintCounter(QWidget* window) : window_(window) {
+    QCoreApplication::instance()->installEventFilter(this);
+  }
   ~PaintCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
 
   int Take() {

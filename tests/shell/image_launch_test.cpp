@@ -160,18 +160,20 @@ TEST_F(ImageLaunchTest, AStartThatFailsFromTheCopyNamesTheProgramOnTheCd) {
   TMainForm* form = Restart();
   Click(form, "Label46");  // "Install Acrobat Reader", a 32-bit program, and no wine
   Click(form, "Label38");  // "ORV Bramble Installation", a 16-bit one
-  EXPECT_EQ(scripted.Log(), (std::vector<std::string>{
-                                "box ORV CD|AR32E30.EXE is a 32-bit Windows program. It runs under Wine with 32-bit "
-                                "support (Debian: the wine32 package) or in a PC emulator.|0x10",
-                                "box ORV CD|SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit "
-                                "support (Debian: the wine32 package) or in a PC emulator.|0x10"}));
+  EXPECT_EQ(scripted.Log(),
+            (std::vector<std::string>{
+                "box ORV CD|AR32E30.EXE is a 32-bit Windows program. It runs under Wine with 32-bit "
+                "support (Debian: the wine32 package) or in a PC emulator.|0x10",
+                "box ORV CD|SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit "
+                "support (Debian: the wine32 package) or in a PC emulator.|0x10"}));
   EXPECT_FALSE(app->Terminated());
   EXPECT_EQ(dos::GetDir(0), "D:\\ORV3\\DISK1");
 
   ASSERT_TRUE(fcopy::ExtractedFolder("D:", "\\ORVQUILL", dos::CdCacheFolder('D')).Ready());
   fs::remove(CacheOfTheImage() / "ORVQUILL/SETUP.EXE");
   Click(form, "Label15");  // "ORV Quillon Installation", its copy spoilt since
-  EXPECT_EQ(scripted.Log().back(), "box ORV CD|Cannot start D:\\ORVQUILL\\SETUP.EXE.\nThe file does not exist.|0x10");
+  EXPECT_EQ(scripted.Log().back(),
+            "box ORV CD|Cannot start D:\\ORVQUILL\\SETUP.EXE.\nThe file does not exist.|0x10");
 }
 
 TEST_F(ImageLaunchTest, TheReaderInstallerRunsInItsExtractedFolderAndTheMenuStays) {

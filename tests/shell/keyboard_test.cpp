@@ -40,7 +40,8 @@ class KeyboardTest : public test::MenuTest {
     for (int i = 0; i < keys; ++i) {
       Press(form, key, modifiers);
       const Names lime = Lime(form);
-      walk.push_back(lime.size() == 1 ? lime.front() : std::string("(").append(std::to_string(lime.size())).append(" lime)"));
+      walk.push_back(lime.size() == 1 ? lime.front()
+                                      : std::string("(").append(std::to_string(lime.size())).append(" lime)"));
     }
     return walk;
   }
@@ -105,7 +106,8 @@ TEST_F(KeyboardTest, ThePointerTakesTheHighlightBackAndTheKeysGoOnFromIt) {
   EXPECT_EQ(form->focusWidget(), nullptr) << "the focused item gave the focus up";
   Press(form, Qt::Key_Return);
   EXPECT_TRUE(scripted.Boxes().empty()) << "nothing is focused, so nothing runs";
-  EXPECT_EQ(Walk(form, Qt::Key_Down, Qt::NoModifier, 1), Names{"Label62"}) << "on from the item under the pointer";
+  EXPECT_EQ(Walk(form, Qt::Key_Down, Qt::NoModifier, 1), Names{"Label62"})
+      << "on from the item under the pointer";
 
   QTest::mouseMove(form, test::OffTheItems());
   EXPECT_EQ(Lime(form), Names{});

@@ -139,7 +139,8 @@ TEST_F(LayoutTest, EveryLabelHasItsNameCaptionPlaceStackingFontAndHandlers) {
   EXPECT_EQ(form->ItemLabels().size(), static_cast<std::size_t>(items));
   EXPECT_EQ(items, 34);
   const QList<QWidget*> widgets = form->findChildren<QWidget*>();
-  EXPECT_EQ(std::count_if(widgets.begin(), widgets.end(), [](QWidget* w) { return dynamic_cast<ui::Label*>(w); }), 72);
+  EXPECT_EQ(std::count_if(widgets.begin(), widgets.end(), [](QWidget* w) { return dynamic_cast<ui::Label*>(w); }),
+            72);
   for (int page = 0; page < 5; ++page) {
     std::vector<QWidget*> stacked;
     for (QObject* child : form->Notebook1->PageAt(page)->children()) {

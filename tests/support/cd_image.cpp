@@ -46,15 +46,17 @@ std::vector<std::size_t> RecordsOf(const std::string& bytes, const std::string& 
 
 bool HaveXorriso() { return std::system("xorriso -version >/dev/null 2>&1") == 0; }
 
-void MakeCdImage(const std::filesystem::path& tree, const std::filesystem::path& image, const std::string& volumeId) {
-  if (!MakeIsoImage(tree, image, "-R -J", volumeId)) throw std::runtime_error("cannot make the image of " + tree.string());
+void MakeCdImage(const std::filesystem::path& tree, const std::filesystem::path& image,
+                 const std::string& volumeId) {
+  if (!MakeIsoImage(tree, image, "-R -J", volumeId))
+    throw std::runtime_error("cannot make the image of " + tree.string());
 }
 
 bool MakeIsoImage(const std::filesystem::path& folder, const std::filesystem::path& image,
                   const std::string& options, const std::string& volumeId) {
-  const std::string command = "xorriso -as mkisofs -quiet -input-charset utf-8 -V " + ShellQuoted(volumeId) + " " +
-                              options + " -o " + ShellQuoted(image.string()) + " " + ShellQuoted(folder.string()) +
-                              " >/dev/null 2>&1";
+  const std::string command = "xorriso -as mkisofs -quiet -input-charset utf-8 -V " + ShellQuoted(volumeId) +
+                              " " + options + " -o " + ShellQuoted(image.string()) + " " +
+                              ShellQuoted(folder.string()) + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 

@@ -19,7 +19,6 @@ bool HaveXorriso();
 void MakeCdImage(const std::filesystem::path& tree, const std::filesystem::path& image,
                  const std::string& volumeId = "ORV_CD");
 
-
 // Makes an ISO 9660 image of a host folder with `xorriso -as mkisofs` and these options
 // ("-R -J", "--norock", ...), keeping the files' times; false when the tool fails.
 bool MakeIsoImage(const std::filesystem::path& folder, const std::filesystem::path& image,

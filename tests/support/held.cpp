@@ -8,8 +8,8 @@
 namespace test {
 
 int OpenFileCount() {
-  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                        std::filesystem::directory_iterator()));
+  return static_cast<int>(
+      std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator()));
 }
 
 int TopLevelWindows() { return static_cast<int>(QApplication::topLevelWidgets().size()); }

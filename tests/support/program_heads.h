@@ -38,6 +38,11 @@ inline std::string PeHead(std::uint16_t magic) {
 }
 
 // An ELF identification of class 1 (32-bit) or 2 (64-bit).
-inline std::string ElfHead(char elfClass) { return std::string("\x7F" "ELF") + elfClass + std::string(59, '\1'); }
+inline std::string ElfHead(char elfClass) {
+  return std::string(
+             "\x7F"
+             "ELF") +
+         elfClass + std::string(59, '\1');
+}
 
 }  // namespace test

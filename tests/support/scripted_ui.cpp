@@ -10,7 +10,8 @@ ScriptedUi::ScriptedUi()
         ++beeps_;
         log_.push_back("beep");
       })),
-      savedPathAnswerer_(ui::SetPathAnswerer([this](const ui::PathQuestion& question) { return Ask(question); })) {}
+      savedPathAnswerer_(
+          ui::SetPathAnswerer([this](const ui::PathQuestion& question) { return Ask(question); })) {}
 
 ScriptedUi::~ScriptedUi() {
   ui::SetMessageBoxAnswerer(std::move(savedAnswerer_));

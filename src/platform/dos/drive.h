@@ -24,11 +24,11 @@ struct EntryId {
 
 // One entry of a folder, as DOS sees it.
 struct DirEntry {
-  std::string dosName;     // 8.3, upper case; empty for a drive's root
-  std::string longName;    // the medium's own name, for display only; empty when it has none
-  std::uint8_t attr = 0;   // faDirectory, faReadOnly, faHidden, faSysFile, faArchive
-  std::uint32_t size = 0;  // 0 for a folder
-  std::uint32_t stamp = 0; // DOS packed local date (high word) and time (low word)
+  std::string dosName;      // 8.3, upper case; empty for a drive's root
+  std::string longName;     // the medium's own name, for display only; empty when it has none
+  std::uint8_t attr = 0;    // faDirectory, faReadOnly, faHidden, faSysFile, faArchive
+  std::uint32_t size = 0;   // 0 for a folder
+  std::uint32_t stamp = 0;  // DOS packed local date (high word) and time (low word)
   EntryId id;
   bool hostExecutable = false;  // its owner may execute it: by its host mode, or Rock Ridge mode
   bool special = false;  // neither a file nor a folder (a FIFO, device or socket): never listed, never opened
@@ -39,11 +39,11 @@ using DosNames = std::vector<std::string>;
 
 // What a walk of a path found.
 struct Lookup {
-  bool exists = false;  // the last component exists (a root always does)
-  bool blocked = false; // the last component is there but must not be followed (a link that leaves
-                        // the drive or leads back onto its own way): absent, yet no create goes through it
-  DirEntry entry;       // when it exists
-  DosNames dosNames;    // the DOS names of the components found, in order
+  bool exists = false;   // the last component exists (a root always does)
+  bool blocked = false;  // the last component is there but must not be followed (a link that leaves
+                         // the drive or leads back onto its own way): absent, yet no create goes through it
+  DirEntry entry;        // when it exists
+  DosNames dosNames;     // the DOS names of the components found, in order
 };
 
 enum class OpenMode { Read, Write, ReadWrite };

@@ -59,11 +59,13 @@ std::shared_ptr<Drive> NewFloppy(const std::string& hostPath, bool readOnly, std
 
 }  // namespace
 
-std::shared_ptr<Drive> OpenDrive(const std::string& hostPath, bool readOnly, std::string& why, WhenMissing missing) {
+std::shared_ptr<Drive> OpenDrive(const std::string& hostPath, bool readOnly, std::string& why,
+                                 WhenMissing missing) {
   why.clear();
   host::Info info;
   const host::Error error = host::StatPath(hostPath, info);
-  if (error == host::Error::NoEntry && missing == WhenMissing::NewFloppy) return NewFloppy(hostPath, readOnly, why);
+  if (error == host::Error::NoEntry && missing == WhenMissing::NewFloppy)
+    return NewFloppy(hostPath, readOnly, why);
   if (error == host::Error::NoEntry || error == host::Error::NotADirectory) {
     why = "does not exist";
     return nullptr;

@@ -113,7 +113,8 @@ const std::string& DriveTable::CurrentDir(char letter) const {
 }
 
 void DriveTable::SetCurrentDir(char letter, std::string dir) {
-  if (const int index = IndexOf(letter); index >= 0 && drives_[index]) drives_[index]->currentDir = std::move(dir);
+  if (const int index = IndexOf(letter); index >= 0 && drives_[index])
+    drives_[index]->currentDir = std::move(dir);
 }
 
 DriveTable& Drives() { return Table(); }
@@ -140,9 +141,7 @@ bool SetCurrentFromHost(DriveTable& table, const std::string& hostFolder) {
   return true;
 }
 
-std::string DosPath::ToString() const {
-  return std::string(1, drive) + ":" + DirText(components);
-}
+std::string DosPath::ToString() const { return std::string(1, drive) + ":" + DirText(components); }
 
 ErrorCode MakeAbsolute(const std::string& path, DosPath& out) {
   const DriveTable& table = Drives();

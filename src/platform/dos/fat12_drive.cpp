@@ -171,7 +171,8 @@ ErrorCode Fat12Drive::RemoveDir(const DosNames& path) {
   if (const ErrorCode error = Find(path, found)) return error;
   if (!found.exists || !IsFolder(found.folderSlots[found.index].entry)) return kPathNotFound;
   std::vector<Fat12Volume::Slot> inside;
-  if (const ErrorCode error = volume_->ReadSlots({false, found.folderSlots[found.index].entry.firstCluster}, inside)) {
+  if (const ErrorCode error =
+          volume_->ReadSlots({false, found.folderSlots[found.index].entry.firstCluster}, inside)) {
     return error;
   }
   for (const Fat12Volume::Slot& slot : inside) {

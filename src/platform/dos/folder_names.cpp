@@ -4,7 +4,8 @@
 
 namespace dos {
 
-FolderNames::FolderNames(const std::vector<std::string>& hostNames) : hostNames_(hostNames.begin(), hostNames.end()) {
+FolderNames::FolderNames(const std::vector<std::string>& hostNames)
+    : hostNames_(hostNames.begin(), hostNames.end()) {
   Rename();
 }
 

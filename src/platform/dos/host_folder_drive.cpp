@@ -170,7 +170,7 @@ struct HostFolderDrive::Walk {
   std::string hostName;       // the last host name; empty for the root
   std::vector<FolderId> way;  // the folders from the root down, the entry too when it is one
   host::Info info;
-  host::Info parent;          // the folder that holds the entry
+  host::Info parent;  // the folder that holds the entry
   bool isLink = false;
   Lookup lookup;
 
@@ -220,7 +220,8 @@ std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(const
   for (std::size_t i = 0; i < shortNames.size(); ++i) listing->owners.emplace(shortNames[i], i);
   listing->folder = folder;
   listing->mtimeNanos = walk.info.mtimeNanos;
-  if (detail::KeptFolders* kept = detail::Kept()) kept->Keep(folder, walk.info.mtimeNanos, FolderNames(listing->names));
+  if (detail::KeptFolders* kept = detail::Kept())
+    kept->Keep(folder, walk.info.mtimeNanos, FolderNames(listing->names));
   if (listedAt - walk.info.mtimeNanos > kStillNanos) listing_ = listing;
   return listing;
 }
@@ -262,7 +263,8 @@ void HostFolderDrive::Changed(const Walk& walk, bool added) const {
   } else {
     names->Removed(walk.hostName);
   }
-  if (host::Info now; host::HandleInfo(walk.Holder(), now) == host::Error::None) kept->Touched(folder, now.mtimeNanos);
+  if (host::Info now; host::HandleInfo(walk.Holder(), now) == host::Error::None)
+    kept->Touched(folder, now.mtimeNanos);
 }
 
 HostFolderDrive::HostFolderDrive(std::string hostRoot, bool readOnly)
@@ -294,7 +296,8 @@ ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
     (void)kept->TakeWalk(this, {});
     keptRoot = kept->RootOf(root_);
     if (keptRoot != nullptr) walk.root = keptRoot->handle;
-  } else if (auto root = std::make_shared<host::FileHandle>(); host::OpenRoot(root_, *root) == host::Error::None) {
+  } else if (auto root = std::make_shared<host::FileHandle>();
+             host::OpenRoot(root_, *root) == host::Error::None) {
     walk.root = std::move(root);
   }
   // Only a look-up in the root itself needs the root's time as it is now.
@@ -356,8 +359,9 @@ ErrorCode HostFolderDrive::Resolve(const DosNames& path, Lookup& out) {
   detail::KeptFolders* kept = detail::Kept();
   if (code == kOk && walk.lookup.exists) {
     const std::string dosName = path.empty() ? std::string() : walk.lookup.dosNames.back();
-    const DirEntry* listed =
-        kept != nullptr && !path.empty() ? kept->Entry(IdOf(walk.parent), walk.parent.mtimeNanos, dosName) : nullptr;
+    const DirEntry* listed = kept != nullptr && !path.empty()
+                                 ? kept->Entry(IdOf(walk.parent), walk.parent.mtimeNanos, dosName)
+                                 : nullptr;
     if (listed != nullptr && listed->id == EntryId{walk.info.device, walk.info.inode}) {
       // The listing read the attributes a moment ago; size and time are the walk's own.
       walk.lookup.entry = EntryOf(dosName, walk.hostName, walk.info, listed->attr);
@@ -387,7 +391,8 @@ ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& e
     }
   }
   std::vector<host::FolderEntry> listed;
-  if (const host::Error error = host::ListBeneath(walk.Root(), walk.relative, listed); error != host::Error::None) {
+  if (const host::Error error = host::ListBeneath(walk.Root(), walk.relative, listed);
+      error != host::Error::None) {
     return error == host::Error::NoEntry ? kPathNotFound : kAccessDenied;
   }
   std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
@@ -398,8 +403,9 @@ ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& e
   if (kept != nullptr) kept->Keep(IdOf(walk.info), walk.info.mtimeNanos, FolderNames(names));
   for (std::size_t i = 0; i < listed.size(); ++i) {
     host::Info info = listed[i].info;
-    const host::Error error =
-        listed[i].isLink ? host::StatBeneath(walk.Root(), Join(walk.relative, names[i]), info) : host::Error::None;
+    const host::Error error = listed[i].isLink
+                                  ? host::StatBeneath(walk.Root(), Join(walk.relative, names[i]), info)
+                                  : host::Error::None;
     if (walk.Judge(error, info) != Found::Yes) continue;
     if (!info.isDirectory && !info.isRegular) continue;
     entries.push_back(EntryOf(shortNames[i], names[i], HostPathOf(Join(walk.relative, names[i])), info));
@@ -432,9 +438,9 @@ ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFil
   host::Info info;
   const int flags = host::kRead | host::kWrite;
   // A file made by another program since the walk is cut as any existing one.
-  host::Error error = walk.lookup.exists ? host::Error::Exists
-                                         : host::OpenBeneath(walk.Root(), walk.relative, flags | host::kCreateNew,
-                                                             handle, &info);
+  host::Error error =
+      walk.lookup.exists ? host::Error::Exists
+                         : host::OpenBeneath(walk.Root(), walk.relative, flags | host::kCreateNew, handle, &info);
   if (error == host::Error::Exists) {
     error = host::OpenBeneath(walk.Root(), walk.relative, flags | host::kCreateTruncate, handle, &info);
   }

@@ -255,8 +255,8 @@ int OpenAt(const FileHandle& root, const std::string& relative, int flags, mode_
 Error OpenParent(const FileHandle& root, const std::string& relative, Fd& parent, std::string& name) {
   const std::size_t slash = relative.rfind('/');
   name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-  parent = Fd(OpenAt(root, slash == std::string::npos ? std::string() : relative.substr(0, slash),
-                     O_PATH | O_DIRECTORY));
+  parent = Fd(
+      OpenAt(root, slash == std::string::npos ? std::string() : relative.substr(0, slash), O_PATH | O_DIRECTORY));
   return parent.Get() < 0 ? LastError() : Error::None;
 }
 
@@ -397,7 +397,8 @@ Error ListBeneath(const FileHandle& root, const std::string& relative, std::vect
   });
 }
 
-Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle, Info* info) {
+Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle,
+                  Info* info) {
   int mode = O_RDONLY;
   if ((flags & kRead) && (flags & kWrite)) {
     mode = O_RDWR;

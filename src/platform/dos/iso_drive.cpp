@@ -45,7 +45,10 @@ std::shared_ptr<Drive> OpenIsoDrive(const std::string& hostFile, ErrorCode& erro
 }
 
 IsoDrive::IsoDrive(std::shared_ptr<const IsoImage> image, IsoTree tree)
-    : image_(std::move(image)), rule_(tree.rule), volume_(NextVolume()), root_(MakeNode(std::move(tree.root), {})) {}
+    : image_(std::move(image)),
+      rule_(tree.rule),
+      volume_(NextVolume()),
+      root_(MakeNode(std::move(tree.root), {})) {}
 
 IsoDrive::Node IsoDrive::MakeNode(IsoRecord record, std::string dosName) const {
   Node node;

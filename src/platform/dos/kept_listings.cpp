@@ -95,7 +95,8 @@ KeptFolders::Root* KeptFolders::RootOf(const std::string& path) {
   Root& root = roots_[path];
   if (!root.handle) {
     auto opened = std::make_shared<host::FileHandle>();
-    if (host::OpenRoot(path, *opened) != host::Error::None || host::HandleInfo(*opened, root.info) != host::Error::None) {
+    if (host::OpenRoot(path, *opened) != host::Error::None ||
+        host::HandleInfo(*opened, root.info) != host::Error::None) {
       return nullptr;
     }
     root.handle = std::move(opened);

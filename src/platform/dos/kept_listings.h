@@ -28,8 +28,8 @@ class KeptFolders;
 // until the layer writes in it. A change that another program makes on the host is seen
 // once it moves the folder's modification time away from the one the layer saw last (one
 // made within the same tick of the file system's clock as the layer's own change in that
-// folder, or a change of a file's content or attributes, is seen after the scope). The folders on the way are held open meanwhile, so a
-// walk does not open them again. Scopes nest; the outermost one drops what was kept.
+// folder, or a change of a file's content or attributes, is seen after the scope). The folders on the way are
+// held open meanwhile, so a walk does not open them again. Scopes nest; the outermost one drops what was kept.
 class KeepListings {
  public:
   KeepListings();

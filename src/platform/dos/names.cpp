@@ -37,7 +37,8 @@ Basis MakeBasis(std::string_view longName) {
   const std::size_t lastDot = longName.rfind('.');
   Basis basis;
   basis.primary = ShortNameChars(longName.substr(0, firstDot)).substr(0, 8);
-  if (lastDot != std::string_view::npos) basis.extension = ShortNameChars(longName.substr(lastDot + 1)).substr(0, 3);
+  if (lastDot != std::string_view::npos)
+    basis.extension = ShortNameChars(longName.substr(lastDot + 1)).substr(0, 3);
   if (basis.primary.empty()) basis.primary.assign(1, '_');
   return basis;
 }
@@ -83,7 +84,8 @@ bool IsValidShortName(std::string_view name) {
   if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
   if (dot != std::string_view::npos && ext.empty()) return false;
   const auto valid = [](std::string_view part) {
-    return std::all_of(part.begin(), part.end(), [](char c) { return IsShortNameChar(static_cast<unsigned char>(c)); });
+    return std::all_of(part.begin(), part.end(),
+                       [](char c) { return IsShortNameChar(static_cast<unsigned char>(c)); });
   };
   return valid(base) && valid(ext);
 }

@@ -8,8 +8,8 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/dos/drives.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/find.h"
 #include "platform/dos/names.h"
 #include "platform/ui/ansi_text.h"
@@ -152,8 +152,8 @@ void DirectoryListBox::BuildList() {
 }
 
 void DirectoryListBox::AddEntry(const std::string& path, const QString& text, int level, bool open) {
-  auto* item = new QListWidgetItem(style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon),
-                                   text, this);
+  auto* item = new QListWidgetItem(
+      style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon), text, this);
   item->setData(kPathRole, QByteArray::fromStdString(path));
   item->setData(kLevelRole, level);
 }
@@ -169,7 +169,8 @@ void DirectoryListBox::Open(const QListWidgetItem* item) {
 }
 
 void DirectoryListBox::UpdateLabel() {
-  if (dirLabel_ != nullptr) dirLabel_->SetCaption(ToAnsi(FitPath(FromAnsi(Directory()), dirLabel_->font(), width())));
+  if (dirLabel_ != nullptr)
+    dirLabel_->SetCaption(ToAnsi(FitPath(FromAnsi(Directory()), dirLabel_->font(), width())));
 }
 
 void DirectoryListBox::keyPressEvent(QKeyEvent* event) {

@@ -18,7 +18,8 @@ constexpr std::uint16_t kPe32PlusMagic = 0x20B;
 
 std::uint32_t Little(std::string_view bytes, std::size_t at, std::size_t width) {
   std::uint32_t value = 0;
-  for (std::size_t i = 0; i < width; ++i) value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+  for (std::size_t i = 0; i < width; ++i)
+    value |= std::uint32_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
   return value;
 }
 
@@ -29,7 +30,8 @@ ExeKind NewExeKind(std::string_view head) {
   const std::string_view rest = head.substr(header);
   if (rest.starts_with("NE")) return ExeKind::Win16;
   if (!rest.starts_with(std::string_view("PE\0\0", 4))) return ExeKind::Dos;
-  if (rest.size() >= kPeMagicOffset + 2 && Little(rest, kPeMagicOffset, 2) == kPe32PlusMagic) return ExeKind::Win64;
+  if (rest.size() >= kPeMagicOffset + 2 && Little(rest, kPeMagicOffset, 2) == kPe32PlusMagic)
+    return ExeKind::Win64;
   return ExeKind::Win32;
 }
 
@@ -37,7 +39,10 @@ ExeKind NewExeKind(std::string_view head) {
 
 ExeKind ExeKindOf(const std::string& head) {
   const std::string_view start(head);
-  if (start.starts_with("\x7F" "ELF") || start.starts_with("#!")) return ExeKind::Native;
+  if (start.starts_with("\x7F"
+                        "ELF") ||
+      start.starts_with("#!"))
+    return ExeKind::Native;
   if (start.starts_with("MZ")) return NewExeKind(start);
   return ExeKind::Unknown;
 }
@@ -85,7 +90,8 @@ std::string KindName(ExeKind kind) {
 std::string WhatRunsIt(ExeKind kind) {
   switch (kind) {
     case ExeKind::Dos:
-      return "It runs under Wine together with DOSBox (Debian: the wine and dosbox packages) or in a PC emulator.";
+      return "It runs under Wine together with DOSBox (Debian: the wine and dosbox packages) or in a PC "
+             "emulator.";
     case ExeKind::Win16:
     case ExeKind::Win32:
       return "It runs under Wine with 32-bit support (Debian: the wine32 package) or in a PC emulator.";

@@ -6,11 +6,11 @@ namespace ui {
 
 // What a program file is, from its first bytes.
 enum class ExeKind {
-  Native,    // an ELF program or a "#!" script
-  Dos,       // "MZ" with no newer header
-  Win16,     // "MZ" with an "NE" header
-  Win32,     // "MZ" with a "PE" header of a 32-bit program
-  Win64,     // "MZ" with a "PE" header of a 64-bit program
+  Native,  // an ELF program or a "#!" script
+  Dos,     // "MZ" with no newer header
+  Win16,   // "MZ" with an "NE" header
+  Win32,   // "MZ" with a "PE" header of a 32-bit program
+  Win64,   // "MZ" with a "PE" header of a 64-bit program
   Unknown,
 };
 

@@ -10,10 +10,11 @@
 namespace ui {
 
 Form::Form(Border border) : QDialog(nullptr) {
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint;
   // Qt::Dialog already holds the Window bit, so the type has to be replaced, not added to.
-  if (border == Border::Single) flags = (flags & ~Qt::WindowType_Mask) | Qt::Window | Qt::WindowMinimizeButtonHint;
+  if (border == Border::Single)
+    flags = (flags & ~Qt::WindowType_Mask) | Qt::Window | Qt::WindowMinimizeButtonHint;
   setWindowFlags(flags);
   setFont(DialogFont());
   setModal(false);

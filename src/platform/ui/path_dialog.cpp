@@ -31,7 +31,8 @@ class FolderOrFileDialog : public QFileDialog {
   void accept() override {
     QString path = selectedFiles().value(0);
     const QFileInfo current(current_);
-    if (!QFileInfo(path).isFile() && current.isFile() && current.absolutePath() == QFileInfo(path).absoluteFilePath()) {
+    if (!QFileInfo(path).isFile() && current.isFile() &&
+        current.absolutePath() == QFileInfo(path).absoluteFilePath()) {
       path = current_;
     }
     if (QFileInfo(path).isFile()) {

@@ -29,7 +29,8 @@ StartupNotice KeepStartupNotice(StartupNotice notice) { return std::exchange(Kep
 QProcessEnvironment StartedProgramEnvironment() {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   const StartupNotice& notice = Kept();
-  if (notice.activationToken) environment.insert(kActivationToken, QString::fromStdString(*notice.activationToken));
+  if (notice.activationToken)
+    environment.insert(kActivationToken, QString::fromStdString(*notice.activationToken));
   if (notice.startupId) environment.insert(kStartupId, QString::fromStdString(*notice.startupId));
   return environment;
 }

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/dos/drives.h"
 #include "platform/dos/dos_error.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/find.h"
 #include "platform/dos/params.h"
 #include "platform/dos/resolve.h"

@@ -15,7 +15,9 @@ ElfClass ElfClassOf(const QString& path) {
   QFile file(path);
   if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return ElfClass::None;
   const QByteArray head = file.read(5);
-  if (head.size() < 5 || !head.startsWith("\x7F" "ELF")) return ElfClass::None;
+  if (head.size() < 5 || !head.startsWith("\x7F"
+                                          "ELF"))
+    return ElfClass::None;
   if (head[4] == 1) return ElfClass::Bits32;
   if (head[4] == 2) return ElfClass::Bits64;
   return ElfClass::None;

@@ -7,8 +7,8 @@
 #include "platform/dos/command_line.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
-#include "support/floppy_tools.h"
 #include "support/cd_image.h"
+#include "support/floppy_tools.h"
 #include "support/temp_drives.h"
 
 namespace {

@@ -29,9 +29,15 @@ TEST_F(DirectoriesTest, MkDirCodes) {
     const char* path;
     int code;
   } cases[] = {
-      {"C:\\NEW", 0},           {"C:\\NEW", dos::kAlreadyExists}, {"C:\\new", dos::kAlreadyExists},
-      {"C:\\", dos::kAlreadyExists}, {"C:\\FILE.TXT", dos::kAccessDenied}, {"C:\\NO\\NEW", dos::kPathNotFound},
-      {"D:\\NEW", dos::kAccessDenied}, {"Q:\\NEW", dos::kInvalidDrive},  {"C:\\BAD NAME", dos::kPathNotFound},
+      {"C:\\NEW", 0},
+      {"C:\\NEW", dos::kAlreadyExists},
+      {"C:\\new", dos::kAlreadyExists},
+      {"C:\\", dos::kAlreadyExists},
+      {"C:\\FILE.TXT", dos::kAccessDenied},
+      {"C:\\NO\\NEW", dos::kPathNotFound},
+      {"D:\\NEW", dos::kAccessDenied},
+      {"Q:\\NEW", dos::kInvalidDrive},
+      {"C:\\BAD NAME", dos::kPathNotFound},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::MkDir(c.path), c.code) << c.path;
   EXPECT_TRUE(std::filesystem::is_directory(drives.Host('C', "NEW")));
@@ -43,8 +49,9 @@ TEST_F(DirectoriesTest, RmDirCodes) {
     const char* path;
     int code;
   } cases[] = {
-      {"C:\\FULL", dos::kAccessDenied}, {"C:\\EMPTY", 16},          {"C:\\NOSUCH", dos::kPathNotFound},
-      {"C:\\FILE.TXT", dos::kPathNotFound}, {"C:\\", dos::kAccessDenied}, {"D:\\ONCD", dos::kAccessDenied},
+      {"C:\\FULL", dos::kAccessDenied},   {"C:\\EMPTY", 16},
+      {"C:\\NOSUCH", dos::kPathNotFound}, {"C:\\FILE.TXT", dos::kPathNotFound},
+      {"C:\\", dos::kAccessDenied},       {"D:\\ONCD", dos::kAccessDenied},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::RmDir(c.path), c.code) << c.path;
   ASSERT_EQ(dos::ChDir("C:\\"), 0);
@@ -57,8 +64,12 @@ TEST_F(DirectoriesTest, EraseCodes) {
     const char* path;
     int code;
   } cases[] = {
-      {"C:\\FILE.TXT", 0},       {"C:\\FILE.TXT", dos::kFileNotFound}, {"C:\\NO\\FILE.TXT", dos::kPathNotFound},
-      {"C:\\LOCKED.TXT", dos::kAccessDenied}, {"C:\\FULL", dos::kAccessDenied}, {"D:\\CD.TXT", dos::kAccessDenied},
+      {"C:\\FILE.TXT", 0},
+      {"C:\\FILE.TXT", dos::kFileNotFound},
+      {"C:\\NO\\FILE.TXT", dos::kPathNotFound},
+      {"C:\\LOCKED.TXT", dos::kAccessDenied},
+      {"C:\\FULL", dos::kAccessDenied},
+      {"D:\\CD.TXT", dos::kAccessDenied},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::Erase(c.path), c.code) << c.path;
   EXPECT_TRUE(std::filesystem::exists(drives.Host('C', "LOCKED.TXT")));

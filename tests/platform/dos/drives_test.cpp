@@ -33,11 +33,16 @@ TEST_F(DrivesTest, MakeAbsoluteAgainstTheCurrentDriveAndDirectory) {
     const char* path;
     const char* absolute;
   } cases[] = {
-      {"DISK1", "D:\\ORV3\\DISK1"},     {"\\", "D:\\"},
-      {"D:", "D:\\ORV3"},               {"C:", "C:\\WORK"},
-      {"C:X", "C:\\WORK\\X"},           {"C:\\X\\", "C:\\X"},
-      {"..\\..\\..", "D:\\"},           {"\\..\\ORV3", "D:\\ORV3"},
-      {".\\DISK1\\.", "D:\\ORV3\\DISK1"}, {"D:\\A\\\\B", "D:\\A\\B"},
+      {"DISK1", "D:\\ORV3\\DISK1"},
+      {"\\", "D:\\"},
+      {"D:", "D:\\ORV3"},
+      {"C:", "C:\\WORK"},
+      {"C:X", "C:\\WORK\\X"},
+      {"C:\\X\\", "C:\\X"},
+      {"..\\..\\..", "D:\\"},
+      {"\\..\\ORV3", "D:\\ORV3"},
+      {".\\DISK1\\.", "D:\\ORV3\\DISK1"},
+      {"D:\\A\\\\B", "D:\\A\\B"},
       {"d:\\orv3", "D:\\orv3"},
   };
   for (const auto& c : cases) {

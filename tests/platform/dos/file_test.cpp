@@ -191,9 +191,10 @@ TEST(IoErrorText, TheRunTimeTexts) {
     int code;
     const char* text;
   } cases[] = {
-      {2, "File not found"},   {3, "Invalid filename"}, {4, "Too many open files"},     {5, "File access denied"},
-      {15, "Invalid drive"},   {100, "Read beyond end of file"}, {101, "Disk full"}, {106, "Invalid numeric input"},
-      {18, "I/O error 18"},    {183, "I/O error 183"},
+      {2, "File not found"},     {3, "Invalid filename"},        {4, "Too many open files"},
+      {5, "File access denied"}, {15, "Invalid drive"},          {100, "Read beyond end of file"},
+      {101, "Disk full"},        {106, "Invalid numeric input"}, {18, "I/O error 18"},
+      {183, "I/O error 183"},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::IoErrorText(c.code), c.text);
 }

@@ -158,7 +158,9 @@ TEST_F(FindTest, TwinsWithoutAnUpperCaseOneResolveToTheirOwnerOfTheName) {
     const char* path;
     const char* longName;
   } cases[] = {
-      {"D:\\SUB\\F1.DAT", "F1.dat"}, {"D:\\SUB\\f1.dat", "F1.dat"}, {"D:\\SUB\\F1~1.DAT", "f1.dat"},
+      {"D:\\SUB\\F1.DAT", "F1.dat"},
+      {"D:\\SUB\\f1.dat", "F1.dat"},
+      {"D:\\SUB\\F1~1.DAT", "f1.dat"},
   };
   for (const auto& c : cases) {
     dos::SearchRec rec;

@@ -97,10 +97,10 @@ class IsoDriveTest : public testing::Test {
   fs::path MakeImage(const std::string& name, const std::string& options, const fs::path& source = {},
                      const std::string& settings = {}) {
     fs::path image = drives.Root() / name;
-    const std::string command =
-        "xorriso " + settings + " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options + " -o " +
-        test::ShellQuoted(image.string()) + " " + test::ShellQuoted((source.empty() ? tree : source).string()) +
-        " >/dev/null 2>&1";
+    const std::string command = "xorriso " + settings +
+                                " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options + " -o " +
+                                test::ShellQuoted(image.string()) + " " +
+                                test::ShellQuoted((source.empty() ? tree : source).string()) + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
     return image;
   }
@@ -170,9 +170,10 @@ void ExpectSameView(dos::Drive& drive, const dos::DosNames& folder, const fs::pa
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const dos::DirEntry& want = expected[i];
     // Without long names the order is that of the ISO names: match the entry by its data.
-    const auto match = longNames ? listed.begin() + static_cast<std::ptrdiff_t>(i) : std::find_if(listed.begin(), listed.end(), [&](auto& e) {
-      return e.size == want.size && e.stamp == want.stamp && e.attr == want.attr;
-    });
+    const auto match = longNames ? listed.begin() + static_cast<std::ptrdiff_t>(i)
+                                 : std::find_if(listed.begin(), listed.end(), [&](auto& e) {
+                                     return e.size == want.size && e.stamp == want.stamp && e.attr == want.attr;
+                                   });
     ASSERT_NE(match, listed.end()) << want.longName;
     const dos::DirEntry& have = *match;
     if (longNames) {

@@ -35,7 +35,8 @@ TEST(IsoModeTest, AFileMarkedExecutableOnTheImageIsExecutable) {
   EXPECT_TRUE(dos::IsHostExecutable("D:\\ORVQUILL\\SETUP.EXE"));
   EXPECT_FALSE(dos::IsHostExecutable("D:\\ORVQUILL\\README.TXT"));
   EXPECT_FALSE(dos::IsHostExecutable("D:\\ORVQUILL"));
-  EXPECT_EQ(dos::MakeHostExecutable("D:\\ORVQUILL\\README.TXT"), dos::kAccessDenied) << "an image has no host file";
+  EXPECT_EQ(dos::MakeHostExecutable("D:\\ORVQUILL\\README.TXT"), dos::kAccessDenied)
+      << "an image has no host file";
 }
 
 TEST(IsoModeTest, MakingAHostFileExecutable) {

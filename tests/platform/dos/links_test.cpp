@@ -29,7 +29,8 @@ std::vector<std::string> Names(const std::string& pattern,
 
 std::string ReadAll(const std::string& path) {
   dos::File file(path);
-  if (file.Reset(dos::FileMode::ReadOnly, 1) != 0) return std::string("<").append(std::to_string(dos::IOResult())).append(">");
+  if (file.Reset(dos::FileMode::ReadOnly, 1) != 0)
+    return std::string("<").append(std::to_string(dos::IOResult())).append(">");
   char buffer[256];
   unsigned count = 0;
   (void)file.BlockRead(buffer, sizeof buffer, count);

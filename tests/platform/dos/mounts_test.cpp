@@ -42,8 +42,8 @@ TEST(MountsTest, TheTableIsReadFromTheFileATestNames) {
   test::TempDrives drives;
   const std::filesystem::path table = drives.Root() / "mountinfo";
   std::ofstream(table) << "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
-                        << "nonsense\n"
-                        << "41 22 11:0 / /mnt/cd ro - iso9660 /dev/sr0 ro\n";
+                       << "nonsense\n"
+                       << "41 22 11:0 / /mnt/cd ro - iso9660 /dev/sr0 ro\n";
   const std::string before = dos::host::SetMountTable(table.string());
   const std::vector<dos::host::Mount> mounts = dos::host::MountedFileSystems();
   dos::host::SetMountTable((drives.Root() / "none").string());

@@ -9,11 +9,10 @@ TEST(ShortName, Validity) {
     const char* name;
     bool valid;
   } cases[] = {
-      {"README.TXT", true}, {"A", true},          {"ABCDEFGH.IJK", true}, {"$.$", true},
-      {"A~1.B", true},      {"X{}.'`!", true},    {"ABCDEFGHI", false},   {"A.BCDE", false},
-      {"A.", false},        {".A", false},        {"", false},            {"A.B.C", false},
-      {"readme.txt", false}, {"A B", false},      {"A+B", false},         {"A\xE9", false},
-      {".", false},         {"..", false},        {"A/B", false},
+      {"README.TXT", true}, {"A", true},          {"ABCDEFGH.IJK", true}, {"$.$", true},  {"A~1.B", true},
+      {"X{}.'`!", true},    {"ABCDEFGHI", false}, {"A.BCDE", false},      {"A.", false},  {".A", false},
+      {"", false},          {"A.B.C", false},     {"readme.txt", false},  {"A B", false}, {"A+B", false},
+      {"A\xE9", false},     {".", false},         {"..", false},          {"A/B", false},
   };
   for (const auto& c : cases) EXPECT_EQ(dos::IsValidShortName(c.name), c.valid) << c.name;
 }
@@ -21,12 +20,12 @@ TEST(ShortName, Validity) {
 TEST(ShortName, AliasesFollowSortedHostNames) {
   // Sorted in byte order, as the callers hand them in.
   const std::vector<std::string> host = {
-      ".profile",      "A long name.text", "A long note.text", "README.TXT", "ReadMe.Txt",
-      "archive.tar.gz", "readme.txt",     "report~1.doc",       "setup.exe",  "\xC3\xA9t\xC3\xA9.txt",
+      ".profile",       "A long name.text", "A long note.text", "README.TXT", "ReadMe.Txt",
+      "archive.tar.gz", "readme.txt",       "report~1.doc",     "setup.exe",  "\xC3\xA9t\xC3\xA9.txt",
   };
   const std::vector<std::string> expected = {
-      "PROFIL~1",     "ALONGN~1.TEX", "ALONGN~2.TEX", "README.TXT", "README~1.TXT",
-      "ARCHIV~1.GZ",  "README~2.TXT", "REPORT~1.DOC", "SETUP.EXE",  "__T__~1.TXT",
+      "PROFIL~1",    "ALONGN~1.TEX", "ALONGN~2.TEX", "README.TXT", "README~1.TXT",
+      "ARCHIV~1.GZ", "README~2.TXT", "REPORT~1.DOC", "SETUP.EXE",  "__T__~1.TXT",
   };
   EXPECT_EQ(dos::ShortNames(host), expected);
 }
@@ -58,14 +57,27 @@ TEST(ShortName, WildcardMatching) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"*.*", "README.TXT", true},  {"*.*", "README", true},     {"*.*", ".", true},
-      {"*.*", "..", true},          {"*", "README", true},       {"*", "README.TXT", false},
-      {"*.PDF", "MAN.PDF", true},   {"*.pdf", "MAN.PDF", true},  {"*.PDF", "MAN.PD", false},
-      {"*.PDF", ".", false},        {"A?.TXT", "A.TXT", true},   {"A?.TXT", "AB.TXT", true},
-      {"A?.TXT", "ABC.TXT", false}, {"SETUP.EXE", "setup.exe", true}, {"S*.E*", "SETUP.EXE", true},
-      {"*P.EXE", "X.EXE", true},    {"????????.???", "ABCDEFGH.IJK", true}, {"$.$", "$.$", true},
+      {"*.*", "README.TXT", true},
+      {"*.*", "README", true},
+      {"*.*", ".", true},
+      {"*.*", "..", true},
+      {"*", "README", true},
+      {"*", "README.TXT", false},
+      {"*.PDF", "MAN.PDF", true},
+      {"*.pdf", "MAN.PDF", true},
+      {"*.PDF", "MAN.PD", false},
+      {"*.PDF", ".", false},
+      {"A?.TXT", "A.TXT", true},
+      {"A?.TXT", "AB.TXT", true},
+      {"A?.TXT", "ABC.TXT", false},
+      {"SETUP.EXE", "setup.exe", true},
+      {"S*.E*", "SETUP.EXE", true},
+      {"*P.EXE", "X.EXE", true},
+      {"????????.???", "ABCDEFGH.IJK", true},
+      {"$.$", "$.$", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(dos::MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(dos::MatchesPattern(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
 
 }  // namespace

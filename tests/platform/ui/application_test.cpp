@@ -83,7 +83,8 @@ TEST_F(ApplicationTest, GuardShowsTheDefaultErrorBox) {
   app.Guard([] { throw std::runtime_error("Stopped."); });
   app.Guard([] {});
   EXPECT_FALSE(after);
-  ASSERT_EQ(scripted.Log(), (std::vector<std::string>{"box ORV CD|Invalid filename.|0x10", "box ORV CD|Stopped.|0x10"}));
+  ASSERT_EQ(scripted.Log(),
+            (std::vector<std::string>{"box ORV CD|Invalid filename.|0x10", "box ORV CD|Stopped.|0x10"}));
   EXPECT_TRUE(scripted.Boxes()[0].owned);
 }
 

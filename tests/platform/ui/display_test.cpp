@@ -16,7 +16,8 @@ TEST(NoDisplayMessage, SaysWhatToSetOrWhichDisplayFailed) {
        "orvcd: no display could be opened at DISPLAY=:5: DISPLAY or WAYLAND_DISPLAY must name a running display "
        "server\n"},
       {":5", "wayland-1",
-       "orvcd: no display could be opened at DISPLAY=:5 WAYLAND_DISPLAY=wayland-1: DISPLAY or WAYLAND_DISPLAY must "
+       "orvcd: no display could be opened at DISPLAY=:5 WAYLAND_DISPLAY=wayland-1: DISPLAY or WAYLAND_DISPLAY "
+       "must "
        "name a running display server\n"},
   };
   for (const auto& c : cases) {

@@ -31,7 +31,6 @@ class DriveComboBoxTest : public test::AppTest {
     for (int i = 0; i < combo.count(); ++i) texts.push_back(combo.itemText(i).toStdString());
     return texts;
   }
-
 };
 
 TEST_F(DriveComboBoxTest, ListsTheDrivesWithTheirLabelsInUpperCaseAndSelectsTheCurrentOne) {

@@ -86,11 +86,17 @@ TEST_F(FormTest, ClosingAModelessFormPressesItsCancelButtonAndLeavesItUp) {
     bool visible;
   } cases[] = {
       {"close event", [](TwoButtonForm& f) { f.close(); }, true, {"cancel with result 2"}, true},
-      {"Alt+F4", [](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_F4, Qt::AltModifier); }, true,
-       {"cancel with result 2"}, true},
+      {"Alt+F4",
+       [](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_F4, Qt::AltModifier); },
+       true,
+       {"cancel with result 2"},
+       true},
       {"close event, Cancel disabled", [](TwoButtonForm& f) { f.close(); }, false, {}, false},
-      {"Alt+F4, Cancel disabled", [](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_F4, Qt::AltModifier); }, false,
-       {}, false},
+      {"Alt+F4, Cancel disabled",
+       [](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_F4, Qt::AltModifier); },
+       false,
+       {},
+       false},
   };
   for (const auto& c : cases) {
     form.clicks.clear();
@@ -115,7 +121,6 @@ TEST_F(FormTest, FixedSizeCentredWithTheCaption) {
   EXPECT_LE(std::abs(form.frameGeometry().center().x() - screen.center().x()), 1);
   EXPECT_LE(std::abs(form.frameGeometry().center().y() - screen.center().y()), 1);
 }
-
 
 // A parent that records the mouse moves that reach it.
 class MoveSink : public QWidget {

@@ -13,7 +13,6 @@
 
 namespace {
 
-
 struct GaugeCase {
   std::string name;
   std::int32_t minValue;
@@ -72,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         GaugeCase{"MaximumZeroAfterProgress", 0, 100, 80, SetMax(0), 80, 0, true},
         GaugeCase{"PercentTruncated", 0, 3, 0, SetProgress(2), 2, 66, true},
         GaugeCase{"NonZeroMinimum", 100, 300, 100, SetProgress(150), 150, 25, true},
-        GaugeCase{"FullThirtyTwoBitRange", INT32_MIN, INT32_MAX, 0, SetProgress(INT32_MAX), INT32_MAX, 100, true}),
+        GaugeCase{"FullThirtyTwoBitRange", INT32_MIN, INT32_MAX, 0, SetProgress(INT32_MAX), INT32_MAX, 100,
+                  true}),
     [](const testing::TestParamInfo<GaugeCase>& info) { return info.param.name; });
 
 TEST(Gauge, DefaultsAreZeroToHundredOnWhite) {

@@ -41,7 +41,8 @@ TEST(RealMessageBox, BreaksNoLineAtScaleTwoThatItKeepsWholeAtOne) {
 
 TEST(RealMessageBox, DrawsInTheFontFamilyOfTheOtherWindows) {
   const QString family = QFontInfo(ui::DialogFont()).family();
-  for (const QString& line : Probe("1")) EXPECT_EQ(line.section(QChar(0x20), 1).toStdString(), family.toStdString());
+  for (const QString& line : Probe("1"))
+    EXPECT_EQ(line.section(QChar(0x20), 1).toStdString(), family.toStdString());
 }
 
 }  // namespace

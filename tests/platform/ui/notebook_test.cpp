@@ -16,7 +16,8 @@ class NotebookTest : public testing::Test {
     window.setMouseTracking(true);
     notebook = new ui::Notebook(&window);
     notebook->setGeometry(177, 0, 276, 284);
-    for (const char* caption : {"Bramble", "Quillon", "Vantor", "Marlo", "Everything"}) notebook->AddPage(caption);
+    for (const char* caption : {"Bramble", "Quillon", "Vantor", "Marlo", "Everything"})
+      notebook->AddPage(caption);
     notebook->OnMouseMove = [this](ui::Notebook*) { ++notebookMoves; };
   }
 
@@ -56,7 +57,8 @@ TEST_F(NotebookTest, PageIndexShowsOnePageAndIgnoresTheCurrentOrAnUnknownIndex) 
     int set;
     int expected;
   };
-  for (const Case& step : {Case{4, 4}, Case{4, 4}, Case{-1, 4}, Case{5, 4}, Case{2, 2}, Case{0, 0}, Case{99, 0}}) {
+  for (const Case& step :
+       {Case{4, 4}, Case{4, 4}, Case{-1, 4}, Case{5, 4}, Case{2, 2}, Case{0, 0}, Case{99, 0}}) {
     notebook->SetPageIndex(step.set);
     EXPECT_EQ(notebook->PageIndex(), step.expected) << "set " << step.set;
     EXPECT_EQ(VisiblePages(), std::vector<int>{step.expected}) << "set " << step.set;

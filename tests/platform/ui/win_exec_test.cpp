@@ -9,9 +9,9 @@
 #include "platform/dos/drives.h"
 #include "platform/ui/startup_notice.h"
 #include "platform/ui/win_exec.h"
+#include "support/environment.h"
 #include "support/program_heads.h"
 #include "support/recording_program.h"
-#include "support/environment.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -84,7 +84,8 @@ TEST_F(WinExecTest, AProgramThatCannotStartGivesItsPathAndTheReason) {
   const SearchPath path(emptyBin.string());
 
   const Failure failures[] = {
-      {"not in the current directory, though on the search path", "sh", "D:\\EMPTY\\sh", "The file does not exist"},
+      {"not in the current directory, though on the search path", "sh", "D:\\EMPTY\\sh",
+       "The file does not exist"},
       {"missing", "SETUP.EXE", "D:\\EMPTY\\SETUP.EXE", "The file does not exist"},
       {"missing folder", "D:\\NONE\\SETUP.EXE", "D:\\NONE\\SETUP.EXE", "Its folder does not exist"},
       {"unmapped drive", "Q:\\SETUP.EXE", "Q:\\SETUP.EXE", "Its drive does not exist"},
@@ -119,10 +120,12 @@ struct WineCase {
 
 const std::string kScript = "script";
 const char kNeeds32Bit[] =
-    "SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit support (Debian: the wine32 package) or "
+    "SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit support (Debian: the wine32 package) "
+    "or "
     "in a PC emulator.";
 const char kNeeds32BitForPe[] =
-    "SETUP.EXE is a 32-bit Windows program. It runs under Wine with 32-bit support (Debian: the wine32 package) or "
+    "SETUP.EXE is a 32-bit Windows program. It runs under Wine with 32-bit support (Debian: the wine32 package) "
+    "or "
     "in a PC emulator.";
 
 const std::vector<WineFile> kScriptAlone = {{"bin/wine", kScript}};
@@ -134,20 +137,26 @@ const std::vector<WineFile> kWine64AndPreloader = {
 const std::vector<WineFile> kWow64 = {
     {"bin/wine", kScript}, {"bin/wine64", test::ElfHead(2)}, {"lib/wine/i386-windows", "", true}};
 const std::vector<WineFile> kMultiarchWow64 = {{"bin/wine", kScript},
-                                                 {"lib/wine/wine64", test::ElfHead(2)},
-                                                 {"lib/x86_64-linux-gnu/wine/i386-windows", "", true}};
+                                               {"lib/wine/wine64", test::ElfHead(2)},
+                                               {"lib/x86_64-linux-gnu/wine/i386-windows", "", true}};
 const std::vector<WineFile> kElf64Alone = {{"bin/wine", test::ElfHead(2)}};
 const std::vector<WineFile> kWine64With64BitPreloader = {
     {"bin/wine", kScript}, {"bin/wine64", test::ElfHead(2)}, {"bin/wine-preloader", test::ElfHead(2)}};
 
 const WineCase kWineCases[] = {
-    {"no wine, MZ alone", {}, test::MzHead(),
-     "SETUP.EXE is a DOS program. It runs under Wine together with DOSBox (Debian: the wine and dosbox packages) or "
+    {"no wine, MZ alone",
+     {},
+     test::MzHead(),
+     "SETUP.EXE is a DOS program. It runs under Wine together with DOSBox (Debian: the wine and dosbox packages) "
+     "or "
      "in a PC emulator."},
     {"no wine, MZ + NE", {}, test::NeHead(), kNeeds32Bit},
     {"no wine, MZ + PE32", {}, test::PeHead(0x10B), kNeeds32BitForPe},
-    {"no wine, MZ + PE32+", {}, test::PeHead(0x20B),
-     "SETUP.EXE is a 64-bit Windows program. It runs under Wine (Debian: the wine64 package) or in a PC emulator."},
+    {"no wine, MZ + PE32+",
+     {},
+     test::PeHead(0x20B),
+     "SETUP.EXE is a 64-bit Windows program. It runs under Wine (Debian: the wine64 package) or in a PC "
+     "emulator."},
     {"a wine script alone, MZ + NE", kScriptAlone, test::NeHead(), nullptr},
     {"a wine script alone, MZ + PE32+", kScriptAlone, test::PeHead(0x20B), nullptr},
     {"wine64 alone, MZ alone", kWine64Alone, test::MzHead(), nullptr},
@@ -210,7 +219,8 @@ TEST_F(WinExecTest, AWindowsProgramStartsOnlyThroughAWineThatRunsIt) {
 TEST_F(WinExecTest, AStartedProgramGetsTheStartupNoticeTheLauncherWasGiven) {
   const std::filesystem::path script = drives.Host('D', "SETUP.EXE");
   std::ofstream(script) << "#!/bin/sh\n"
-                        << "echo \"$XDG_ACTIVATION_TOKEN/$DESKTOP_STARTUP_ID\" > '" << report.string() << ".part'\n"
+                        << "echo \"$XDG_ACTIVATION_TOKEN/$DESKTOP_STARTUP_ID\" > '" << report.string()
+                        << ".part'\n"
                         << "/bin/mv '" << report.string() << ".part' '" << report.string() << "'\n";
   std::filesystem::permissions(script, std::filesystem::perms::owner_all);
   drives.SetCurrent('D');
