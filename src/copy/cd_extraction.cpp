@@ -7,9 +7,9 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
+#include "platform/dos/kept_listings.h"
 #include "platform/dos/resolve.h"
 #include "platform/ui/application.h"
-#include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 
 namespace fcopy {
@@ -17,13 +17,6 @@ namespace {
 
 // Beside the copies: one empty file per complete copy, named after its folder.
 constexpr char kMarkers[] = "\\~DONE";
-
-char FreeLetter() {
-  for (char letter = 'D'; letter <= 'Z'; ++letter) {
-    if (dos::Drives().Find(letter) == nullptr) return letter;
-  }
-  return 0;
-}
 
 void WriteMarker(const std::string& marker) {
   dos::Check(fileutil::ForceDir(marker.substr(0, marker.rfind('\\'))));
@@ -65,7 +58,7 @@ ExtractedFolder::ExtractedFolder(const std::string& cdRoot, const std::string& b
   const std::string top = below.substr(1, end == std::string::npos ? std::string::npos : end - 1);
   std::uint8_t attr = 0;
   if (dos::GetFAttr(cdRoot + "\\" + top, attr) != 0 || (attr & dos::faDirectory) == 0) return;
-  const char letter = FreeLetter();
+  const char letter = dos::Drives().FreeLetter('D');
   if (letter == 0) return;
   dos::Drives().Map(letter, cacheFolder);
   cache_.letter = letter;
@@ -88,9 +81,10 @@ void ExtractedFolder::Extract(const std::string& source, const std::string& copy
   window->Label1->SetCaption("Preparing the CD ...");
   window->Show();
   ui::App().ProcessMessages();
-  window->Gauge1->SetMaxValue(fileutil::DirSize(source, "*.*", false));
-  window->Gauge1->SetProgress(0);
-  TargetRoot = copy;
+  const TargetRootScope target(copy);
+  // The sizes, the copy and the executables walk the same folders: each is listed once.
+  const dos::KeepListings listings;
+  window->StartGauge(fileutil::DirSize(source, "*.*", false));
   try {
     dos::Check(fileutil::ForceDir(copy));
     CopyTree(source, copy);

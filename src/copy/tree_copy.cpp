@@ -73,9 +73,9 @@ void CopyFolder(const std::string& Source, const std::string& Dest) {
   const std::string pattern = Source + "\\*.*";
   const std::set<std::string> existing = NamesIn(Dest);
   dos::SearchRec entry;
-  fileutil::DosResult =
-      fileutil::FindResult(Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry) : dos::kPathNotFound);
-  fileutil::CheckSearch(fileutil::DosResult);
+  const dos::ErrorCode found = Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry) : dos::kPathNotFound;
+  fileutil::DosResult = fileutil::FindResult(found);
+  fileutil::CheckSearch(found);
   while (fileutil::DosResult == 0) {
     CopyEntry(Source, Dest, entry, existing);
     // What was passed over (a directory that is there already) leaves no pending result.

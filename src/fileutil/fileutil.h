@@ -17,10 +17,10 @@ std::string ShortString(std::string text);
 // neither search nor enter it, where a cut one could name the folder itself.
 inline bool Fits(const std::string& path) { return path.size() <= kMaxText; }
 
-// Raises the run-time I/O error for the result of a find-first that failed for any
-// reason but that nothing is there (2, 3, 15, 18): a folder that cannot be read must not
-// pass for an empty one. Takes the code negated or not.
-void CheckSearch(int found);
+// Raises the run-time I/O error for a find-first that failed for any reason but that
+// nothing is there (2, 3, 15, 18): a folder that cannot be read must not pass for an
+// empty one.
+void CheckSearch(dos::ErrorCode found);
 
 // Result of the latest find of FileCheck and the copy loops (0, or the negated DOS
 // code) and of the latest stamp call (0, or the positive DOS code).

@@ -56,8 +56,8 @@ std::int16_t ForceDir(const std::string& Path) {
   return static_cast<std::int16_t>(result);
 }
 
-void CheckSearch(int found) {
-  switch (found < 0 ? -found : found) {
+void CheckSearch(dos::ErrorCode found) {
+  switch (found) {
     case dos::kOk:
     case dos::kFileNotFound:
     case dos::kPathNotFound:
@@ -65,7 +65,7 @@ void CheckSearch(int found) {
     case dos::kNoMoreFiles:
       return;
     default:
-      throw dos::IoError(found < 0 ? -found : found);
+      throw dos::IoError(found);
   }
 }
 
@@ -76,7 +76,7 @@ std::int32_t DirSize(const std::string& Dir, const std::string& Mask, bool SkipS
   const dos::KeepListings listings;
   std::uint32_t total = 0;  // wraps like the 32-bit sum it stands for
   dos::SearchRec entry;
-  int found = dos::FindFirst(pattern, kFilesAndDirectories, entry);
+  dos::ErrorCode found = dos::FindFirst(pattern, kFilesAndDirectories, entry);
   CheckSearch(found);
   for (; found == 0; found = dos::FindNext(entry)) {
     if (SkipSetup && IsSetupName(entry.Name)) continue;

@@ -47,17 +47,10 @@ std::shared_ptr<Drive> OpenMapping(const std::string& option, const std::string&
   return drive;
 }
 
-char FreeLetterFrom(const DriveTable& table, char first) {
-  for (char letter = first; letter <= 'Z'; ++letter) {
-    if (table.Find(letter) == nullptr) return letter;
-  }
-  return 0;
-}
-
 }  // namespace
 
 char MapCd(DriveTable& table, std::shared_ptr<Drive> drive, const std::string& hostPath) {
-  const char letter = FreeLetterFrom(table, 'D');
+  const char letter = table.FreeLetter('D');
   if (letter != 0) table.Map(letter, std::move(drive), hostPath);
   return letter;
 }

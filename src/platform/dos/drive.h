@@ -90,7 +90,7 @@ class Drive {
   virtual ErrorCode RemoveDir(const DosNames& path) = 0;  // kAccessDenied when not empty
   virtual ErrorCode Erase(const DosNames& path) = 0;
 
-  // Up to 11 characters, as the medium names itself.
+  // As the medium names itself; a find shows what of it an 8.3 label can hold.
   virtual std::string VolumeLabel() = 0;
   virtual bool ReadOnly() const = 0;
 

@@ -106,6 +106,13 @@ std::vector<char> DriveTable::Letters() const {
   return letters;
 }
 
+char DriveTable::FreeLetter(char first) const {
+  for (char letter = first; letter <= 'Z'; ++letter) {
+    if (Find(letter) == nullptr) return letter;
+  }
+  return 0;
+}
+
 const std::string& DriveTable::CurrentDir(char letter) const {
   static const std::string root = "\\";
   const int index = IndexOf(letter);

@@ -31,6 +31,7 @@ class DriveTable {
   void Unmap(char letter);
   const DriveMapping* Find(char letter) const;  // nullptr when not mapped
   std::vector<char> Letters() const;            // mapped letters, A..Z
+  char FreeLetter(char first) const;            // the first unmapped one from first on; 0 for none
 
   // Current directory of a mapped drive, DOS form without the drive: "\" or "\ORV3\DISK1".
   const std::string& CurrentDir(char letter) const;

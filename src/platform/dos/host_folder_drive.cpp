@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/dos/find.h"
-#include "platform/dos/kept_listings.h"
+#include "platform/dos/kept_folders.h"
 #include "platform/dos/names.h"
 #include "platform/dos/stamp.h"
 
@@ -489,14 +489,8 @@ ErrorCode HostFolderDrive::Erase(const DosNames& path) {
   return code;
 }
 
-// Named after the folder, with what a DOS name can hold.
-std::string HostFolderDrive::VolumeLabel() {
-  std::string label;
-  for (char c : UpperCase(root_.substr(root_.rfind('/') + 1))) {
-    if (label.size() < 11 && IsValidShortName(std::string_view(&c, 1))) label += c;
-  }
-  return label;
-}
+// Named after the folder; the find keeps what a label can hold.
+std::string HostFolderDrive::VolumeLabel() { return root_.substr(root_.rfind('/') + 1); }
 
 std::string HostFolderDrive::HostPath(const DosNames& path) {
   Walk walk;

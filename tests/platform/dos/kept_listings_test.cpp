@@ -7,6 +7,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
+#include "platform/dos/kept_folders.h"
 #include "platform/dos/kept_listings.h"
 #include "support/temp_drives.h"
 
