@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "copy/fcopy.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
@@ -58,40 +59,27 @@ const fs::path& BenchRoot() {
 // Writes the files of a tree below its SRC folder and reads them into the page cache.
 class TreeMaker {
  public:
-  explicit TreeMaker(fs::path root) : random_(2048), block_(1 << 20, '\0') {
-    made_.root = std::move(root);
-    for (char& c : block_) c = static_cast<char>(random_());
-  }
+  explicit TreeMaker(fs::path root) : root_(std::move(root)), files_(2048) {}
 
-  std::mt19937& Random() { return random_; }
-  const Tree& Made() const { return made_; }
+  std::mt19937& Random() { return files_.Random(); }
+  std::int64_t Bytes() const { return files_.Bytes(); }
 
-  void Write(const std::string& relative, std::int64_t size) {
-    const fs::path path = made_.root / "SRC" / relative;
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block_.size())) {
-      out.write(block_.data(),
-                static_cast<std::streamsize>(std::min(left, static_cast<std::int64_t>(block_.size()))));
-    }
-    made_.bytes += size;
-    ++made_.files;
-  }
+  void Write(const std::string& relative, std::int64_t size) { files_.Write(root_ / "SRC" / relative, size); }
 
-  Tree Finish() {
-    for (const auto& entry : fs::recursive_directory_iterator(made_.root / "SRC")) {
+  Tree Finish() const {
+    std::string block(std::size_t{1} << 20, '\0');
+    for (const auto& entry : fs::recursive_directory_iterator(root_ / "SRC")) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
-      while (in.read(block_.data(), static_cast<std::streamsize>(block_.size()))) {
+      while (in.read(block.data(), static_cast<std::streamsize>(block.size()))) {
       }
     }
-    return made_;
+    return Tree{root_, files_.Bytes(), files_.Files()};
   }
 
  private:
-  Tree made_;
-  std::mt19937 random_;
-  std::string block_;
+  fs::path root_;
+  bench::RandomFiles files_;
 };
 
 // Small files in 64 folders, then the large ones, made once for each share.
@@ -100,12 +88,12 @@ const Tree& BenchTree(int smallPercent) {
   if (const auto found = trees.find(smallPercent); found != trees.end()) return found->second;
   TreeMaker maker(BenchRoot() / std::to_string(smallPercent));
   std::uniform_int_distribution<std::int64_t> smallSize(0, 32 << 10);
-  for (int i = 0; maker.Made().bytes < treeBytes * smallPercent / 100; ++i) {
+  for (int i = 0; maker.Bytes() < treeBytes * smallPercent / 100; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "D%02d/F%05d.DAT", i % 64, i);
     maker.Write(name, smallSize(maker.Random()));
   }
-  const std::int64_t large = (treeBytes - maker.Made().bytes) / 4;
+  const std::int64_t large = (treeBytes - maker.Bytes()) / 4;
   for (int i = 0; i < 4 && large > 0; ++i) maker.Write("BIG" + std::to_string(i) + ".BIN", large);
   return trees.emplace(smallPercent, maker.Finish()).first->second;
 }
@@ -131,10 +119,6 @@ fs::path FreshFolder(const Tree& tree, const std::string& name) {
   return folder;
 }
 
-double ToSeconds(std::chrono::steady_clock::duration elapsed) {
-  return std::chrono::duration<double>(elapsed).count();
-}
-
 double TimeCopyTree(const Tree& tree) {
   dos::Drives().Map('S', (tree.root / "SRC").string(), true);
   dos::Drives().Map('T', FreshFolder(tree, "DEST").string());
@@ -147,14 +131,14 @@ double TimeCopyTree(const Tree& tree) {
   const dos::KeepListings listings;
   window->StartGauge(fileutil::DirSize("S:", "*.*", true));
   fcopy::CopyTree("S:", "T:");
-  return ToSeconds(std::chrono::steady_clock::now() - start);
+  return bench::SecondsSince(start);
 }
 
 // Runs a host command and gives the seconds it took.
 double TimeCommand(const QString& program, const QStringList& arguments) {
   const auto start = std::chrono::steady_clock::now();
   const int code = QProcess::execute(program, arguments);
-  const double seconds = ToSeconds(std::chrono::steady_clock::now() - start);
+  const double seconds = bench::SecondsSince(start);
   if (code != 0) std::fprintf(stderr, "%s failed with %d\n", program.toLocal8Bit().constData(), code);
   return seconds;
 }

@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "copy/cd_extraction.h"
 #include "platform/dos/drive_factory.h"
 #include "platform/dos/drives.h"
@@ -46,28 +47,18 @@ const Image& BenchImage() {
   static Image image;
   if (!image.file.empty()) return image;
   const fs::path tree = BenchRoot() / "tree";
-  std::mt19937 random(1996);
-  std::string block(1 << 20, '\0');
-  for (char& c : block) c = static_cast<char>(random());
-  const auto write = [&](const fs::path& path, std::int64_t size) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block.size())) {
-      out.write(block.data(),
-                static_cast<std::streamsize>(std::min(left, static_cast<std::int64_t>(block.size()))));
-    }
-    image.bytes += size;
-    ++image.files;
-  };
+  bench::RandomFiles files(1996);
   std::uniform_int_distribution<std::int64_t> size(4 << 10, 256 << 10);
-  for (int i = 0; image.bytes < treeBytes / 2; ++i) {
+  for (int i = 0; files.Bytes() < treeBytes / 2; ++i) {
     char name[64];
     std::snprintf(name, sizeof name, "ORV3/DISK%d/ORV31.%03d", i % 6 + 1, i);
-    write(tree / name, size(random));
+    files.Write(tree / name, size(files.Random()));
   }
-  const std::int64_t large = std::max<std::int64_t>(treeBytes - image.bytes, 0) / 4;
-  for (int i = 0; i < 4; ++i) write(tree / ("ORV3/DISK7/BIG" + std::to_string(i) + ".BIN"), large);
-  write(tree / "ORV3/DISK1/SETUP.EXE", 4096);
+  const std::int64_t large = std::max<std::int64_t>(treeBytes - files.Bytes(), 0) / 4;
+  for (int i = 0; i < 4; ++i) files.Write(tree / ("ORV3/DISK7/BIG" + std::to_string(i) + ".BIN"), large);
+  files.Write(tree / "ORV3/DISK1/SETUP.EXE", 4096);
+  image.bytes = files.Bytes();
+  image.files = files.Files();
   image.file = BenchRoot() / "orv.iso";
   const std::string command =
       "xorriso -as mkisofs -quiet -R -J -o '" + image.file.string() + "' '" + tree.string() + "' >/dev/null 2>&1";
@@ -78,10 +69,6 @@ const Image& BenchImage() {
   return image;
 }
 
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 double TimeCommand(const std::string& name, const std::string& command) {
   const fs::path folder = BenchRoot() / name;
   fs::remove_all(folder);
@@ -89,7 +76,7 @@ double TimeCommand(const std::string& name, const std::string& command) {
   const std::string line = "cd '" + folder.string() + "' && " + command + " >/dev/null 2>&1";
   const auto start = std::chrono::steady_clock::now();
   if (std::system(line.c_str()) != 0) std::fprintf(stderr, "%s failed\n", command.c_str());
-  const double seconds = Seconds(start);
+  const double seconds = bench::SecondsSince(start);
   fs::remove_all(folder);
   return seconds;
 }
@@ -105,7 +92,7 @@ void BM_FirstExtractionAgainstExtractors(benchmark::State& state) {
     fs::create_directories(cache);
     const auto start = std::chrono::steady_clock::now();
     const bool ready = fcopy::ExtractedFolder("D:", "\\ORV3\\DISK1", cache.string()).Ready();
-    const double seconds = Seconds(start);
+    const double seconds = bench::SecondsSince(start);
     if (!ready) std::fprintf(stderr, "the extraction did not complete\n");
     xorriso += TimeCommand("xorriso", "xorriso -osirrox on -indev stdio:" + file + " -extract /ORV3 ORV3");
     bsdtar += TimeCommand("bsdtar", "bsdtar -xf " + file + " ORV3");

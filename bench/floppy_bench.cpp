@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "copy/fcopy.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
@@ -132,10 +133,6 @@ void CopyThroughDriveOnto(const fs::path& source, const fs::path& image) {
   CopyThroughDrive(source, *disk);
 }
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
 using Writer = std::function<void(const fs::path& source, const fs::path& image)>;
 
 void AgainstMtools(benchmark::State& state, const Writer& write) {
@@ -153,10 +150,10 @@ void AgainstMtools(benchmark::State& state, const Writer& write) {
     auto start = std::chrono::steady_clock::now();
     if (dos::CreateBlankFloppy(ours.string(), "BENCH") != dos::kOk) std::abort();
     write(source, ours);
-    const double mine = Seconds(start);
+    const double mine = bench::SecondsSince(start);
     start = std::chrono::steady_clock::now();
     if (std::system(mtools.c_str()) != 0) std::abort();
-    tools += Seconds(start);
+    tools += bench::SecondsSince(start);
     drive += mine;
     state.SetIterationTime(mine);
   }

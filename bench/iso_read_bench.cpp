@@ -17,6 +17,7 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/dos/find.h"
 #include "platform/dos/iso_drive.h"
 
@@ -46,41 +47,27 @@ const Image& BenchImage() {
   if (!image.file.empty()) return image;
   image.root = BenchRoot();
   const fs::path tree = image.root / "tree";
-  std::mt19937 random(9660);
-  std::string block(1 << 20, '\0');
-  for (char& c : block) c = static_cast<char>(random());
-  const auto write = [&](const fs::path& path, std::int64_t size) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    for (std::int64_t left = size; left > 0; left -= static_cast<std::int64_t>(block.size())) {
-      out.write(block.data(),
-                static_cast<std::streamsize>(std::min(left, static_cast<std::int64_t>(block.size()))));
-    }
-    image.bytes += size;
-    ++image.files;
-  };
+  bench::RandomFiles files(9660);
   const std::int64_t ranges[][2] = {{4 << 10, 64 << 10}, {64 << 10, 1 << 20}, {1 << 20, 8 << 20}};
   for (int range = 0; range < 3; ++range) {
     std::uniform_int_distribution<std::int64_t> size(ranges[range][0], ranges[range][1]);
-    const std::int64_t until = image.bytes + treeBytes / 4;
-    for (int i = 0; image.bytes < until; ++i) {
+    const std::int64_t until = files.Bytes() + treeBytes / 4;
+    for (int i = 0; files.Bytes() < until; ++i) {
       char name[64];
       std::snprintf(name, sizeof name, "Folder number %02d/file %d-%05d.data", i % 16, range, i);
-      write(tree / name, size(random));
+      files.Write(tree / name, size(files.Random()));
     }
   }
-  const std::int64_t large = std::max<std::int64_t>(treeBytes - image.bytes, 0) / 4;
-  for (int i = 0; i < 4; ++i) write(tree / ("BIG" + std::to_string(i) + ".BIN"), large);
+  const std::int64_t large = std::max<std::int64_t>(treeBytes - files.Bytes(), 0) / 4;
+  for (int i = 0; i < 4; ++i) files.Write(tree / ("BIG" + std::to_string(i) + ".BIN"), large);
+  image.bytes = files.Bytes();
+  image.files = files.Files();
   image.file = image.root / "bench.iso";
   const std::string command =
       "xorriso -as mkisofs -quiet -R -J -o '" + image.file.string() + "' '" + tree.string() + "' >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "xorriso could not make the image\n");
   fs::remove_all(tree);
   return image;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 std::int64_t ReadFolder(dos::Drive& drive, const dos::DosNames& folder, std::string& buffer) {
@@ -116,7 +103,7 @@ double TimeDrive(const Image& image, std::size_t block) {
   }
   std::string buffer(block, '\0');
   const std::int64_t bytes = ReadFolder(*drive, {}, buffer);
-  const double seconds = Seconds(start);
+  const double seconds = bench::SecondsSince(start);
   if (bytes != image.bytes)
     std::fprintf(stderr, "read %lld of %lld bytes\n", (long long)bytes, (long long)image.bytes);
   return seconds;
@@ -130,7 +117,7 @@ double TimeCommand(const Image& image, const std::string& name, const std::strin
   const std::string line = "cd '" + folder.string() + "' && " + command + " >'" + log.string() + "' 2>&1";
   const auto start = std::chrono::steady_clock::now();
   const int code = std::system(line.c_str());
-  const double seconds = Seconds(start);
+  const double seconds = bench::SecondsSince(start);
   if (code != 0) {
     std::ifstream in(log);
     std::fprintf(stderr, "%s failed with %d:\n%s\n", command.c_str(), code,
