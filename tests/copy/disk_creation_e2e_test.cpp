@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "copy/disk_creation.h"
 #include "copy/fcopy.h"
@@ -23,6 +25,51 @@ namespace {
 
 namespace fs = std::filesystem;
 using fcopy::FileCopyForm;
+
+// The user at the real boxes: each is answered with OK, a fresh floppy put into A: first
+// when the box asks for one. The CD's disk folders are read as E:.
+class FloppyUser {
+ public:
+  explicit FloppyUser(test::TempDrives& drives) : drives_(drives) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+    timer_.start(5);
+  }
+
+  const std::vector<std::string>& Texts() const { return texts_; }
+  const std::vector<std::string>& TitledTexts() const { return titledTexts_; }
+
+  // Disks 1 to last hold their CD folders, as DOS sees both.
+  void ExpectDisksWritten(int last) const {
+    for (int disk = 1; disk <= last; ++disk) {
+      SCOPED_TRACE("disk " + std::to_string(disk));
+      drives_.MapTo('A', Floppy(disk));
+      const std::string dir = "ORV3\\DISK" + std::to_string(disk);
+      test::ExpectSameTree(fs::path(ORV_DEMOCD) / "ORV3" / ("DISK" + std::to_string(disk)), "E:\\" + dir,
+                           Floppy(disk), "A:");
+    }
+  }
+
+ private:
+  fs::path Floppy(int disk) const { return drives_.Root() / ("floppy" + std::to_string(disk)); }
+
+  void Answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    texts_.push_back(box->text().toStdString());
+    titledTexts_.push_back(box->windowTitle().toStdString() + "|" + box->text().toStdString());
+    if (box->text().startsWith("Insert disk ")) {
+      const int disk = box->text().mid(12, 1).toInt();
+      fs::create_directories(Floppy(disk));
+      drives_.MapTo('A', Floppy(disk));
+    }
+    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  }
+
+  test::TempDrives& drives_;
+  QTimer timer_;
+  std::vector<std::string> texts_;
+  std::vector<std::string> titledTexts_;
+};
 
 // The demo CD as a folder, and as an image made of it.
 class DiskCreationEndToEnd : public testing::TestWithParam<test::CdMedium> {
@@ -42,23 +89,7 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
   // The disks are compared with the CD's folder as DOS sees it, whatever medium D: is.
   drives.MapTo('E', ORV_DEMOCD, /*readOnly=*/true);
   CdRoot = "D:";
-  const auto floppy = [&drives](int disk) { return drives.Root() / ("floppy" + std::to_string(disk)); };
-
-  // The user answers each box with OK, putting a fresh floppy in first when asked.
-  std::vector<std::string> texts;
-  QTimer user;
-  QObject::connect(&user, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (box == nullptr || !box->isVisible()) return;
-    texts.push_back(box->text().toStdString());
-    if (box->text().startsWith("Insert disk ")) {
-      const int disk = box->text().mid(12, 1).toInt();
-      fs::create_directories(floppy(disk));
-      drives.MapTo('A', floppy(disk));
-    }
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-  });
-  user.start(5);
+  FloppyUser user(drives);
   int progressSeen = 0;
   test::EveryMessagePass watch([&] {
     if (FileCopyForm != nullptr && FileCopyForm->isVisible() && FileCopyForm->Gauge1->Progress() > 0)
@@ -71,15 +102,9 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
   for (int disk = 1; disk <= 7; ++disk)
     expected.push_back("Insert disk " + std::to_string(disk) + " in drive A:");
   expected.push_back("7 ORV disks have been created.");
-  EXPECT_EQ(texts, expected);
+  EXPECT_EQ(user.Texts(), expected);
   EXPECT_GT(progressSeen, 7);
-  for (int disk = 1; disk <= 7; ++disk) {
-    SCOPED_TRACE("disk " + std::to_string(disk));
-    drives.MapTo('A', floppy(disk));
-    const std::string dir = "ORV3\\DISK" + std::to_string(disk);
-    test::ExpectSameTree(fs::path(ORV_DEMOCD) / "ORV3" / ("DISK" + std::to_string(disk)), "E:\\" + dir,
-                         floppy(disk), "A:");
-  }
+  user.ExpectDisksWritten(7);
   EXPECT_EQ(FileCopyForm, nullptr);
   EXPECT_EQ(app.MainForm(), menu);
 }
@@ -129,22 +154,7 @@ TEST(DiskCreationEndToEndOnADamagedImage, TheDiskThatMeetsTheDamageEndsWithTheIo
     ASSERT_TRUE(test::MapImage('D', image));
     drives.MapTo('E', ORV_DEMOCD, /*readOnly=*/true);
     CdRoot = "D:";
-    const auto floppy = [&drives](int disk) { return drives.Root() / ("floppy" + std::to_string(disk)); };
-
-    std::vector<std::string> boxes;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (box == nullptr || !box->isVisible()) return;
-      boxes.push_back(box->windowTitle().toStdString() + "|" + box->text().toStdString());
-      if (box->text().startsWith("Insert disk ")) {
-        const int disk = box->text().mid(12, 1).toInt();
-        fs::create_directories(floppy(disk));
-        drives.MapTo('A', floppy(disk));
-      }
-      QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
-    });
-    user.start(5);
+    FloppyUser user(drives);
 
     app.Guard([] { fcopy::CreateInstallDisks("CREATE3.1INSTALLATIONDISKS"); });
 
@@ -153,13 +163,8 @@ TEST(DiskCreationEndToEndOnADamagedImage, TheDiskThatMeetsTheDamageEndsWithTheIo
       expected.push_back("Insert Disk|Insert disk " + std::to_string(disk) + " in drive A:");
     }
     expected.push_back("ORV CD|I/O error 30.");
-    EXPECT_EQ(boxes, expected);
-    for (int disk = 1; disk < c.disk; ++disk) {
-      drives.MapTo('A', floppy(disk));
-      const std::string dir = "ORV3\\DISK" + std::to_string(disk);
-      test::ExpectSameTree(fs::path(ORV_DEMOCD) / "ORV3" / ("DISK" + std::to_string(disk)), "E:\\" + dir,
-                           floppy(disk), "A:");
-    }
+    EXPECT_EQ(user.TitledTexts(), expected);
+    user.ExpectDisksWritten(c.disk - 1);
     EXPECT_EQ(FileCopyForm, nullptr);
     EXPECT_EQ(app.MainForm(), menu);
   }
