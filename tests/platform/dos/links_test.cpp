@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -13,6 +11,7 @@
 #include "platform/dos/find.h"
 #include "platform/dos/host.h"
 #include "support/temp_drives.h"
+#include "support/unprivileged.h"
 
 namespace {
 
@@ -160,24 +159,11 @@ TEST(UnreadableFolder, AFindInItReportsAccessDenied) {
     dos::SearchRec rec;
     return static_cast<int>(dos::FindFirst("C:\\LOCKED\\*.*", dos::faAnyFile, rec));
   };
-  if (geteuid() != 0) {
-    EXPECT_EQ(findCode(), dos::kAccessDenied);
-    return;
-  }
-  const passwd* nobody = getpwnam("nobody");
-  if (nobody == nullptr) GTEST_SKIP() << "no unprivileged user to drop to";
   ASSERT_EQ(chmod(drives.Root().c_str(), 0755), 0);
   ASSERT_EQ(chmod(drives.Host('C').c_str(), 0755), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(100);
-    _exit(findCode());
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), dos::kAccessDenied);
+  const int code = test::RunUnprivileged(findCode);
+  if (code == test::kCannotDropPrivileges) GTEST_SKIP() << "no unprivileged user to drop to";
+  EXPECT_EQ(code, dos::kAccessDenied);
 }
 
 }  // namespace
