@@ -73,7 +73,8 @@ void CopyFolder(const std::string& Source, const std::string& Dest) {
   const std::string pattern = Source + "\\*.*";
   const std::set<std::string> existing = NamesIn(Dest);
   dos::SearchRec entry;
-  const dos::ErrorCode found = Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry) : dos::kPathNotFound;
+  const dos::ErrorCode found =
+      Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry) : dos::kPathNotFound;
   fileutil::DosResult = fileutil::FindResult(found);
   fileutil::CheckSearch(found);
   while (fileutil::DosResult == 0) {
