@@ -12,6 +12,9 @@ for tool in bash dpkg-query grep id basename mktemp cat rm env; do
   ln -s "$(command -v "$tool")" "$bin/$tool" || fail "no $tool"
 done
 chmod 755 "$bin"
+# The user must read the step wherever the checkout lies (mktemp's folders are private).
+cp "$packages_sh" "$bin/packages.sh" && chmod 644 "$bin/packages.sh" || fail "cannot copy $packages_sh"
+packages_sh=$bin/packages.sh
 
 as_user() {
   if [ "$(id -u)" -eq 0 ]; then
