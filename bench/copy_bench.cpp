@@ -29,11 +29,12 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
-#include "platform/dos/drives.h"
-#include "platform/dos/kept_listings.h"
+#include "platform/dos/drive_table.h"
+#include "platform/dos/keep_listings.h"
+#include "platform/mapping/open_drive.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
@@ -120,17 +121,17 @@ fs::path FreshFolder(const Tree& tree, const std::string& name) {
 }
 
 double TimeCopyTree(const Tree& tree) {
-  dos::Drives().Map('S', (tree.root / "SRC").string(), true);
-  dos::Drives().Map('T', FreshFolder(tree, "DEST").string());
+  dos::MapFolder(dos::Drives(), 'S', (tree.root / "SRC").string(), true);
+  dos::MapFolder(dos::Drives(), 'T', FreshFolder(tree, "DEST").string());
   const auto start = std::chrono::steady_clock::now();
-  fcopy::ProgressWindow window;
+  copy::ProgressWindow window;
   window->Label1->SetCaption("Creating Disk 1 ...");
   window->Show();
   ui::App().ProcessMessages();
-  const fcopy::TargetRootScope target("T:");
+  const copy::TargetRootScope target("T:");
   const dos::KeepListings listings;
   window->StartGauge(fileutil::DirSize("S:", "*.*", true));
-  fcopy::CopyTree("S:", "T:");
+  copy::CopyTree("S:", "T:");
   return bench::SecondsSince(start);
 }
 
@@ -254,7 +255,7 @@ void BM_FirstPaintedProgressWindow(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    fcopy::ProgressWindow window;
+    copy::ProgressWindow window;
     FirstPaint paint(window->Gauge1);
     window->Label1->SetCaption("Creating Disk 1 ...");
     window->Show();

@@ -10,8 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/dos/drives.h"
-#include "platform/dos/resolve.h"
+#include "platform/dos/drive_table.h"
+#include "platform/mapping/host_paths.h"
+#include "platform/mapping/open_drive.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class Folder {
     Touch(root_ / "DIR" / "a long file name.data");
     if (still) fs::last_write_time(root_ / "DIR", fs::last_write_time(root_ / "DIR") - std::chrono::hours(1));
     dos::DriveTable table;
-    table.Map('D', root_.string());
+    dos::MapFolder(table, 'D', root_.string());
     table.SetCurrentDrive('D');
     dos::InstallDrives(table);
   }

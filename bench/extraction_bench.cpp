@@ -19,8 +19,8 @@
 
 #include "bench_support.h"
 #include "copy/cd_extraction.h"
-#include "platform/dos/drive_factory.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
+#include "platform/mapping/open_drive.h"
 #include "platform/ui/application.h"
 
 namespace {
@@ -91,7 +91,7 @@ void BM_FirstExtractionAgainstExtractors(benchmark::State& state) {
     fs::remove_all(cache);
     fs::create_directories(cache);
     const auto start = std::chrono::steady_clock::now();
-    const bool ready = fcopy::ExtractedFolder("D:", "\\ORV3\\DISK1", cache.string()).Ready();
+    const bool ready = copy::ExtractedFolder("D:", "\\ORV3\\DISK1", cache.string()).Ready();
     const double seconds = bench::SecondsSince(start);
     if (!ready) std::fprintf(stderr, "the extraction did not complete\n");
     xorriso += TimeCommand("xorriso", "xorriso -osirrox on -indev stdio:" + file + " -extract /ORV3 ORV3");
@@ -111,9 +111,9 @@ BENCHMARK(BM_FirstExtractionAgainstExtractors)->UseManualTime()->Unit(benchmark:
 void BM_StartThatReusesTheCopy(benchmark::State& state) {
   BenchImage();
   const fs::path cache = BenchRoot() / "cache";
-  if (!fcopy::ExtractedFolder("D:", "\\ORV3\\DISK1", cache.string()).Ready()) state.SkipWithError("no copy");
+  if (!copy::ExtractedFolder("D:", "\\ORV3\\DISK1", cache.string()).Ready()) state.SkipWithError("no copy");
   for (auto _ : state) {
-    benchmark::DoNotOptimize(fcopy::ExtractedFolder("D:", "\\ORV3\\DISK1", cache.string()).Ready());
+    benchmark::DoNotOptimize(copy::ExtractedFolder("D:", "\\ORV3\\DISK1", cache.string()).Ready());
   }
 }
 BENCHMARK(BM_StartThatReusesTheCopy)->Unit(benchmark::kMicrosecond);

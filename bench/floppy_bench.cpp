@@ -21,12 +21,13 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
-#include "platform/dos/drives.h"
-#include "platform/dos/fat12_drive.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/stamp.h"
+#include "platform/fat12_image/fat12_drive.h"
+#include "platform/mapping/open_drive.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
@@ -110,18 +111,18 @@ void CopyThroughDrive(const fs::path& source, dos::Drive& drive) {
 void CopyThroughTreeCopy(const fs::path& source, const fs::path& image) {
   dos::ErrorCode error = dos::kOk;
   dos::DriveTable table;
-  table.Map('S', source.string(), true);
+  dos::MapFolder(table, 'S', source.string(), true);
   table.Map('A', dos::OpenFat12Drive(image.string(), error), image.string());
   const dos::DriveTable saved = dos::InstallDrives(std::move(table));
   {
-    fcopy::ProgressWindow window;
+    copy::ProgressWindow window;
     window->Label1->SetCaption("Creating Disk 1 ...");
     window->Show();
     ui::App().ProcessMessages();
-    fcopy::TargetRoot = "A:";
+    copy::TargetRoot = "A:";
     window->Gauge1->SetMaxValue(fileutil::DirSize("S:", "*.*", true));
     window->Gauge1->SetProgress(0);
-    fcopy::CopyTree("S:", "A:");
+    copy::CopyTree("S:", "A:");
   }
   dos::CommandEnded();
   dos::InstallDrives(saved);

@@ -19,7 +19,7 @@
 
 #include "bench_support.h"
 #include "platform/dos/find.h"
-#include "platform/dos/iso_drive.h"
+#include "platform/iso_image/iso_drive.h"
 
 namespace {
 

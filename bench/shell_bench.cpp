@@ -13,8 +13,9 @@
 #include <fstream>
 
 #include "fileutil/fileutil.h"
-#include "platform/dos/command_line.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
+#include "platform/mapping/command_line.h"
+#include "platform/mapping/open_drive.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "shell/main_form.h"
@@ -34,7 +35,7 @@ class DemoCd {
       std::ofstream(root_ / setup / "SETUP.EXE") << "setup\n";
     }
     dos::DriveTable table;
-    table.Map('D', root_.string(), true);
+    dos::MapFolder(table, 'D', root_.string(), true);
     table.SetCurrentDrive('D');
     dos::InstallDrives(table);
   }

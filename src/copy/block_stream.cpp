@@ -4,7 +4,7 @@
 
 #include "platform/dos/dos_error.h"
 
-namespace fcopy {
+namespace copy {
 namespace {
 constexpr std::size_t kBlock = 2048;
 constexpr std::size_t kPiece = std::size_t{256} * 1024;
@@ -53,4 +53,4 @@ int BlockPipe::Flush() {
   return done == held ? 0 : dos::kDiskFull;
 }
 
-}  // namespace fcopy
+}  // namespace copy

@@ -5,7 +5,7 @@
 
 #include "platform/dos/file.h"
 
-namespace fcopy {
+namespace copy {
 
 // The copy loops move 2048-byte blocks. Beneath them a file goes to its copy in pieces:
 // the host's cost is in the number of calls. Where both media can, a piece of 1 MB goes
@@ -41,4 +41,4 @@ class BlockPipe {
   bool atEnd_ = false;
 };
 
-}  // namespace fcopy
+}  // namespace copy

@@ -1,18 +1,19 @@
 #include "copy/cd_extraction.h"
 
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
-#include "platform/dos/kept_listings.h"
-#include "platform/dos/resolve.h"
+#include "platform/dos/keep_listings.h"
+#include "platform/mapping/host_paths.h"
+#include "platform/mapping/open_drive.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 
-namespace fcopy {
+namespace copy {
 namespace {
 
 // Beside the copies: one empty file per complete copy, named after its folder.
@@ -60,7 +61,7 @@ ExtractedFolder::ExtractedFolder(const std::string& cdRoot, const std::string& b
   if (dos::GetFAttr(cdRoot + "\\" + top, attr) != 0 || (attr & dos::faDirectory) == 0) return;
   const char letter = dos::Drives().FreeLetter('D');
   if (letter == 0) return;
-  dos::Drives().Map(letter, cacheFolder);
+  dos::MapFolder(dos::Drives(), letter, cacheFolder);
   cache_.letter = letter;
   const std::string root = std::string(1, letter) + ":";
   path_ = root + below;
@@ -99,4 +100,4 @@ void ExtractedFolder::Extract(const std::string& source, const std::string& copy
   if (CopyCancelled) fileutil::DeleteTree(copy);
 }
 
-}  // namespace fcopy
+}  // namespace copy

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace fcopy {
+namespace copy {
 
 // True when a DOS path names an existing entry on a drive that holds no host files (a
 // CD image): a program there must be extracted before the host can start it.
@@ -41,4 +41,4 @@ class ExtractedFolder {
   std::string path_;
 };
 
-}  // namespace fcopy
+}  // namespace copy

@@ -2,19 +2,19 @@
 
 #include <cstdint>
 
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "copy/tree_copy.h"
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/find.h"
-#include "platform/dos/kept_listings.h"
+#include "platform/dos/keep_listings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/message_box.h"
 
-namespace fcopy {
+namespace copy {
 namespace {
 
 constexpr char kFloppy[] = "A:";
@@ -70,4 +70,4 @@ void CreateInstallDisks(const std::string& MenuKey) {
                        ui::MB_ICONINFORMATION | ui::MB_OK);
 }
 
-}  // namespace fcopy
+}  // namespace copy

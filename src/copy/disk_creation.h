@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace fcopy {
+namespace copy {
 
 // Writes the installation disks of ORV Bramble onto floppies in drive A:, one CD
 // directory per disk: version 2.24 (5 disks) when the menu key contains "2.2", else
@@ -12,4 +12,4 @@ namespace fcopy {
 // copy command runs.
 void CreateInstallDisks(const std::string& MenuKey);
 
-}  // namespace fcopy
+}  // namespace copy

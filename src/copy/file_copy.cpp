@@ -3,14 +3,14 @@
 #include <cstdint>
 
 #include "copy/block_stream.h"
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/directories.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/ui/application.h"
 
-namespace fcopy {
+namespace copy {
 namespace {
 
 // True when the copy holds the whole source: the read of its end came before a cancel.
@@ -68,4 +68,4 @@ void CopyFile(const std::string& Source, const std::string& Dest) {
   dos::Check(dest.Close());
 }
 
-}  // namespace fcopy
+}  // namespace copy

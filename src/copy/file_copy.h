@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace fcopy {
+namespace copy {
 
 // Copies one file in blocks of 2048 bytes and gives the copy the source's date and time.
 // Needs the progress window: its gauge moves 2048 per read, the last read of nothing
@@ -14,4 +14,4 @@ namespace fcopy {
 // raise the run-time I/O error.
 void CopyFile(const std::string& Source, const std::string& Dest);
 
-}  // namespace fcopy
+}  // namespace copy

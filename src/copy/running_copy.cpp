@@ -2,11 +2,11 @@
 
 #include <cassert>
 
-#include "copy/fcopy.h"
-#include "platform/dos/drives.h"
+#include "copy/file_copy_form.h"
+#include "platform/dos/drive_table.h"
 #include "platform/ui/button.h"
 
-namespace fcopy {
+namespace copy {
 namespace {
 bool running = false;
 }
@@ -28,4 +28,4 @@ void CancelCopy() {
   if (FileCopyForm != nullptr) FileCopyForm->Cancel->click();
 }
 
-}  // namespace fcopy
+}  // namespace copy

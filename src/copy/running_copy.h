@@ -1,6 +1,6 @@
 #pragma once
 
-namespace fcopy {
+namespace copy {
 
 // One copy command at a time: the progress window and CopyCancelled exist once.
 // A copy command holds a RunningCopy for as long as it runs; its end is told to every
@@ -19,4 +19,4 @@ bool CopyRunning();
 // window is up: the command is then inside a modal box of its own.
 void CancelCopy();
 
-}  // namespace fcopy
+}  // namespace copy

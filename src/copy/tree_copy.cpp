@@ -3,15 +3,15 @@
 #include <cstdint>
 #include <set>
 
-#include "copy/fcopy.h"
 #include "copy/file_copy.h"
+#include "copy/file_copy_form.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
-#include "platform/dos/kept_listings.h"
+#include "platform/dos/keep_listings.h"
 
-namespace fcopy {
+namespace copy {
 namespace {
 
 using fileutil::Fits;
@@ -102,4 +102,4 @@ void CopyTree(const std::string& Source, const std::string& Dest) {
   CopyFolder(Source, Dest);
 }
 
-}  // namespace fcopy
+}  // namespace copy

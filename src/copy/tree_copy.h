@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace fcopy {
+namespace copy {
 
 // Copies every file (hidden and system ones too) and subdirectory of Source into Dest,
 // depth first, in blocks of 2048 bytes, keeping each file's date and time. Needs the
@@ -13,4 +13,4 @@ namespace fcopy {
 // over; a Dest that is Source or lies below it gets nothing.
 void CopyTree(const std::string& Source, const std::string& Dest);
 
-}  // namespace fcopy
+}  // namespace copy

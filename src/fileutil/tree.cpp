@@ -5,7 +5,7 @@
 #include "platform/dos/directories.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/find.h"
-#include "platform/dos/kept_listings.h"
+#include "platform/dos/keep_listings.h"
 #include "platform/ui/message_box.h"
 
 namespace fileutil {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "copy/fcopy.h"
 #include "copy/file_copy.h"
+#include "copy/file_copy_form.h"
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
 #include "manual/inpdir.h"
@@ -24,7 +24,7 @@ constexpr std::uint8_t kOrdinaryFiles = dos::faReadOnly | dos::faArchive;
 // Copies the file just found and every later one, until the search ends or the user
 // cancels.
 void CopyFound(const std::string& folder, const std::string& target, dos::SearchRec& found) {
-  const fcopy::ProgressWindow progress;
+  const copy::ProgressWindow progress;
   progress->Show();
   progress->Label1->SetCaption("Copying ORV Manual...");
   progress->Gauge1->SetProgress(0);
@@ -34,8 +34,8 @@ void CopyFound(const std::string& folder, const std::string& target, dos::Search
     const std::string source = ShortString(folder + "\\" + found.Name);
     const std::string destination = ShortString(target + "\\" + found.Name);
     // Copying a file onto itself would empty it before it is read.
-    if (!dos::SameFile(source, destination)) fcopy::CopyFile(source, destination);
-    if (fcopy::CopyCancelled) break;
+    if (!dos::SameFile(source, destination)) copy::CopyFile(source, destination);
+    if (copy::CopyCancelled) break;
     DosResult = fileutil::FindResult(dos::FindNext(found));
   }
   dos::FindClose(found);
@@ -58,7 +58,7 @@ void CopyManual(const std::string& MenuKey) {
     return;
   }
   CopyFound(folder, target, found);
-  if (fcopy::CopyCancelled) {
+  if (copy::CopyCancelled) {
     ui::App().MessageBox("File copy has been stopped.", "ORV Manual", ui::MB_OK | ui::MB_ICONEXCLAMATION);
   } else {
     ui::App().MessageBox("The ORV manual has been copied.", "ORV Manual", ui::MB_OK | ui::MB_ICONINFORMATION);

@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "fileutil/fileutil.h"
-#include "platform/dos/command_line.h"
-#include "platform/dos/drive_factory.h"
-#include "platform/dos/drives.h"
-#include "platform/dos/host.h"
+#include "platform/dos/drive_table.h"
+#include "platform/mapping/command_line.h"
+#include "platform/mapping/mounted_media.h"
+#include "platform/mapping/open_drive.h"
 #include "platform/ui/path_dialog.h"
 #include "shell/products.h"
 
@@ -29,9 +29,8 @@ std::string MapAsCd(const std::string& hostPath) {
 }
 
 std::string MountedCd() {
-  for (const dos::host::Mount& mount : dos::host::MountedFileSystems()) {
-    if (!IsMountedMedium(mount)) continue;
-    std::string root = MapAsCd(mount.point);
+  for (const std::string& point : dos::MountedMedia()) {
+    std::string root = MapAsCd(point);
     if (root.empty()) continue;
     if (HoldsProduct(root)) return root;
     dos::Drives().Unmap(root.front());
@@ -40,17 +39,11 @@ std::string MountedCd() {
 }
 
 std::string AskedCd() {
-  const std::optional<std::string> answer =
-      ui::AskForFolderOrFile({"Where is the ORV CD?", dos::host::HomeFolder()});
+  const std::optional<std::string> answer = ui::AskForFolderOrFile({"Where is the ORV CD?", dos::HomeFolder()});
   return answer ? MapAsCd(*answer) : std::string();
 }
 
 }  // namespace
-
-bool IsMountedMedium(const dos::host::Mount& mount) {
-  return mount.type == "iso9660" || mount.type == "udf" || mount.point.starts_with("/media/") ||
-         mount.point.starts_with("/run/media/");
-}
 
 bool HoldsProduct(const std::string& root) {
   for (const ProductProbe& probe : kProductProbes) {

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/dos/mounts.h"
-
 // Finding the CD when start-up was given none: a disc the desktop mounted, else the
 // user's answer to a dialog.
 namespace cdsearch {
@@ -11,10 +9,6 @@ namespace cdsearch {
 // True when the command line mapped the CD with --cd. Set by the program entry before
 // the main window is created; a named CD is never searched for.
 extern bool CdNamedByOption;
-
-// A disc or a medium the desktop mounted: of type iso9660 or udf, or mounted below
-// /media or /run/media.
-bool IsMountedMedium(const dos::host::Mount& mount);
 
 // True when one of the products' setup programs lies below root (such as "D:").
 bool HoldsProduct(const std::string& root);

@@ -9,13 +9,13 @@
 #include "copy/running_copy.h"
 #include "fileutil/fileutil.h"
 #include "manual/manual_copy.h"
-#include "platform/dos/cd_cache.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
+#include "platform/mapping/cd_cache.h"
+#include "platform/programs/win_exec.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/win_exec.h"
 #include "shell/main_form.h"
 
 namespace commands {
@@ -59,7 +59,7 @@ void TMainForm::LabelClick(ui::Label* Sender) {
       LaunchSetup(command->dir);
       break;
     case commands::Action::CreateInstallDisks:
-      RunCopyCommand(fcopy::CreateInstallDisks, MenuKey);
+      RunCopyCommand(copy::CreateInstallDisks, MenuKey);
       break;
     case commands::Action::CopyManual:
       RunCopyCommand(manual::CopyManual, MenuKey);
@@ -68,7 +68,7 @@ void TMainForm::LabelClick(ui::Label* Sender) {
       StartReaderInstaller();
       break;
     case commands::Action::Exit:
-      fcopy::CancelCopy();
+      copy::CancelCopy();
       ui::App().Terminate();
       break;
   }
@@ -77,22 +77,22 @@ void TMainForm::LabelClick(ui::Label* Sender) {
 // The progress window and the cancel flag exist once, so a copy command clicked while
 // another one runs does nothing.
 void TMainForm::RunCopyCommand(void (*command)(const std::string&), const std::string& MenuKey) {
-  if (fcopy::CopyRunning()) return;
-  const fcopy::RunningCopy running;
+  if (copy::CopyRunning()) return;
+  const copy::RunningCopy running;
   command(MenuKey);
 }
 
 // A failed change of directory raises the run-time I/O error: the default error box
 // reports it and the menu stays open.
 void TMainForm::LaunchSetup(const std::string& dir) {
-  fcopy::CancelCopy();
+  copy::CancelCopy();
   const std::string launchDir = fileutil::ShortString(CdRoot + dir);
   dos::Check(dos::ChDir(launchDir));
-  if (!fcopy::NeedsExtraction(launchDir)) {
+  if (!copy::NeedsExtraction(launchDir)) {
     if (StartProgram("SETUP.EXE")) ui::App().Terminate();
     return;
   }
-  const std::unique_ptr<fcopy::ExtractedFolder> copy = Extracted(dir);
+  const std::unique_ptr<copy::ExtractedFolder> copy = Extracted(dir);
   if (!copy) return;
   // The copy's letter goes with it: the launch folder on the CD is current again after.
   dos::Check(dos::ChDir(copy->Path()));
@@ -104,26 +104,26 @@ void TMainForm::LaunchSetup(const std::string& dir) {
 void TMainForm::StartReaderInstaller() {
   constexpr char kInstaller[] = "\\ACROBAT\\AR32E30.EXE";
   const std::string installer = fileutil::ShortString(CdRoot + kInstaller);
-  if (!fcopy::NeedsExtraction(installer)) {
+  if (!copy::NeedsExtraction(installer)) {
     StartProgram(installer);
     return;
   }
-  const std::unique_ptr<fcopy::ExtractedFolder> copy = Extracted(kInstaller);
+  const std::unique_ptr<copy::ExtractedFolder> copy = Extracted(kInstaller);
   if (copy) StartProgram(copy->Path(), installer);
 }
 
 // The copy that a program on an image starts from. While another copy runs (it was
 // just cancelled, and this runs inside its message processing) there is none.
-std::unique_ptr<fcopy::ExtractedFolder> TMainForm::Extracted(const std::string& below) {
-  if (fcopy::CopyRunning()) return nullptr;
-  const fcopy::RunningCopy running;
-  auto copy = std::make_unique<fcopy::ExtractedFolder>(CdRoot, below, dos::CdCacheFolder(CdRoot.front()));
+std::unique_ptr<copy::ExtractedFolder> TMainForm::Extracted(const std::string& below) {
+  if (copy::CopyRunning()) return nullptr;
+  const copy::RunningCopy running;
+  auto copy = std::make_unique<copy::ExtractedFolder>(CdRoot, below, dos::CdCacheFolder(CdRoot.front()));
   if (!copy->Ready()) copy.reset();
   return copy;
 }
 
 bool TMainForm::StartProgram(const std::string& CmdLine, const std::string& cdPath) {
-  const ui::ExecResult result = ui::WinExec(CmdLine, ui::SW_SHOWNORMAL);
+  const programs::ExecResult result = programs::WinExec(CmdLine, programs::SW_SHOWNORMAL);
   if (result.Started) {
     std::cerr << "orvcd: started " << result.Program << " (" << result.HostCommand << ") in " << result.HostFolder
               << "\n";

@@ -6,13 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/command_line.h"
-#include "platform/dos/drives.h"
-#include "platform/dos/host.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/params.h"
+#include "platform/mapping/command_line.h"
+#include "platform/programs/display.h"
+#include "platform/programs/startup_notice.h"
 #include "platform/ui/application.h"
-#include "platform/ui/display.h"
-#include "platform/ui/startup_notice.h"
 #include "resources/resources.h"
 #include "shell/cd_search.h"
 #include "shell/main_form.h"
@@ -20,7 +19,7 @@
 int main(int argc, char** argv) {
   // Parsed before Qt sees the arguments, so that Qt takes none of the launcher's.
   const std::vector<std::string> args(argv + 1, argv + argc);
-  dos::CommandLine line = dos::ParseCommandLine(args, dos::host::WorkingFolder(), dos::host::HomeFolder());
+  dos::CommandLine line = dos::ParseCommandLine(args);
   switch (line.action) {
     case dos::CommandLine::Action::Help:
       std::cout << dos::UsageText("orvcd");
@@ -38,10 +37,10 @@ int main(int argc, char** argv) {
   dos::InstallDrives(std::move(line.drives));
   dos::SetParams(line.arguments);
 
-  ui::KeepStartupNotice(ui::StartupNoticeFromEnvironment());
+  programs::KeepStartupNotice(programs::StartupNoticeFromEnvironment());
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
-  const std::unique_ptr<QApplication> qt = ui::OpenDisplay(qtArgc, qtArgv, "orvcd");
+  const std::unique_ptr<QApplication> qt = programs::OpenDisplay(qtArgc, qtArgv, "orvcd");
   QApplication::setWindowIcon(QIcon(resources::kIcon));
   // Lets the desktop match the window with the installed desktop file and its icons.
   QGuiApplication::setDesktopFileName(ORVCD_APP_ID);

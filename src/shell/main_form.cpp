@@ -107,7 +107,7 @@ void TMainForm::mouseMoveEvent(QMouseEvent* event) {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
   // A running copy stops first; the program ends once it has.
-  fcopy::CancelCopy();
+  copy::CancelCopy();
   TCloseAction action = TCloseAction::caHide;
   ui::App().Guard([&] { FormClose(action); });
   if (action == TCloseAction::caNone) {

@@ -8,9 +8,9 @@
 #include "fileutil/cd_root.h"
 #include "platform/ui/form.h"
 
-namespace fcopy {
+namespace copy {
 class ExtractedFolder;
-}  // namespace fcopy
+}  // namespace copy
 
 namespace ui {
 class Image;
@@ -71,7 +71,7 @@ class TMainForm : public ui::Form {
   void StartReaderInstaller();
   // A host copy of a folder of an image CD for a program to start from; nothing when it
   // was cancelled.
-  std::unique_ptr<fcopy::ExtractedFolder> Extracted(const std::string& below);
+  std::unique_ptr<copy::ExtractedFolder> Extracted(const std::string& below);
   // Starts a program; a failure is reported in a box and gives false. A program started
   // from a copy of an image's folder is named in the box by its path on the CD.
   bool StartProgram(const std::string& CmdLine, const std::string& cdPath = {});

@@ -1,5 +1,5 @@
 #include "fileutil/fileutil.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/params.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"

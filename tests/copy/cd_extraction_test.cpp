@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "copy/tree_copy.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
@@ -24,7 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fcopy::FileCopyForm;
+using copy::FileCopyForm;
 
 // A CD on D: (read-only) with two top folders, and a cache folder outside the drives.
 class CdExtractionTest : public test::AppTest {
@@ -45,7 +45,7 @@ class CdExtractionTest : public test::AppTest {
     const test::EveryMessagePass watch([this] {
       if (FileCopyForm != nullptr) statuses.push_back(FileCopyForm->Label1->Caption());
     });
-    const fcopy::ExtractedFolder copy("D:", below, cache.string());
+    const copy::ExtractedFolder copy("D:", below, cache.string());
     if (path != nullptr) *path = copy.Path();
     if (copy.Ready()) {
       EXPECT_NE(dos::Drives().Find(copy.Path().front()), nullptr) << "mapped while it lives";
@@ -116,9 +116,9 @@ TEST_F(CdExtractionTest, APathInNoFolderOfTheCdGivesNoCopy) {
 }
 
 TEST_F(CdExtractionTest, OnlyAnEntryWithoutHostFilesNeedsExtraction) {
-  EXPECT_FALSE(fcopy::NeedsExtraction("D:\\ORV3\\DISK1"));
-  EXPECT_FALSE(fcopy::NeedsExtraction("D:\\ACROBAT\\AR32E30.EXE"));
-  EXPECT_FALSE(fcopy::NeedsExtraction("D:\\NONE")) << "a missing entry is reported where it is started";
+  EXPECT_FALSE(copy::NeedsExtraction("D:\\ORV3\\DISK1"));
+  EXPECT_FALSE(copy::NeedsExtraction("D:\\ACROBAT\\AR32E30.EXE"));
+  EXPECT_FALSE(copy::NeedsExtraction("D:\\NONE")) << "a missing entry is reported where it is started";
 }
 
 }  // namespace

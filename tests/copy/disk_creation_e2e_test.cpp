@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "copy/disk_creation.h"
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "fileutil/cd_root.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -24,7 +24,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fcopy::FileCopyForm;
+using copy::FileCopyForm;
 
 // The user at the real boxes: each is answered with OK, a fresh floppy put into A: first
 // when the box asks for one. The CD's disk folders are read as E:.
@@ -96,7 +96,7 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
       ++progressSeen;
   });
 
-  app.Guard([] { fcopy::CreateInstallDisks("CREATE3.1INSTALLATIONDISKS"); });
+  app.Guard([] { copy::CreateInstallDisks("CREATE3.1INSTALLATIONDISKS"); });
 
   std::vector<std::string> expected = {"Please have 7 formated disks ready."};
   for (int disk = 1; disk <= 7; ++disk)
@@ -156,7 +156,7 @@ TEST(DiskCreationEndToEndOnADamagedImage, TheDiskThatMeetsTheDamageEndsWithTheIo
     CdRoot = "D:";
     FloppyUser user(drives);
 
-    app.Guard([] { fcopy::CreateInstallDisks("CREATE3.1INSTALLATIONDISKS"); });
+    app.Guard([] { copy::CreateInstallDisks("CREATE3.1INSTALLATIONDISKS"); });
 
     std::vector<std::string> expected = {"Create Disks|Please have 7 formated disks ready."};
     for (int disk = 1; disk <= c.disk; ++disk) {

@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "copy/running_copy.h"
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
@@ -29,7 +29,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fcopy::FileCopyForm;
+using copy::FileCopyForm;
 
 const fs::path kDemoCd = ORV_DEMOCD;
 
@@ -78,7 +78,7 @@ class DiskCreationTest : public test::AppTest {
       }
       user();
     });
-    app.Guard([&key] { fcopy::CreateInstallDisks(key); });
+    app.Guard([&key] { copy::CreateInstallDisks(key); });
   }
 
   static std::vector<std::string> ExpectedLog(const DiskSet& set, int prompts, bool finished) {
@@ -103,7 +103,7 @@ class DiskCreationTest : public test::AppTest {
   void ExpectNothingLeft() {
     EXPECT_EQ(FileCopyForm, nullptr);
     EXPECT_EQ(test::TopLevelWindows(), windowsBefore);
-    EXPECT_FALSE(fcopy::CopyRunning());
+    EXPECT_FALSE(copy::CopyRunning());
   }
 
   std::vector<std::string> statuses;      // each window's status line and the gauge's maximum at its end

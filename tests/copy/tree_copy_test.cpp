@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/find.h"
@@ -30,9 +30,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using fcopy::CopyCancelled;
-using fcopy::CopyTree;
-using fcopy::FileCopyForm;
+using copy::CopyCancelled;
+using copy::CopyTree;
+using copy::FileCopyForm;
 
 std::string Bytes(std::size_t count) {
   std::string text(count, '\0');
@@ -58,8 +58,8 @@ class TreeCopyTest : public test::AppTest {
   std::string Target(std::string_view relative) { return test::ReadHostFile(drives.Host('T', relative)); }
   bool OnTarget(std::string_view relative) { return fs::exists(fs::symlink_status(drives.Host('T', relative))); }
 
-  std::optional<fcopy::ProgressWindow> window;
-  std::optional<fcopy::TargetRootScope> target;
+  std::optional<copy::ProgressWindow> window;
+  std::optional<copy::TargetRootScope> target;
 };
 
 struct StepCase {
@@ -73,7 +73,7 @@ class GaugeStepsPerFile : public TreeCopyTest, public testing::WithParamInterfac
 TEST_P(GaugeStepsPerFile, EveryReadStepsTwoKilobytesTheLastEmptyOneToo) {
   drives.Write('S', "SRC\\F.DAT", Bytes(GetParam().size));
   SizeGauge(1'000'000);
-  const fcopy::TargetRootScope elsewhere("X:");
+  const copy::TargetRootScope elsewhere("X:");
 
   CopyTree("S:\\SRC", "T:");
 
@@ -118,7 +118,7 @@ class WholeTree : public TreeCopyTest {
 
 TEST_F(WholeTree, StepsAddUpOverAllLevelsAndNoInnerLevelFillsTheBar) {
   SizeGauge(1'000'000);
-  const fcopy::TargetRootScope elsewhere("X:");
+  const copy::TargetRootScope elsewhere("X:");
 
   CopyTree("S:\\SRC", "T:");
 
@@ -230,7 +230,7 @@ TEST_P(CopyOntoItself, LeavesTheSourceTreeAsItWas) {
 
   EXPECT_EQ(test::Snapshot(drives.Host('S', "SRC")), before);
   EXPECT_FALSE(CopyCancelled);
-  EXPECT_EQ(Gauge().Progress(), dest == fcopy::TargetRoot ? Gauge().MaxValue() : 0);
+  EXPECT_EQ(Gauge().Progress(), dest == copy::TargetRoot ? Gauge().MaxValue() : 0);
   EXPECT_EQ(dos::IOResult(), 0);
   EXPECT_TRUE(boxes.Boxes().empty());
 }
@@ -265,7 +265,7 @@ TEST_F(TreeCopyTest, VolumeLabelOfASourceRootIsPassedOverSilently) {
   dos::SearchRec label;
   ASSERT_EQ(dos::FindFirst("S:\\*.*", dos::faVolumeID, label), 0);
   SizeGauge(1'000'000);
-  const fcopy::TargetRootScope copyFolder("T:\\COPY");
+  const copy::TargetRootScope copyFolder("T:\\COPY");
 
   CopyTree("S:", "T:\\COPY");
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dos_error.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "platform/ui/application.h"

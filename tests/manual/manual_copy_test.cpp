@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "fileutil/cd_root.h"
 #include "manual/inpdir.h"
 #include "manual/watchers.h"
@@ -75,7 +75,7 @@ class ManualCopyTest : public test::AppTest {
 
   void ExpectEverythingReleased() {
     EXPECT_EQ(inpdir::InpDirectory, nullptr);
-    EXPECT_EQ(fcopy::FileCopyForm, nullptr);
+    EXPECT_EQ(copy::FileCopyForm, nullptr);
     for (QWidget* window : QApplication::topLevelWidgets()) {
       EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString() << " is left on screen";
     }
@@ -116,12 +116,12 @@ TEST_F(ManualCopyTest, EachKeyCopiesItsManualFromTheReadOnlyCd) {
 TEST_F(ManualCopyTest, TheChooserComesFirstThenTheProgressWindowThenTheReportAfterItClosed) {
   WriteManual("ORV3", "A.PDF", "a");
   boxes.OnBox([](const ui::MessageBoxCall&) {
-    EXPECT_EQ(fcopy::FileCopyForm, nullptr) << "the progress window is freed before the report";
+    EXPECT_EQ(copy::FileCopyForm, nullptr) << "the progress window is freed before the report";
     EXPECT_NE(inpdir::InpDirectory, nullptr) << "the chooser is freed after the report";
   });
   test::GaugeWatch watch;
   std::string status;
-  watch.OnMessages = [&](fcopy::TFileCopyForm& progress) {
+  watch.OnMessages = [&](copy::TFileCopyForm& progress) {
     status = progress.Label1->Caption();
     EXPECT_TRUE(progress.isVisible());
   };
@@ -266,8 +266,8 @@ TEST_F(ManualCopyTest, CancelRemovesAFileCutShortKeepsTheWholeOnesStampedAndCopi
     fs::remove_all(drives.Host('C', "TARGET"));
     drives.MakeDir('C', "TARGET");
     test::GaugeWatch watch;
-    watch.OnMessages = [&c](fcopy::TFileCopyForm& progress) {
-      if (progress.Gauge1->Progress() == c.cancelAt && !fcopy::CopyCancelled) {
+    watch.OnMessages = [&c](copy::TFileCopyForm& progress) {
+      if (progress.Gauge1->Progress() == c.cancelAt && !copy::CopyCancelled) {
         QTest::mouseClick(progress.Cancel, Qt::LeftButton);
       }
     };
@@ -288,10 +288,10 @@ TEST_F(ManualCopyTest, CancelRemovesAFileCutShortKeepsTheWholeOnesStampedAndCopi
 TEST_F(ManualCopyTest, ClosingTheProgressWindowStopsTheCopyAsCancelDoes) {
   test::SetHostTime(drives.Write('D', "ORV3/MANUAL/A.PDF", "a"), 2003, 4, 5, 6, 7, 8);
   WriteManual("ORV3", "B.PDF", std::string(100'000, 'b'));
-  const std::pair<const char*, void (*)(fcopy::TFileCopyForm&)> closes[] = {
-      {"close event", [](fcopy::TFileCopyForm& window) { window.close(); }},
+  const std::pair<const char*, void (*)(copy::TFileCopyForm&)> closes[] = {
+      {"close event", [](copy::TFileCopyForm& window) { window.close(); }},
       {"Alt+F4",
-       [](fcopy::TFileCopyForm& window) { QTest::keyClick(window.focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
+       [](copy::TFileCopyForm& window) { QTest::keyClick(window.focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
   };
   for (const auto& [name, close] : closes) {
     test::ScriptedUi caseBoxes;
@@ -300,9 +300,9 @@ TEST_F(ManualCopyTest, ClosingTheProgressWindowStopsTheCopyAsCancelDoes) {
     test::GaugeWatch watch;
     bool wasUp = false;
     // Captured by name: clang before 16 takes no structured binding into a lambda.
-    watch.OnMessages = [&, close = close](fcopy::TFileCopyForm& progress) {
+    watch.OnMessages = [&, close = close](copy::TFileCopyForm& progress) {
       // The pass after the first read of B.PDF.
-      if (progress.Gauge1->Progress() == 6144 && !fcopy::CopyCancelled) {
+      if (progress.Gauge1->Progress() == 6144 && !copy::CopyCancelled) {
         close(progress);
         wasUp = progress.isVisible();
       }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "platform/ui/gauge.h"
 #include "support/message_pass.h"
 
@@ -39,17 +39,17 @@ class ShownWindows : public QObject {
 // Progress of the gauge and runs a reaction, as a user would act at that moment.
 class GaugeWatch {
  public:
-  std::function<void(fcopy::TFileCopyForm&)> OnMessages;
+  std::function<void(copy::TFileCopyForm&)> OnMessages;
   const std::vector<std::int32_t>& Steps() const { return steps_; }
   std::int32_t MaxValue() const { return maxValue_; }
 
  private:
   void Look() {
-    if (fcopy::FileCopyForm == nullptr) return;
-    const ui::Gauge& gauge = *fcopy::FileCopyForm->Gauge1;
+    if (copy::FileCopyForm == nullptr) return;
+    const ui::Gauge& gauge = *copy::FileCopyForm->Gauge1;
     if (steps_.empty() || steps_.back() != gauge.Progress()) steps_.push_back(gauge.Progress());
     maxValue_ = gauge.MaxValue();
-    if (OnMessages) OnMessages(*fcopy::FileCopyForm);
+    if (OnMessages) OnMessages(*copy::FileCopyForm);
   }
 
   std::vector<std::int32_t> steps_;

@@ -5,7 +5,7 @@
 #include <QTest>
 #include <functional>
 
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "manual/inpdir.h"
 #include "menu_fixture.h"
 #include "platform/ui/drive_combo_box.h"
@@ -143,7 +143,7 @@ TEST_F(AccessibilityTest, TheChoosersControlsAreNamedByTheirCaptions) {
 }
 
 TEST_F(AccessibilityTest, TheProgressWindowNamesItsStatusAndButtonAndReadsOutThePercentage) {
-  fcopy::TFileCopyForm progress;
+  copy::TFileCopyForm progress;
   progress.Label1->SetCaption("Creating Disk 1 ...");
   progress.Gauge1->SetMaxValue(200);
   progress.Gauge1->SetProgress(50);

@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "menu_fixture.h"
-#include "platform/dos/drives.h"
-#include "platform/dos/host.h"
+#include "platform/dos/drive_table.h"
+#include "platform/host/files.h"
+#include "platform/mapping/mounted_media.h"
 #include "platform/ui/notebook.h"
 #include "support/cd_image.h"
 
@@ -42,7 +43,7 @@ class CdSearchTest : public test::MenuTest {
       ++id;
     }
   }
-  std::string Ask() const { return "ask Where is the ORV CD?|" + dos::host::HomeFolder(); }
+  std::string Ask() const { return "ask Where is the ORV CD?|" + host::HomeFolder(); }
 };
 
 TEST_F(CdSearchTest, TheFirstMountedDiscThatHoldsAProductBecomesTheCd) {
@@ -82,7 +83,7 @@ TEST_F(CdSearchTest, MediaOfTheDesktopAndDiscsAreLookedAt) {
       {"/mediadisc", "ext4", false},
   };
   for (const auto& mount : mounts)
-    EXPECT_EQ(cdsearch::IsMountedMedium({mount.point, mount.type}), mount.medium) << mount.point;
+    EXPECT_EQ(dos::IsMountedMedium(mount.point, mount.type), mount.medium) << mount.point;
 }
 
 TEST_F(CdSearchTest, WithNoDiscTheDialogIsAskedAndItsFolderBecomesTheCd) {

@@ -3,7 +3,7 @@
 
 #include "fileutil/fileutil.h"
 #include "menu_fixture.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
 #include "shell/commands.h"

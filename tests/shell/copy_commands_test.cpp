@@ -2,7 +2,7 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "manual/inpdir.h"
 #include "menu_fixture.h"
 #include "platform/ui/label.h"
@@ -37,7 +37,7 @@ class CopyCommandsTest : public test::MenuTest {
     scripted.OnBox([&](const ui::MessageBoxCall& box) {
       if (box.text != "Insert disk 1 in drive A:") return;
       QTimer::singleShot(0, [&] {
-        ASSERT_NE(fcopy::FileCopyForm, nullptr);
+        ASSERT_NE(copy::FileCopyForm, nullptr);
         act();
       });
     });
@@ -79,9 +79,9 @@ TEST_F(CopyCommandsTest, AnotherCopyCommandClickedMeanwhileDoesNothing) {
 TEST_F(CopyCommandsTest, ExitCancelsTheCopyAndTheProgramEndsAfterIt) {
   WhileDiskOneCopies([&] { Click("Label6"); });
   EXPECT_EQ(Prompts(), (std::vector<std::string>{"Insert disk 1 in drive A:"}));
-  EXPECT_TRUE(fcopy::CopyCancelled);
+  EXPECT_TRUE(copy::CopyCancelled);
   EXPECT_TRUE(app->Terminated());
-  EXPECT_EQ(fcopy::FileCopyForm, nullptr);
+  EXPECT_EQ(copy::FileCopyForm, nullptr);
 }
 
 TEST_F(CopyCommandsTest, ClosingTheMenuCancelsTheCopy) {

@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "manual/inpdir.h"
-#include "platform/dos/command_line.h"
 #include "platform/dos/params.h"
 #include "platform/dos/stamp.h"
+#include "platform/mapping/command_line.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/directory_list_box.h"
@@ -169,8 +169,8 @@ class FloppyDisksEndToEnd : public testing::Test {
   // At every tick: acts in the progress window or the chooser when a test asks for it,
   // else answers the message box that is up.
   void ActAsTheUser() {
-    if (onProgress && fcopy::FileCopyForm != nullptr && fcopy::FileCopyForm->isVisible() &&
-        onProgress(*fcopy::FileCopyForm)) {
+    if (onProgress && copy::FileCopyForm != nullptr && copy::FileCopyForm->isVisible() &&
+        onProgress(*copy::FileCopyForm)) {
       onProgress = nullptr;
       return;
     }
@@ -207,7 +207,7 @@ class FloppyDisksEndToEnd : public testing::Test {
   std::string cancelAt;
   std::function<void()> onChooser;  // run once when the chooser is up
   // Run while a progress window is up, until it returns true.
-  std::function<bool(fcopy::TFileCopyForm&)> onProgress;
+  std::function<bool(copy::TFileCopyForm&)> onProgress;
   std::vector<std::string> boxes;
 };
 
@@ -255,8 +255,8 @@ TEST_F(FloppyDisksEndToEnd, CancelInTheProgressWindowOfDiskThreeKeepsTheWholeFil
   // Watched in every pass, not on the user's timer, which a loaded machine may not fire
   // before the file is done.
   const test::EveryMessagePass user([] {
-    fcopy::TFileCopyForm* window = fcopy::FileCopyForm;
-    if (window == nullptr || fcopy::CopyCancelled || window->Label1->Caption() != "Creating Disk 3 ..." ||
+    copy::TFileCopyForm* window = copy::FileCopyForm;
+    if (window == nullptr || copy::CopyCancelled || window->Label1->Caption() != "Creating Disk 3 ..." ||
         window->Gauge1->Progress() < 100'000) {
       return;
     }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "copy/cd_extraction.h"
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "copy/tree_copy.h"
 #include "menu_fixture.h"
-#include "platform/dos/cd_cache.h"
-#include "platform/dos/drive_factory.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
+#include "platform/mapping/cd_cache.h"
+#include "platform/mapping/open_drive.h"
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
@@ -51,8 +51,8 @@ class ImageLaunchTest : public test::MenuTest {
     path.emplace((drives.Root() / "bin").string());
   }
   void TearDown() override {
-    fcopy::CopyCancelled = false;
-    fcopy::TargetRoot.clear();
+    copy::CopyCancelled = false;
+    copy::TargetRoot.clear();
   }
 
   static void Put(const fs::path& path, const std::string& bytes) {
@@ -96,7 +96,7 @@ TEST_F(ImageLaunchTest, ASetupStartsFromItsFolderExtractedOnceAndThenReused) {
     ASSERT_EQ(form->Notebook1->PageIndex(), 1);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (fcopy::FileCopyForm != nullptr) statuses.push_back(fcopy::FileCopyForm->Label1->Caption());
+      if (copy::FileCopyForm != nullptr) statuses.push_back(copy::FileCopyForm->Label1->Caption());
     });
     watch.start(0);
     Click(form, "Label38");  // "ORV Bramble Installation"
@@ -126,8 +126,8 @@ TEST_F(ImageLaunchTest, CancellingThePreparationStartsNothingAndLeavesNothingTru
   TMainForm* form = Restart();
   QTimer user;
   QObject::connect(&user, &QTimer::timeout, [] {
-    if (fcopy::FileCopyForm != nullptr && fcopy::FileCopyForm->isVisible()) {
-      QTest::mouseClick(fcopy::FileCopyForm->Cancel, Qt::LeftButton);
+    if (copy::FileCopyForm != nullptr && copy::FileCopyForm->isVisible()) {
+      QTest::mouseClick(copy::FileCopyForm->Cancel, Qt::LeftButton);
     }
   });
   user.start(0);
@@ -169,7 +169,7 @@ TEST_F(ImageLaunchTest, AStartThatFailsFromTheCopyNamesTheProgramOnTheCd) {
   EXPECT_FALSE(app->Terminated());
   EXPECT_EQ(dos::GetDir(0), "D:\\ORV3\\DISK1");
 
-  ASSERT_TRUE(fcopy::ExtractedFolder("D:", "\\ORVQUILL", dos::CdCacheFolder('D')).Ready());
+  ASSERT_TRUE(copy::ExtractedFolder("D:", "\\ORVQUILL", dos::CdCacheFolder('D')).Ready());
   fs::remove(CacheOfTheImage() / "ORVQUILL/SETUP.EXE");
   Click(form, "Label15");  // "ORV Quillon Installation", its copy spoilt since
   EXPECT_EQ(scripted.Log().back(),

@@ -2,15 +2,15 @@
 
 #include <QTest>
 
-#include "platform/dos/mounts.h"
 #include "platform/dos/params.h"
+#include "platform/host/mounts.h"
 #include "platform/ui/label.h"
 #include "shell/cd_search.h"
 
 namespace test {
 
 MenuTest::MenuTest()
-    : savedMountTable(dos::host::SetMountTable(mountTable.string())), app(std::make_unique<ui::Application>()) {
+    : savedMountTable(host::SetMountTable(mountTable.string())), app(std::make_unique<ui::Application>()) {
   drives.Map('D', true);
   drives.Map('E');
   drives.SetCurrent('D');
@@ -22,7 +22,7 @@ MenuTest::~MenuTest() {
   dos::SetParams({});
   MainForm = nullptr;
   cdsearch::CdNamedByOption = false;
-  dos::host::SetMountTable(savedMountTable);
+  host::SetMountTable(savedMountTable);
 }
 
 void MenuTest::AddProducts(char letter, const std::vector<const char*>& products, const std::string& below) {

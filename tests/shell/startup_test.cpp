@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "menu_fixture.h"
-#include "platform/dos/host.h"
+#include "platform/host/files.h"
 #include "platform/ui/image.h"
 #include "platform/ui/notebook.h"
 #include "support/cd_image.h"
@@ -79,7 +79,7 @@ class StartupTest : public test::MenuTest {
     }
     std::vector<std::string> log{"box Error|You must assign a drive letter to the CD!|0x30"};
     // With no CD named, the launcher asks where it is before it gives up.
-    if (start.arguments.empty()) log.insert(log.begin(), "ask Where is the ORV CD?|" + dos::host::HomeFolder());
+    if (start.arguments.empty()) log.insert(log.begin(), "ask Where is the ORV CD?|" + host::HomeFolder());
     ASSERT_EQ(boxes.Log(), log);
     EXPECT_TRUE(app->Terminated());
     EXPECT_EQ(form->Notebook1->PageIndex(), 4);

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Fails on any #include in src/ that points up or sideways between the modules, and on
-any module that links one it may not include.
+"""Fails on any #include in src/ that one module may not make of another, on any module
+that links one it may not include, and on any circle of includes between the headers.
 
-The modules are layered shell -> manual -> copy -> fileutil -> ui -> dos: each may include
-its own headers and those of the modules below it. resources stands beside them: anyone
-may include it, and it includes no module. A module's DEPS in its CMakeLists.txt
-(orv_add_module) follow the same rule, so that orv_copy, say, links nothing of the shell.
+Each module names the modules it may use (USES below); the uses form no circle, so every
+arrow points down. The drive kinds (host_folder, iso_image, fat12_image, floppy_stack)
+stand beside each other on the DOS services and the host seam and use none of each other;
+only mapping, which opens a drive by what a path holds, sees them all. The application
+modules (fileutil, copy, manual, shell) never see the host seam. resources stands
+beside everything: anyone may include it, and it includes no module. A module's DEPS in
+its CMakeLists.txt (orv_add_module) follow the same rule.
 
   check_layers.py SRC_DIR      checks a source tree
   check_layers.py --self-test SRC_DIR
-                                 checks that a clean copy of the tree passes and that a
-                                 copy with an upward include planted in it fails
+                               checks that a clean copy of the tree passes and that
+                               copies with a forbidden include or link planted in them fail
 """
 import pathlib
 import re
@@ -18,9 +21,25 @@ import shutil
 import sys
 import tempfile
 
-LAYERS = ["dos", "ui", "fileutil", "copy", "manual", "shell"]  # lowest first
-FOLDERS = {"platform/dos": "dos", "platform/ui": "ui", "fileutil": "fileutil", "copy": "copy",
-           "manual": "manual", "shell": "shell", "resources": "resources"}
+USES = {
+    "dos": [],
+    "host": ["dos"],
+    "host_folder": ["host", "dos"],
+    "iso_image": ["host", "dos"],
+    "fat12_image": ["host", "dos"],
+    "floppy_stack": ["host", "dos"],
+    "mapping": ["host_folder", "iso_image", "fat12_image", "floppy_stack", "host", "dos"],
+    "programs": ["mapping", "host", "dos"],
+    "ui": ["dos"],
+    "fileutil": ["ui", "dos"],
+    "copy": ["fileutil", "ui", "mapping", "dos"],
+    "manual": ["copy", "fileutil", "ui", "dos"],
+    "shell": ["manual", "copy", "fileutil", "programs", "ui", "mapping", "dos"],
+    "resources": [],
+}
+FOLDERS = {f"platform/{name}": name for name in
+           ("dos", "host", "host_folder", "iso_image", "fat12_image", "floppy_stack", "mapping", "programs", "ui")}
+FOLDERS.update({name: name for name in ("fileutil", "copy", "manual", "shell", "resources")})
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
 MODULE_CALL = re.compile(r"orv_add_module\((.*?)\)", re.S)
 LIBRARY = re.compile(r"^orv_(\w+)$")
@@ -35,11 +54,29 @@ def module_of(relative):
 
 
 def allowed(source, target):
-    if target == source or target == "resources":
-        return True
-    if source == "resources":
-        return False
-    return LAYERS.index(target) < LAYERS.index(source)
+    return target in (source, "resources") or target in USES[source]
+
+
+def uses_circle():
+    """A circle in USES as a list of modules, or None."""
+    state = {}
+
+    def visit(module, path):
+        if state.get(module) == "open":
+            return path[path.index(module):] + [module]
+        if state.get(module) == "done":
+            return None
+        state[module] = "open"
+        for used in USES[module]:
+            if circle := visit(used, path + [module]):
+                return circle
+        state[module] = "done"
+        return None
+
+    for module in USES:
+        if circle := visit(module, []):
+            return circle
+    return None
 
 
 def link_violations(src):
@@ -53,53 +90,106 @@ def link_violations(src):
             deps = words[words.index("DEPS") + 1:] if "DEPS" in words else []
             for dep in deps:
                 match = LIBRARY.match(dep)
-                if not match or match.group(1) not in LAYERS + ["resources"]:
+                if not match or match.group(1) not in USES:
                     continue  # Qt and other outside libraries
                 if source is None or not allowed(source, match.group(1)):
                     found.append(f"{relative}: {source} links {dep}")
     return found
 
 
-def violations(src):
-    found = link_violations(src)
+def includes_of(src):
+    """Each source file below src with the project headers it includes, in order."""
+    graph = {}
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp") or not path.is_file():
             continue
-        relative = path.relative_to(src).as_posix()
+        lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
+        graph[path.relative_to(src).as_posix()] = [
+            (number, match.group(1)) for number, line in enumerate(lines, 1)
+            if (match := INCLUDE.match(line)) and module_of(match.group(1)) is not None]
+    return graph
+
+
+def header_circle(graph):
+    """A circle of headers that include each other, as a list of paths, or None."""
+    state = {}
+
+    def visit(header, path):
+        if state.get(header) == "open":
+            return path[path.index(header):] + [header]
+        if state.get(header) == "done" or header not in graph:
+            return None
+        state[header] = "open"
+        for _, included in graph[header]:
+            if circle := visit(included, path + [header]):
+                return circle
+        state[header] = "done"
+        return None
+
+    for header in graph:
+        if header.endswith(".h") and (circle := visit(header, [])):
+            return circle
+    return None
+
+
+def violations(src):
+    found = link_violations(src)
+    graph = includes_of(src)
+    for relative, includes in graph.items():
         source = module_of(relative)
-        for number, line in enumerate(path.read_text(encoding="utf-8", errors="replace").splitlines(), 1):
-            match = INCLUDE.match(line)
-            if not match or "/" not in match.group(1):
-                continue
-            target = module_of(match.group(1))
-            if target is None:
-                continue  # a system or Qt header
+        for number, included in includes:
+            target = module_of(included)
             if source is None or not allowed(source, target):
-                found.append(f"{relative}:{number}: {source} includes {match.group(1)} of {target}")
+                found.append(f"{relative}:{number}: {source} includes {included} of {target}")
+    if circle := header_circle(graph):
+        found.append("headers include each other: " + " -> ".join(circle))
     return found
 
 
+PLANTS = [
+    # (file, its text, what the check must say)
+    ("copy/planted.cpp", '#include "copy/file_copy_form.h"\n#include "shell/layout.h"\n',
+     ["copy/planted.cpp:2: copy includes shell/layout.h of shell"]),
+    ("platform/iso_image/planted.cpp", '#include "platform/fat12_image/fat12_drive.h"\n',
+     ["platform/iso_image/planted.cpp:1: iso_image includes platform/fat12_image/fat12_drive.h of fat12_image"]),
+    ("shell/planted.cpp", '#include "platform/host/files.h"\n',
+     ["shell/planted.cpp:1: shell includes platform/host/files.h of host"]),
+    ("platform/dos/planted_a.h", '#include "platform/dos/planted_b.h"\n', None),
+    ("platform/dos/planted_b.h", '#include "platform/dos/planted_a.h"\n',
+     ["headers include each other: platform/dos/planted_a.h -> platform/dos/planted_b.h -> platform/dos/planted_a.h"]),
+]
+
+
 def self_test(src):
+    if circle := uses_circle():
+        print("self-test: the modules' uses run in a circle:", " -> ".join(circle))
+        return 1
     with tempfile.TemporaryDirectory() as temp:
         copy = pathlib.Path(temp) / "src"
         shutil.copytree(src, copy)
         if violations(copy):
             print("self-test: the clean copy already fails")
             return 1
-        planted = copy / "copy" / "planted.cpp"
-        planted.write_text('#include "copy/fcopy.h"\n#include "shell/layout.h"\n')
-        found = violations(copy)
-        if found != ["copy/planted.cpp:2: copy includes shell/layout.h of shell"]:
-            print("self-test: the planted upward include was not caught exactly:", found)
-            return 1
-        planted.unlink()
+        planted = []
+        for name, text, expected in PLANTS:
+            (copy / name).write_text(text)
+            planted.append(copy / name)
+            if expected is None:
+                continue
+            found = violations(copy)
+            if found != expected:
+                print(f"self-test: the planted {name} was not caught exactly:", found)
+                return 1
+            for path in planted:
+                path.unlink()
+            planted = []
         cmake = copy / "copy" / "CMakeLists.txt"
         cmake.write_text(cmake.read_text().replace("DEPS ", "DEPS orv_shell ", 1))
         found = violations(copy)
         if found != ["copy/CMakeLists.txt: copy links orv_shell"]:
             print("self-test: the planted upward link was not caught exactly:", found)
             return 1
-    print("self-test: the planted upward include and the planted upward link were caught")
+    print("self-test: every planted include, circle and link was caught")
     return 0
 
 
@@ -110,6 +200,8 @@ def main(argv):
         print(__doc__)
         return 2
     found = violations(pathlib.Path(argv[1]))
+    if circle := uses_circle():
+        found.append("the modules' uses run in a circle: " + " -> ".join(circle))
     for line in found:
         print(line)
     if found:

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/dos/drive_factory.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
+#include "platform/mapping/open_drive.h"
 #include "support/shell_words.h"
 
 namespace test {

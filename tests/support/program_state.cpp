@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "copy/fcopy.h"
+#include "copy/file_copy_form.h"
 #include "copy/tree_copy.h"
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
@@ -44,9 +44,9 @@ void ParkPointer() { QCursor::setPos(QGuiApplication::primaryScreen()->geometry(
 ProgramStateReset::ProgramStateReset() : startDrives_(dos::Drives()) {}
 
 void ProgramStateReset::OnTestStart(const testing::TestInfo&) {
-  fcopy::FileCopyForm = nullptr;
-  fcopy::CopyCancelled = false;
-  fcopy::TargetRoot.clear();
+  copy::FileCopyForm = nullptr;
+  copy::CopyCancelled = false;
+  copy::TargetRoot.clear();
   inpdir::InpDirectory = nullptr;
   inpdir::DirDialogResult = 1;
   CdRoot.clear();

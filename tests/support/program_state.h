@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 
 namespace test {
 

@@ -11,7 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/dos/host_folder_drive.h"
+#include "platform/host_folder/host_folder_drive.h"
+#include "platform/mapping/open_drive.h"
 #include "support/full_files_drive.h"
 
 namespace test {
@@ -51,7 +52,7 @@ std::filesystem::path TempDrives::Map(char letter, bool readOnly) {
 
 void TempDrives::MapTo(char letter, const std::filesystem::path& folder, bool readOnly) {
   if (fullFiles_->empty()) {
-    dos::Drives().Map(letter, folder.string(), readOnly);
+    dos::MapFolder(dos::Drives(), letter, folder.string(), readOnly);
     return;
   }
   auto drive = std::make_shared<dos::HostFolderDrive>(folder.string(), readOnly);

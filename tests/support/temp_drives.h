@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 
 namespace test {
 

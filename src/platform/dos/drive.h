@@ -14,6 +14,17 @@
 // only for what its medium holds.
 namespace dos {
 
+// DOS file attributes.
+enum Attribute : std::uint8_t {
+  faReadOnly = 0x01,
+  faHidden = 0x02,
+  faSysFile = 0x04,
+  faVolumeID = 0x08,
+  faDirectory = 0x10,
+  faArchive = 0x20,
+  faAnyFile = 0x3F,
+};
+
 // The identity of an entry on its medium: two paths name one file when their ids match.
 struct EntryId {
   std::uint64_t volume = 0;  // a host folder: the device; an image: a number of its drive object

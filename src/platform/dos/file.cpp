@@ -1,7 +1,7 @@
 #include "platform/dos/file.h"
 
-#include "platform/dos/names.h"
-#include "platform/dos/resolver.h"
+#include "platform/dos/path_lookup.h"
+#include "platform/dos/short_names.h"
 
 namespace dos {
 namespace {

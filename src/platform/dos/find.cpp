@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/dos/dos_error.h"
-#include "platform/dos/names.h"
-#include "platform/dos/resolver.h"
+#include "platform/dos/path_lookup.h"
+#include "platform/dos/short_names.h"
 
 namespace dos {
 

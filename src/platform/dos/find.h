@@ -5,19 +5,9 @@
 #include <string>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/drive.h"
 
 namespace dos {
-
-// DOS file attributes.
-enum Attribute : std::uint8_t {
-  faReadOnly = 0x01,
-  faHidden = 0x02,
-  faSysFile = 0x04,
-  faVolumeID = 0x08,
-  faDirectory = 0x10,
-  faArchive = 0x20,
-  faAnyFile = 0x3F,
-};
 
 struct SearchState;
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/dos/dos_error.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/find.h"
-#include "platform/dos/names.h"
+#include "platform/dos/short_names.h"
 #include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"

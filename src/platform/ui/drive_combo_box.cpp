@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/find.h"
-#include "platform/dos/names.h"
+#include "platform/dos/short_names.h"
 #include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
 

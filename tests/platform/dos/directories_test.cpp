@@ -2,7 +2,7 @@
 
 #include "platform/dos/directories.h"
 #include "platform/dos/dos_error.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 #include "support/temp_drives.h"
 
 namespace {

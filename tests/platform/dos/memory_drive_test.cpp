@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "platform/dos/directories.h"
-#include "platform/dos/drives.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
-#include "platform/dos/resolve.h"
+#include "platform/mapping/host_paths.h"
 
 namespace {
 

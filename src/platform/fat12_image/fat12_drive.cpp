@@ -1,0 +1,248 @@
+#include "platform/fat12_image/fat12_drive.h"
+
+#include <ctime>
+
+#include "platform/dos/short_names.h"
+#include "platform/dos/stamp.h"
+#include "platform/fat12_image/fat12_file.h"
+
+namespace dos {
+namespace {
+
+constexpr std::uint8_t kDosAttributes = 0x37;
+
+std::uint32_t Now() { return StampFromUnixTime(std::time(nullptr)); }
+
+Fat12Entry NewEntry(const std::string& dosName, std::uint8_t attr, std::uint32_t firstCluster) {
+  Fat12Entry entry;
+  entry.name = StoredName(dosName);
+  entry.attr = attr;
+  entry.stamp = Now();
+  entry.firstCluster = firstCluster;
+  return entry;
+}
+
+bool IsFolder(const Fat12Entry& entry) { return (entry.attr & faDirectory) != 0; }
+
+}  // namespace
+
+Fat12Drive::Fat12Drive(std::shared_ptr<Fat12Volume> volume) : volume_(std::move(volume)) {}
+
+ErrorCode Fat12Drive::Find(const DosNames& path, Found& found) {
+  found = Found();
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (i > 0) {
+      const Fat12Entry& on = found.folderSlots[found.index].entry;
+      if (!IsFolder(on)) return kPathNotFound;
+      found.parent = {false, on.firstCluster};
+    }
+    if (const ErrorCode error = volume_->ReadSlots(found.parent, found.folderSlots)) return error;
+    const std::string wanted = UpperCase(path[i]);
+    found.exists = false;
+    for (std::size_t s = 0; s < found.folderSlots.size() && !found.folderSlots[s].entry.IsEnd(); ++s) {
+      const Fat12Entry& entry = found.folderSlots[s].entry;
+      if (entry.IsVisible() && UpperCase(entry.DosName()) == wanted) {
+        found.exists = true;
+        found.index = s;
+        break;
+      }
+    }
+    if (!found.exists) return i + 1 == path.size() ? kOk : kPathNotFound;
+    found.dosNames.push_back(found.folderSlots[found.index].entry.DosName());
+  }
+  return kOk;
+}
+
+ErrorCode Fat12Drive::FindFolder(const DosNames& path, Fat12Volume::Folder& folder) {
+  if (path.empty()) {
+    folder = {};
+    return kOk;
+  }
+  Found found;
+  if (const ErrorCode error = Find(path, found)) return error;
+  if (!found.exists || !IsFolder(found.folderSlots[found.index].entry)) return kPathNotFound;
+  folder = {false, found.folderSlots[found.index].entry.firstCluster};
+  return kOk;
+}
+
+DirEntry Fat12Drive::ToDirEntry(const Fat12Volume::Slot& slot) const {
+  DirEntry out;
+  out.dosName = slot.entry.DosName();
+  out.attr = slot.entry.attr & kDosAttributes;
+  out.size = IsFolder(slot.entry) ? 0 : slot.entry.size;
+  out.stamp = slot.entry.stamp;
+  out.id = {volume_->Number(), slot.offset};
+  return out;
+}
+
+ErrorCode Fat12Drive::Resolve(const DosNames& path, Lookup& out) {
+  out = Lookup();
+  if (path.empty()) {
+    out.exists = true;
+    out.entry.attr = faDirectory;
+    out.entry.id = {volume_->Number(), 0};
+    return kOk;
+  }
+  Found found;
+  if (const ErrorCode error = Find(path, found)) return error;
+  out.exists = found.exists;
+  out.dosNames = found.dosNames;
+  if (found.exists) out.entry = ToDirEntry(found.folderSlots[found.index]);
+  return kOk;
+}
+
+ErrorCode Fat12Drive::List(const DosNames& folder, std::vector<DirEntry>& entries) {
+  entries.clear();
+  Fat12Volume::Folder at;
+  if (const ErrorCode error = FindFolder(folder, at)) return error;
+  std::vector<Fat12Volume::Slot> slots;
+  if (const ErrorCode error = volume_->ReadSlots(at, slots)) return error;
+  for (const Fat12Volume::Slot& slot : slots) {
+    if (slot.entry.IsEnd()) break;
+    if (slot.entry.IsVisible()) entries.push_back(ToDirEntry(slot));
+  }
+  return kOk;
+}
+
+ErrorCode Fat12Drive::Open(const DosNames& path, OpenMode, std::unique_ptr<DriveFile>& file) {
+  if (path.empty()) return kAccessDenied;
+  Found found;
+  if (const ErrorCode error = Find(path, found)) return error;
+  if (!found.exists) return kFileNotFound;
+  const Fat12Volume::Slot& slot = found.folderSlots[found.index];
+  if (IsFolder(slot.entry)) return kAccessDenied;
+  file = std::make_unique<Fat12File>(volume_, slot.offset, slot.entry);
+  return kOk;
+}
+
+ErrorCode Fat12Drive::Create(const DosNames& path, std::unique_ptr<DriveFile>& file) {
+  if (path.empty()) return kAccessDenied;
+  Found found;
+  if (const ErrorCode error = Find(path, found)) return error;
+  const Fat12Entry entry = NewEntry(path.back(), faArchive, 0);
+  if (found.exists) {
+    const Fat12Volume::Slot slot = found.folderSlots[found.index];
+    if (IsFolder(slot.entry)) return kAccessDenied;
+    volume_->DetachFiles(slot.offset);
+    Fat12Entry cut = entry;
+    cut.name = slot.entry.name;
+    if (const ErrorCode error = volume_->WriteEntry(slot.offset, cut)) return error;
+    if (const ErrorCode error = volume_->Sync()) return error;
+    if (const ErrorCode error = volume_->FreeChain(slot.entry.firstCluster)) return error;
+    file = std::make_unique<Fat12File>(volume_, slot.offset, cut);
+    return kOk;
+  }
+  std::uint64_t offset = 0;
+  if (const ErrorCode error = volume_->NewSlot(found.parent, offset)) return error;
+  if (const ErrorCode error = volume_->WriteNewEntry(offset, entry)) return error;
+  file = std::make_unique<Fat12File>(volume_, offset, entry);
+  return kOk;
+}
+
+ErrorCode Fat12Drive::MakeDir(const DosNames& path) {
+  if (path.empty()) return kAlreadyExists;
+  Found found;
+  if (const ErrorCode error = Find(path, found)) return error;
+  if (found.exists) return kAlreadyExists;
+  std::uint64_t offset = 0;
+  if (const ErrorCode error = volume_->NewSlot(found.parent, offset)) return error;
+  std::vector<std::uint32_t> cluster;
+  if (const ErrorCode error = volume_->Allocate(1, 0, cluster)) return error;
+  if (cluster.empty()) return kDiskFull;
+  // The new folder's cluster holds "." and ".." and nothing else before its entry exists.
+  std::vector<std::uint8_t> bytes(volume_->Geometry().ClusterBytes(), 0);
+  NewEntry(".", faDirectory, cluster[0]).Encode(bytes.data());
+  NewEntry("..", faDirectory, found.parent.root ? 0 : found.parent.firstCluster)
+      .Encode(bytes.data() + kDirEntryBytes);
+  if (const ErrorCode error =
+          volume_->WriteData(volume_->Geometry().ClusterOffset(cluster[0]), bytes.data(), bytes.size())) {
+    return error;
+  }
+  if (const ErrorCode error = volume_->Sync()) return error;
+  return volume_->WriteNewEntry(offset, NewEntry(path.back(), faDirectory, cluster[0]));
+}
+
+ErrorCode Fat12Drive::RemoveDir(const DosNames& path) {
+  if (path.empty()) return kAccessDenied;
+  Found found;
+  if (const ErrorCode error = Find(path, found)) return error;
+  if (!found.exists || !IsFolder(found.folderSlots[found.index].entry)) return kPathNotFound;
+  std::vector<Fat12Volume::Slot> inside;
+  if (const ErrorCode error =
+          volume_->ReadSlots({false, found.folderSlots[found.index].entry.firstCluster}, inside)) {
+    return error;
+  }
+  for (const Fat12Volume::Slot& slot : inside) {
+    if (slot.entry.IsEnd()) break;
+    if (slot.entry.IsVisible()) return kAccessDenied;
+  }
+  return Remove(found);
+}
+
+ErrorCode Fat12Drive::Erase(const DosNames& path) {
+  if (path.empty()) return kAccessDenied;
+  Found found;
+  if (const ErrorCode error = Find(path, found)) return error;
+  if (!found.exists) return kFileNotFound;
+  if (IsFolder(found.folderSlots[found.index].entry)) return kAccessDenied;
+  return Remove(found);
+}
+
+ErrorCode Fat12Drive::Remove(Found& found) {
+  const std::uint32_t first = found.folderSlots[found.index].entry.firstCluster;
+  volume_->DetachFiles(found.folderSlots[found.index].offset);
+  for (std::size_t i = found.index + 1; i-- > 0;) {
+    Fat12Volume::Slot& slot = found.folderSlots[i];
+    if (i != found.index && (!slot.entry.IsLongNamePart() || slot.entry.IsDeleted())) break;
+    slot.entry.name[0] = 0xE5;
+    if (const ErrorCode error = volume_->WriteEntry(slot.offset, slot.entry)) return error;
+  }
+  if (const ErrorCode error = volume_->Sync()) return error;
+  return volume_->FreeChain(first);
+}
+
+std::string Fat12Drive::VolumeLabel() {
+  std::vector<Fat12Volume::Slot> slots;
+  if (volume_->ReadSlots({}, slots) != kOk) return {};
+  for (const Fat12Volume::Slot& slot : slots) {
+    if (slot.entry.IsEnd()) break;
+    if (!slot.entry.IsDeleted() && slot.entry.IsVolumeLabel()) return slot.entry.Label();
+  }
+  return {};
+}
+
+bool Fat12Drive::ReadOnly() const { return volume_->ReadOnly(); }
+
+void Fat12Drive::CommandEnded() {
+  volume_->CommitOpenFiles();
+  volume_->Sync();
+}
+
+bool IsFat12Image(const std::string& hostFile) {
+  std::shared_ptr<Fat12Volume> volume;
+  return Fat12Volume::Open(hostFile, volume) == kOk;
+}
+
+std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly) {
+  std::shared_ptr<Fat12Volume> volume;
+  error = Fat12Volume::Open(hostFile, volume, readOnly);
+  if (error != kOk) return nullptr;
+  return std::make_shared<Fat12Drive>(std::move(volume));
+}
+
+ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label) {
+  host::ImageFile image;
+  if (const host::Error error = host::ImageFile::CreateExclusive(hostFile, image); error != host::Error::None) {
+    return error == host::Error::Exists ? kAlreadyExists : host::DosCode(error, kAccessDenied, true);
+  }
+  const std::vector<std::uint8_t> bytes =
+      BlankFloppy(label, static_cast<std::uint32_t>(std::time(nullptr)), Now());
+  host::Error error = image.WriteAt(0, bytes.data(), bytes.size());
+  if (error == host::Error::None) error = image.Sync();
+  if (error == host::Error::None) return kOk;
+  // Half a disk would pass for an image.
+  host::RemoveImage(hostFile);
+  return host::DosCode(error, kWriteFault);
+}
+
+}  // namespace dos

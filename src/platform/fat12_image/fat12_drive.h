@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/dos/drive.h"
+#include "platform/fat12_image/fat12_volume.h"
+
+// A FAT12 floppy image as a drive.
+namespace dos {
+
+class Fat12Drive : public Drive {
+ public:
+  explicit Fat12Drive(std::shared_ptr<Fat12Volume> volume);
+
+  ErrorCode Resolve(const DosNames& path, Lookup& out) override;
+  ErrorCode List(const DosNames& folder, std::vector<DirEntry>& entries) override;
+  ErrorCode Open(const DosNames& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override;
+  ErrorCode Create(const DosNames& path, std::unique_ptr<DriveFile>& file) override;
+  ErrorCode MakeDir(const DosNames& path) override;
+  ErrorCode RemoveDir(const DosNames& path) override;
+  ErrorCode Erase(const DosNames& path) override;
+  std::string VolumeLabel() override;
+  bool ReadOnly() const override;
+  void CommandEnded() override;
+
+ private:
+  // Where a path leads: its folder's slots and, when the last component exists, its own.
+  struct Found {
+    bool exists = false;
+    Fat12Volume::Folder parent;
+    std::vector<Fat12Volume::Slot> folderSlots;  // of the parent; not "slots", which Qt defines as a macro
+    std::size_t index = 0;                       // of the entry in folderSlots
+    DosNames dosNames;
+  };
+  ErrorCode Find(const DosNames& path, Found& found);
+  // A folder path that exists and is a folder.
+  ErrorCode FindFolder(const DosNames& path, Fat12Volume::Folder& folder);
+  DirEntry ToDirEntry(const Fat12Volume::Slot& slot) const;
+  // Marks the entry, and the long-name parts of other tools before it, unused; the
+  // chain is freed only once that is durable.
+  ErrorCode Remove(Found& found);
+
+  std::shared_ptr<Fat12Volume> volume_;
+};
+
+// A file whose content is a FAT12 volume, whatever its name.
+bool IsFat12Image(const std::string& hostFile);
+// The image as a drive; read-only when asked, or when the file lacks its owner's write
+// permission or refuses writing. kFileNotFound when it is missing, kGeneralFailure when
+// it holds no FAT12 volume, kReadFault when its table cannot be read.
+std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly = false);
+// A new blank formatted 1.44 MB floppy image with this volume label (none when empty);
+// kAlreadyExists when the file exists.
+ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label);
+
+}  // namespace dos

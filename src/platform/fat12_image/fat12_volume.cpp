@@ -1,0 +1,150 @@
+#include "platform/fat12_image/fat12_volume.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace dos {
+namespace {
+
+ErrorCode WriteErrorCode(host::Error error) { return host::DosCode(error, kWriteFault); }
+
+std::uint64_t NextVolumeNumber() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
+}
+
+}  // namespace
+
+ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly) {
+  auto opened = std::make_shared<Fat12Volume>();
+  if (const host::Error error = host::ImageFile::Open(hostFile, opened->image_, readOnly);
+      error != host::Error::None) {
+    return host::DosCode(error, kAccessDenied);
+  }
+  std::uint8_t boot[kBootSectorBytes];
+  std::size_t done = 0;
+  if (opened->image_.ReadAt(0, boot, sizeof boot, done) != host::Error::None || done != sizeof boot)
+    return kReadFault;
+  const auto geometry = ParseBootSector(boot, sizeof boot);
+  if (!geometry) return kGeneralFailure;
+  opened->geometry_ = *geometry;
+  if (opened->table_.Load(opened->image_, *geometry) != host::Error::None) return kReadFault;
+  if (opened->table_.Get(0) != (0xF00u | geometry->media)) return kGeneralFailure;
+  opened->number_ = NextVolumeNumber();
+  volume = std::move(opened);
+  return kOk;
+}
+
+ErrorCode Fat12Volume::ReadSlots(const Folder& folder, std::vector<Slot>& slots) {
+  slots.clear();
+  std::vector<std::uint32_t> clusters;
+  if (!folder.root && (folder.firstCluster == 0 || !table_.Chain(folder.firstCluster, clusters)))
+    return kReadFault;
+  const std::size_t runBytes =
+      folder.root ? std::size_t{geometry_.rootEntries} * kDirEntryBytes : geometry_.ClusterBytes();
+  const std::size_t runs = folder.root ? 1 : clusters.size();
+  std::vector<std::uint8_t> bytes(runBytes);
+  for (std::size_t run = 0; run < runs; ++run) {
+    const std::uint64_t offset = folder.root ? geometry_.RootOffset() : geometry_.ClusterOffset(clusters[run]);
+    if (const ErrorCode error = ReadData(offset, bytes.data(), bytes.size())) return error;
+    for (std::size_t at = 0; at < runBytes; at += kDirEntryBytes) {
+      slots.push_back({offset + at, Fat12Entry::Decode(bytes.data() + at)});
+    }
+  }
+  return kOk;
+}
+
+ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry) {
+  std::uint8_t bytes[kDirEntryBytes];
+  if (const ErrorCode error = ReadData(offset, bytes, sizeof bytes))
+    return error == kReadFault ? kWriteFault : error;
+  std::uint8_t encoded[kDirEntryBytes];
+  entry.Encode(encoded);
+  std::copy(encoded, encoded + 12, bytes);
+  std::copy(encoded + 22, encoded + kDirEntryBytes, bytes + 22);
+  return WriteData(offset, bytes, sizeof bytes);
+}
+
+ErrorCode Fat12Volume::WriteNewEntry(std::uint64_t offset, const Fat12Entry& entry) {
+  std::uint8_t bytes[kDirEntryBytes];
+  entry.Encode(bytes);
+  return WriteData(offset, bytes, sizeof bytes);
+}
+
+ErrorCode Fat12Volume::NewSlot(const Folder& folder, std::uint64_t& offset) {
+  std::vector<Slot> slots;
+  if (const ErrorCode error = ReadSlots(folder, slots)) return error;
+  for (const Slot& slot : slots) {
+    if (slot.entry.IsEnd() || slot.entry.IsDeleted()) {
+      offset = slot.offset;
+      return kOk;
+    }
+  }
+  if (folder.root) return kDiskFull;
+  std::vector<std::uint32_t> chain;
+  table_.Chain(folder.firstCluster, chain);
+  // The new cluster is blank on the image before the folder's chain reaches it.
+  std::vector<std::uint32_t> grown;
+  if (const ErrorCode error = Allocate(1, 0, grown)) return error;
+  if (grown.empty()) return kDiskFull;
+  const std::vector<std::uint8_t> blank(geometry_.ClusterBytes(), 0);
+  if (const ErrorCode error = WriteData(geometry_.ClusterOffset(grown[0]), blank.data(), blank.size()))
+    return error;
+  if (const ErrorCode error = Sync()) return error;
+  table_.Set(chain.back(), grown[0]);
+  if (const ErrorCode error = WriteErrorCode(table_.Flush(image_))) return error;
+  offset = geometry_.ClusterOffset(grown[0]);
+  return kOk;
+}
+
+ErrorCode Fat12Volume::Allocate(std::uint32_t count, std::uint32_t after, std::vector<std::uint32_t>& clusters) {
+  // A file that grows stays in one piece where the disk allows.
+  clusters = table_.FindFree(count, after + 1);
+  if (clusters.empty()) return kOk;
+  for (std::size_t i = 0; i < clusters.size(); ++i) {
+    table_.Set(clusters[i], i + 1 < clusters.size() ? clusters[i + 1] : Fat12Table::kEndOfChain);
+  }
+  if (after != 0) table_.Set(after, clusters.front());
+  return kOk;
+}
+
+ErrorCode Fat12Volume::FreeChain(std::uint32_t first) {
+  std::vector<std::uint32_t> chain;
+  if (!table_.Chain(first, chain)) return kOk;
+  for (const std::uint32_t cluster : chain) table_.Set(cluster, Fat12Table::kFree);
+  return WriteErrorCode(table_.Flush(image_));
+}
+
+ErrorCode Fat12Volume::ReadData(std::uint64_t offset, void* buffer, std::size_t size) {
+  std::size_t done = 0;
+  return image_.ReadAt(offset, buffer, size, done) == host::Error::None && done == size ? kOk : kReadFault;
+}
+
+ErrorCode Fat12Volume::WriteData(std::uint64_t offset, const void* data, std::size_t size) {
+  return WriteErrorCode(image_.WriteAt(offset, data, size));
+}
+
+ErrorCode Fat12Volume::Sync() {
+  if (const ErrorCode error = WriteErrorCode(table_.Flush(image_))) return error;
+  return WriteErrorCode(image_.Sync());
+}
+
+void Fat12Volume::Register(Fat12OpenEntry* file) { openFiles_.push_back(file); }
+
+void Fat12Volume::Unregister(Fat12OpenEntry* file) { std::erase(openFiles_, file); }
+
+ErrorCode Fat12Volume::CommitOpenFiles() {
+  ErrorCode result = kOk;
+  for (Fat12OpenEntry* file : openFiles_) {
+    if (const ErrorCode error = file->Commit(); result == kOk) result = error;
+  }
+  return result;
+}
+
+void Fat12Volume::DetachFiles(std::uint64_t entryOffset) {
+  for (Fat12OpenEntry* file : openFiles_) {
+    if (file->EntryOffset() == entryOffset) file->Detach();
+  }
+}
+
+}  // namespace dos

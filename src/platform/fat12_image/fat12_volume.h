@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_error.h"
+#include "platform/fat12_image/fat12_directory.h"
+#include "platform/fat12_image/fat12_geometry.h"
+#include "platform/fat12_image/fat12_table.h"
+#include "platform/host/image_file.h"
+
+// An open FAT12 image: its table, its directories' slots and its clusters, shared by the
+// drive and its open files. Entries, data and freed clusters are written through to the
+// image file at once, new clusters of the table at the latest by the next Sync(), which
+// makes all of it durable and so orders the writes that must not pass each other.
+namespace dos {
+
+// What the volume asks of a file open on one of its entries.
+class Fat12OpenEntry {
+ public:
+  virtual ~Fat12OpenEntry() = default;
+  // Puts the entry on the image when it changed, after the data it describes.
+  virtual ErrorCode Commit() = 0;
+  // The entry was erased or cut to nothing: its old clusters may now belong to another
+  // file, so this one neither reads nor writes them again.
+  virtual void Detach() = 0;
+  virtual std::uint64_t EntryOffset() const = 0;
+};
+
+class Fat12Volume {
+ public:
+  // A folder: the root's fixed region or the cluster chain of a subfolder.
+  struct Folder {
+    bool root = true;
+    std::uint32_t firstCluster = 0;
+  };
+  struct Slot {
+    std::uint64_t offset = 0;  // of the entry on the image
+    Fat12Entry entry;
+  };
+
+  static ErrorCode Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly = false);
+
+  const Fat12Geometry& Geometry() const { return geometry_; }
+  Fat12Table& Table() { return table_; }
+  bool ReadOnly() const { return !image_.Writable(); }
+  // Tells this volume's entries from those of every other one.
+  std::uint64_t Number() const { return number_; }
+
+  // Every slot of the folder, used or not, in order.
+  ErrorCode ReadSlots(const Folder& folder, std::vector<Slot>& slots);
+  // Changes what the struct holds; the other bytes of the slot (creation and access
+  // stamps, case flags of other systems) stay as stored.
+  ErrorCode WriteEntry(std::uint64_t offset, const Fat12Entry& entry);
+  // Fills an unused slot: nothing of the entry that was there stays.
+  ErrorCode WriteNewEntry(std::uint64_t offset, const Fat12Entry& entry);
+  // A slot for a new entry: an unused one, or the first of a new cluster that the
+  // subfolder grows by; kDiskFull when the root is full or no cluster is free.
+  ErrorCode NewSlot(const Folder& folder, std::uint64_t& offset);
+
+  // Up to count free clusters become a chain that follows `after` (0: a chain of its
+  // own); fewer when the disk has fewer. Until an entry points at them they are lost
+  // clusters at worst, so the table goes to the image with the next Sync().
+  ErrorCode Allocate(std::uint32_t count, std::uint32_t after, std::vector<std::uint32_t>& clusters);
+  // Frees a sound chain; a damaged one is left as it is, for a disk check to recover.
+  ErrorCode FreeChain(std::uint32_t first);
+
+  ErrorCode ReadData(std::uint64_t offset, void* buffer, std::size_t size);
+  ErrorCode WriteData(std::uint64_t offset, const void* data, std::size_t size);
+  ErrorCode Sync();
+
+  // The open files, whose entries CommitOpenFiles() brings up to date.
+  void Register(Fat12OpenEntry* file);
+  void Unregister(Fat12OpenEntry* file);
+  ErrorCode CommitOpenFiles();
+  // The files open on an entry that is erased or cut to nothing lose their clusters.
+  void DetachFiles(std::uint64_t entryOffset);
+
+ private:
+  host::ImageFile image_;
+  Fat12Geometry geometry_;
+  Fat12Table table_;
+  std::uint64_t number_ = 0;
+  std::vector<Fat12OpenEntry*> openFiles_;
+};
+
+}  // namespace dos

@@ -1,0 +1,69 @@
+#include <cerrno>
+
+#include "platform/host/errno_error.h"
+#include "platform/host/error.h"
+
+namespace host {
+
+Error FromErrno(int error) {
+  switch (error) {
+    case 0:
+      return Error::None;
+    case ENOENT:
+      return Error::NoEntry;
+    case ENOTDIR:
+      return Error::NotADirectory;
+    case EEXIST:
+      return Error::Exists;
+    case ENOTEMPTY:
+      return Error::NotEmpty;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case ENXIO:
+      return Error::AccessDenied;
+    case EXDEV:
+    case ELOOP:
+      return Error::Escapes;
+    case EMFILE:
+    case ENFILE:
+      return Error::TooManyFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return Error::NoSpace;
+    case EBADF:
+      return Error::BadHandle;
+    default:
+      return Error::Other;
+  }
+}
+
+dos::ErrorCode DosCode(Error error, dos::ErrorCode fallback, bool missingIsPath) {
+  switch (error) {
+    case Error::None:
+      return dos::kOk;
+    case Error::NoEntry:
+      return missingIsPath ? dos::kPathNotFound : dos::kFileNotFound;
+    case Error::NotADirectory:
+      return dos::kPathNotFound;
+    case Error::Exists:
+    case Error::NotEmpty:
+    case Error::AccessDenied:
+    case Error::Escapes:
+      return dos::kAccessDenied;
+    case Error::TooManyFiles:
+      return dos::kTooManyOpenFiles;
+    case Error::NoSpace:
+      return dos::kDiskFull;
+    case Error::BadHandle:
+      return dos::kInvalidHandle;
+    case Error::Other:
+      break;
+  }
+  return fallback;
+}
+
+}  // namespace host

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/error.h"
+
+// The few host calls that the drives stand on. files_posix.cpp holds the POSIX
+// version; nothing else in the program calls the host file system.
+namespace host {
+
+struct Info {
+  bool isDirectory = false;
+  bool isRegular = false;
+  bool ownerWritable = true;
+  std::int64_t size = 0;
+  std::int64_t mtimeSeconds = 0;  // seconds since the epoch
+  std::int64_t mtimeNanos = 0;    // the same time in nanoseconds
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool ownerExecutable = false;
+};
+
+// An open host file; closes itself when it goes.
+class FileHandle {
+ public:
+  FileHandle() = default;
+  ~FileHandle();
+  FileHandle(FileHandle&& other) noexcept;
+  FileHandle& operator=(FileHandle&& other) noexcept;
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+
+  bool IsOpen() const { return fd_ >= 0; }
+
+ private:
+  friend struct HandleAccess;
+  int fd_ = -1;
+  std::string rootPath_;  // for a root: the host path it was opened from
+};
+
+enum OpenFlags : int {
+  kRead = 1,
+  kWrite = 2,
+  kCreateTruncate = 4,
+  kCreateNew = 8,  // only where nothing is: Exists otherwise
+};
+
+Error StatPath(const std::string& path, Info& info);  // follows links
+// Makes an absolute host folder and every missing one above it.
+Error MakeFolders(const std::string& path);
+// Adds the owner's execute permission to a regular file.
+Error AddOwnerExecute(const std::string& path);
+// The user.DOSATTRIB bits; empty when the attribute is missing, unreadable or does not
+// parse.
+std::optional<std::uint8_t> ReadDosAttrib(const std::string& path);
+// Drops the attribute of an open file, so that it is a plain one again.
+Error ClearDosAttrib(FileHandle& handle);
+
+// Look-ups beneath a root folder. relative is a path of host names joined by "/" (empty
+// for the root itself); links in it are followed only while they stay beneath the root
+// (an absolute one only when it names a path below the root's path), else the call gives
+// Error::Escapes. The check and the open are one step, so no change of the tree between
+// them can lead outside.
+Error OpenRoot(const std::string& path, FileHandle& root);
+// A folder beneath root, held for the look-ups of StatChild and OpenChildFolder.
+Error OpenFolder(const FileHandle& root, const std::string& relative, FileHandle& folder);
+// What lstat says of an entry of a held folder: nothing is followed, so nothing leaves.
+Error StatChild(const FileHandle& folder, const std::string& name, Info& info, bool& isLink);
+// A subfolder of a held folder that is no link.
+Error OpenChildFolder(const FileHandle& folder, const std::string& name, FileHandle& child);
+Error StatBeneath(const FileHandle& root, const std::string& relative, Info& info);
+// The names of a folder's entries, without "." and "..".
+Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<std::string>& names);
+// As ListBeneath, with what lstat says of each entry.
+struct FolderEntry {
+  std::string name;
+  Info info;
+  bool isLink = false;
+};
+Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<FolderEntry>& entries);
+// Opens a regular file only: anything else gives AccessDenied, and opening never blocks.
+// info, when given, gets what the opened file is.
+Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle,
+                  Info* info = nullptr);
+Error MakeFolderBeneath(const FileHandle& root, const std::string& relative);
+Error RemoveFolderBeneath(const FileHandle& root, const std::string& relative);
+Error RemoveFileBeneath(const FileHandle& root, const std::string& relative);
+// Tests: false makes every look-up beneath a root take the component-by-component walk
+// that stands in where the kernel lacks openat2. Returns the setting before.
+bool UseOpenat2(bool use);
+
+Error CloseFile(FileHandle& handle);
+Error ReadFile(FileHandle& handle, void* buffer, std::size_t size, std::size_t& done);
+// Loops over partial writes; stops short only when the medium refuses more.
+Error WriteFile(FileHandle& handle, const void* buffer, std::size_t size, std::size_t& done);
+// Up to size bytes from the source's position to the destination's, in the kernel where
+// it can (copy_file_range, then sendfile across file systems); done < size only at the
+// end of the source.
+Error CopyFileData(FileHandle& source, FileHandle& dest, std::size_t size, std::size_t& done);
+Error HandleInfo(const FileHandle& handle, Info& info);
+// Sets the modification time, leaving the access time as it was.
+Error SetHandleMtime(FileHandle& handle, std::int64_t seconds);
+
+// The host's clock, in nanoseconds since the epoch.
+std::int64_t NowNanos();
+
+std::string WorkingFolder();
+std::string HomeFolder();
+// The absolute, link-free form of an existing folder; the lexical absolute form otherwise.
+std::string CanonicalFolder(const std::string& path, const std::string& base);
+
+}  // namespace host

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/host/error.h"
+
+// The host side of a disk image: one image file read and written at offsets.
+namespace host {
+
+class ImageFile {
+ public:
+  ImageFile() = default;
+  ~ImageFile();
+  ImageFile(ImageFile&& other) noexcept;
+  ImageFile& operator=(ImageFile&& other) noexcept;
+  ImageFile(const ImageFile&) = delete;
+  ImageFile& operator=(const ImageFile&) = delete;
+
+  // Read-write, unless asked for read-only, or the file lacks its owner's write
+  // permission or refuses writing.
+  static Error Open(const std::string& path, ImageFile& image, bool readOnly = false);
+  // A new file; Exists when the name is taken. Links are not followed.
+  static Error CreateExclusive(const std::string& path, ImageFile& image);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  bool Writable() const { return writable_; }
+  // done < size only at the end of the file.
+  Error ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& done) const;
+  Error WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+  Error Sync();
+
+ private:
+  int fd_ = -1;
+  bool writable_ = false;
+};
+
+Error RenameImage(const std::string& from, const std::string& to);
+Error RemoveImage(const std::string& path);
+
+}  // namespace host

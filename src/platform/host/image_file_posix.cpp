@@ -1,0 +1,94 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "platform/host/errno_error.h"
+#include "platform/host/image_file.h"
+
+namespace host {
+
+ImageFile::~ImageFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+ImageFile::ImageFile(ImageFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), writable_(other.writable_) {}
+
+ImageFile& ImageFile::operator=(ImageFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    writable_ = other.writable_;
+  }
+  return *this;
+}
+
+Error ImageFile::Open(const std::string& path, ImageFile& image, bool readOnly) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return FromErrno(errno);
+  if (!S_ISREG(st.st_mode)) return Error::AccessDenied;
+  int fd = -1;
+  bool writable = !readOnly && (st.st_mode & S_IWUSR) != 0;
+  if (writable) {
+    fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0 && errno != EACCES && errno != EPERM && errno != EROFS) return FromErrno(errno);
+    writable = fd >= 0;
+  }
+  if (!writable) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FromErrno(errno);
+  image = ImageFile();
+  image.fd_ = fd;
+  image.writable_ = writable;
+  return Error::None;
+}
+
+Error ImageFile::CreateExclusive(const std::string& path, ImageFile& image) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return FromErrno(errno);
+  image = ImageFile();
+  image.fd_ = fd;
+  image.writable_ = true;
+  return Error::None;
+}
+
+Error ImageFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& done) const {
+  done = 0;
+  while (done < size) {
+    const ssize_t got =
+        ::pread(fd_, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return FromErrno(errno);
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  return Error::None;
+}
+
+Error ImageFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t put =
+        ::pwrite(fd_, static_cast<const char*>(data) + done, size - done, static_cast<off_t>(offset + done));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) return FromErrno(errno);
+    if (put == 0) return Error::NoSpace;
+    done += static_cast<std::size_t>(put);
+  }
+  return Error::None;
+}
+
+Error ImageFile::Sync() { return ::fdatasync(fd_) == 0 ? Error::None : FromErrno(errno); }
+
+Error RenameImage(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0 ? Error::None : FromErrno(errno);
+}
+
+Error RemoveImage(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? Error::None : FromErrno(errno);
+}
+
+}  // namespace host

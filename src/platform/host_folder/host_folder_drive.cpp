@@ -1,0 +1,474 @@
+#include "platform/host_folder/host_folder_drive.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/dos/short_names.h"
+#include "platform/dos/stamp.h"
+#include "platform/host_folder/kept_folders.h"
+
+namespace dos {
+namespace {
+
+using detail::FolderId;
+
+FolderId IdOf(const host::Info& info) { return {info.device, info.inode}; }
+
+std::string Join(const std::string& folder, const std::string& name) {
+  return folder.empty() ? name : folder + "/" + name;
+}
+
+// The DOS attributes of a host entry.
+std::uint8_t AttributesOf(const std::string& hostPath, const std::string& hostName, const host::Info& info) {
+  const std::optional<std::uint8_t> bits = host::ReadDosAttrib(hostPath);
+  std::uint8_t attr = bits.value_or(0) & (faReadOnly | faHidden | faSysFile | faArchive);
+  if (info.isDirectory) attr |= faDirectory;
+  if (!info.ownerWritable) attr |= faReadOnly;
+  if (hostName.starts_with('.')) attr |= faHidden;
+  if (!bits && !info.isDirectory) attr |= faArchive;
+  return attr;
+}
+
+DirEntry EntryOf(std::string dosName, std::string hostName, const host::Info& info, std::uint8_t attr) {
+  DirEntry entry;
+  entry.attr = attr;
+  entry.dosName = std::move(dosName);
+  entry.longName = std::move(hostName);
+  entry.size = info.isDirectory ? 0 : static_cast<std::uint32_t>(info.size);
+  entry.stamp = StampFromUnixTime(info.mtimeSeconds);
+  entry.id = {info.device, info.inode};
+  entry.hostExecutable = info.isRegular && info.ownerExecutable;
+  entry.special = !info.isDirectory && !info.isRegular;
+  return entry;
+}
+
+DirEntry EntryOf(std::string dosName, std::string hostName, const std::string& hostPath, const host::Info& info) {
+  const std::uint8_t attr = AttributesOf(hostPath, hostName, info);
+  return EntryOf(std::move(dosName), std::move(hostName), info, attr);
+}
+
+int OpenFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::Read:
+      return host::kRead;
+    case OpenMode::Write:
+      return host::kWrite;
+    case OpenMode::ReadWrite:
+      break;
+  }
+  return host::kRead | host::kWrite;
+}
+
+// The folder of a file written through the layer lists anew within KeepListings.
+void Written(const FolderId& folder) {
+  if (detail::KeptFolders* kept = detail::Kept()) kept->Written(folder);
+}
+
+class HostFile : public DriveFile {
+ public:
+  // opened: what the file was when it was opened.
+  HostFile(host::FileHandle handle, FolderId folder, const host::Info& opened)
+      : handle_(std::move(handle)),
+        id_{opened.device, opened.inode},
+        folder_(folder),
+        openedTime_(opened.mtimeSeconds),
+        left_(opened.size) {}
+
+  ErrorCode Read(void* buffer, std::size_t size, std::size_t& done) override {
+    const host::Error error = host::ReadFile(handle_, buffer, size, done);
+    Took(done);
+    return error == host::Error::BadHandle ? kAccessDenied : host::DosCode(error, kReadFault);
+  }
+  ErrorCode Write(const void* buffer, std::size_t size, std::size_t& done) override {
+    WrittenHere();
+    const host::Error error = host::WriteFile(handle_, buffer, size, done);
+    return error == host::Error::BadHandle ? kAccessDenied : host::DosCode(error, kWriteFault);
+  }
+  ErrorCode GetStamp(std::uint32_t& stamp) override {
+    if (openedTime_) {
+      stamp = StampFromUnixTime(*openedTime_);
+      return kOk;
+    }
+    host::Info info;
+    if (const host::Error error = host::HandleInfo(handle_, info); error != host::Error::None) {
+      return host::DosCode(error, kGeneralFailure);
+    }
+    stamp = StampFromUnixTime(info.mtimeSeconds);
+    return kOk;
+  }
+  ErrorCode SetStamp(std::uint32_t stamp) override {
+    WrittenHere();
+    return host::DosCode(host::SetHandleMtime(handle_, UnixTimeFromStamp(stamp)), kGeneralFailure);
+  }
+  ErrorCode Close() override { return host::DosCode(host::CloseFile(handle_), kGeneralFailure); }
+  EntryId Id() const override { return id_; }
+  ErrorCode CopyFrom(DriveFile& source, std::size_t size, std::size_t& done) override {
+    done = 0;
+    auto* from = dynamic_cast<HostFile*>(&source);
+    if (from == nullptr) return kInvalidFunction;
+    WrittenHere();
+    // What the source is known to hold needs no call that finds its end.
+    if (from->left_) size = std::min<std::size_t>(size, static_cast<std::size_t>(*from->left_));
+    const host::Error error = host::CopyFileData(from->handle_, handle_, size, done);
+    from->Took(done);
+    return error == host::Error::BadHandle ? kAccessDenied : host::DosCode(error, kWriteFault);
+  }
+
+ private:
+  void WrittenHere() {
+    openedTime_.reset();
+    left_.reset();
+    Written(folder_);
+  }
+  void Took(std::size_t bytes) {
+    if (left_) left_ = std::max<std::int64_t>(0, *left_ - static_cast<std::int64_t>(bytes));
+  }
+
+  host::FileHandle handle_;
+  EntryId id_;
+  FolderId folder_;
+  std::optional<std::int64_t> openedTime_;  // until the first write
+  std::optional<std::int64_t> left_;        // the bytes after the position, until the first write
+};
+
+}  // namespace
+
+// Where a walk of a DOS path led on the host.
+struct HostFolderDrive::Walk {
+  std::shared_ptr<const host::FileHandle> root;
+  std::shared_ptr<const host::FileHandle> folder;  // the folder that holds the entry, when it is not the root
+  std::string relative;       // host names below the root; for a missing entry where it would go
+  std::string hostName;       // the last host name; empty for the root
+  std::vector<FolderId> way;  // the folders from the root down, the entry too when it is one
+  host::Info info;
+  host::Info parent;  // the folder that holds the entry
+  bool isLink = false;
+  Lookup lookup;
+
+  const host::FileHandle& Root() const { return *root; }
+  const host::FileHandle& Holder() const { return folder ? *folder : *root; }
+
+  // A link that leaves the drive, or a folder already on the way, is not followed.
+  Found Judge(host::Error error, const host::Info& child) const {
+    if (error == host::Error::Escapes) return Found::Blocked;
+    if (error != host::Error::None) return Found::Missing;
+    if (child.isDirectory && std::find(way.begin(), way.end(), IdOf(child)) != way.end()) return Found::Blocked;
+    return Found::Yes;
+  }
+
+  // An entry of the folder the walk stands in; only a link needs the look-up beneath the root.
+  Found Stat(const std::string& name, host::Info& child, bool& link) const {
+    host::Error error = host::StatChild(Holder(), name, child, link);
+    if (error == host::Error::None && link) error = host::StatBeneath(Root(), Join(relative, name), child);
+    return Judge(error, child);
+  }
+};
+
+// The sorted host names of one folder and the entry that owns each DOS name.
+struct HostFolderDrive::Listing {
+  FolderId folder;
+  std::int64_t mtimeNanos = 0;
+  std::vector<std::string> names;
+  std::unordered_map<std::string, std::size_t> owners;
+};
+
+namespace {
+
+// A change within one tick of a file system's clock leaves a folder's time as it was (FAT
+// counts in 2 seconds), so only a folder that was already still that long is kept.
+constexpr std::int64_t kStillNanos = 3'000'000'000;
+
+}  // namespace
+
+std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(const Walk& walk) const {
+  const FolderId folder = IdOf(walk.info);
+  if (listing_ && listing_->folder == folder && listing_->mtimeNanos == walk.info.mtimeNanos) return listing_;
+  const std::int64_t listedAt = host::NowNanos();
+  auto listing = std::make_shared<Listing>();
+  if (host::ListBeneath(walk.Root(), walk.relative, listing->names) != host::Error::None) return nullptr;
+  std::sort(listing->names.begin(), listing->names.end());
+  const std::vector<std::string> shortNames = ShortNames(listing->names);
+  for (std::size_t i = 0; i < shortNames.size(); ++i) listing->owners.emplace(shortNames[i], i);
+  listing->folder = folder;
+  listing->mtimeNanos = walk.info.mtimeNanos;
+  if (detail::KeptFolders* kept = detail::Kept())
+    kept->Keep(folder, walk.info.mtimeNanos, FolderNames(listing->names));
+  if (listedAt - walk.info.mtimeNanos > kStillNanos) listing_ = listing;
+  return listing;
+}
+
+// The upper-case form sorts first among twins that differ in case, so a hit on it is the
+// entry that owns the DOS name; a hit on any other form might belong to a later twin, so
+// the folder's DOS names answer for those.
+HostFolderDrive::Found HostFolderDrive::ChildOf(const Walk& walk, const std::string& dosName, std::string& name,
+                                                host::Info& child, bool& link) const {
+  if (detail::KeptFolders* kept = detail::Kept()) {
+    if (const FolderNames* names = kept->Find(IdOf(walk.info), walk.info.mtimeNanos)) {
+      const std::string* owner = names->Owner(dosName);
+      if (owner == nullptr) return Found::Missing;
+      name = *owner;
+      return walk.Stat(name, child, link);
+    }
+  }
+  name = dosName;
+  if (const Found direct = walk.Stat(name, child, link); direct != Found::Missing) return direct;
+  const std::shared_ptr<const Listing> listing = ListingOf(walk);
+  if (!listing) return Found::Missing;
+  const auto owner = listing->owners.find(dosName);
+  if (owner == listing->owners.end()) return Found::Missing;
+  name = listing->names[owner->second];
+  return walk.Stat(name, child, link);
+}
+
+// The layer's own change of an entry keeps the names kept for its folder current; a
+// folder whose new time cannot be read is listed again when it is next looked in.
+void HostFolderDrive::Changed(const Walk& walk, bool added) const {
+  detail::KeptFolders* kept = detail::Kept();
+  if (kept == nullptr) return;
+  const FolderId folder = IdOf(walk.parent);
+  FolderNames* names = kept->Find(folder, walk.parent.mtimeNanos);
+  if (names == nullptr) return;
+  kept->Written(folder);
+  if (added) {
+    names->Added(walk.hostName);
+  } else {
+    names->Removed(walk.hostName);
+  }
+  if (host::Info now; host::HandleInfo(walk.Holder(), now) == host::Error::None)
+    kept->Touched(folder, now.mtimeNanos);
+}
+
+HostFolderDrive::HostFolderDrive(std::string hostRoot, bool readOnly)
+    : root_(std::move(hostRoot)), readOnly_(readOnly) {}
+
+std::string HostFolderDrive::HostPathOf(const std::string& relative) const {
+  if (relative.empty()) return root_;
+  return root_.ends_with('/') ? root_ + relative : root_ + "/" + relative;
+}
+
+// Within KeepListings the call that follows a look-up of the same path goes on from
+// where the look-up's walk ended.
+ErrorCode HostFolderDrive::WalkAgain(const DosNames& path, Walk& walk) const {
+  if (detail::KeptFolders* kept = detail::Kept()) {
+    if (const std::shared_ptr<void> last = kept->TakeWalk(this, path)) {
+      walk = std::move(*static_cast<Walk*>(last.get()));
+      return kOk;
+    }
+  }
+  return WalkTo(path, walk);
+}
+
+// Within KeepListings the folders on the way stay open from one walk to the next.
+ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
+  walk = Walk();
+  detail::KeptFolders* kept = detail::Kept();
+  detail::KeptFolders::Root* keptRoot = nullptr;
+  if (kept != nullptr) {
+    (void)kept->TakeWalk(this, {});
+    keptRoot = kept->RootOf(root_);
+    if (keptRoot != nullptr) walk.root = keptRoot->handle;
+  } else if (auto root = std::make_shared<host::FileHandle>();
+             host::OpenRoot(root_, *root) == host::Error::None) {
+    walk.root = std::move(root);
+  }
+  // Only a look-up in the root itself needs the root's time as it is now.
+  if (keptRoot != nullptr && path.size() > 1) {
+    walk.info = keptRoot->info;
+  } else if (!walk.root || host::HandleInfo(walk.Root(), walk.info) != host::Error::None) {
+    return kInvalidDrive;
+  } else if (keptRoot != nullptr) {
+    keptRoot->info = walk.info;
+  }
+  if (!walk.info.isDirectory) return kInvalidDrive;
+  walk.way.push_back(IdOf(walk.info));
+  walk.lookup.exists = true;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (!walk.info.isDirectory) return kPathNotFound;
+    walk.parent = walk.info;
+    // The next look-ups are made in the folder the walk has reached.
+    if (i > 0) {
+      const auto open = [&walk](host::FileHandle& next) {
+        return walk.isLink ? host::OpenFolder(walk.Root(), walk.relative, next)
+                           : host::OpenChildFolder(walk.Holder(), walk.hostName, next);
+      };
+      std::shared_ptr<const host::FileHandle> next;
+      if (kept != nullptr) {
+        next = kept->Folder(IdOf(walk.info), open);
+      } else if (auto opened = std::make_shared<host::FileHandle>(); open(*opened) == host::Error::None) {
+        next = std::move(opened);
+      }
+      if (!next) return kPathNotFound;
+      walk.folder = std::move(next);
+    }
+    const std::string dosName = UpperCase(path[i]);
+    std::string name;
+    host::Info child;
+    bool link = false;
+    const Found found = IsValidShortName(dosName) ? ChildOf(walk, dosName, name, child, link) : Found::Missing;
+    if (found == Found::Yes) {
+      walk.relative = Join(walk.relative, name);
+      walk.hostName = std::move(name);
+      walk.info = child;
+      walk.isLink = link;
+      if (child.isDirectory) walk.way.push_back(IdOf(child));
+      walk.lookup.dosNames.push_back(dosName);
+      continue;
+    }
+    if (i + 1 < path.size()) return kPathNotFound;
+    walk.lookup.exists = false;
+    walk.lookup.blocked = found == Found::Blocked;
+    walk.hostName = walk.lookup.blocked ? name : path[i];
+    walk.relative = Join(walk.relative, walk.hostName);
+    walk.info = host::Info();
+  }
+  return kOk;
+}
+
+ErrorCode HostFolderDrive::Resolve(const DosNames& path, Lookup& out) {
+  Walk walk;
+  const ErrorCode code = WalkTo(path, walk);
+  detail::KeptFolders* kept = detail::Kept();
+  if (code == kOk && walk.lookup.exists) {
+    const std::string dosName = path.empty() ? std::string() : walk.lookup.dosNames.back();
+    const DirEntry* listed = kept != nullptr && !path.empty()
+                                 ? kept->Entry(IdOf(walk.parent), walk.parent.mtimeNanos, dosName)
+                                 : nullptr;
+    if (listed != nullptr && listed->id == EntryId{walk.info.device, walk.info.inode}) {
+      // The listing read the attributes a moment ago; size and time are the walk's own.
+      walk.lookup.entry = EntryOf(dosName, walk.hostName, walk.info, listed->attr);
+    } else {
+      walk.lookup.entry = EntryOf(dosName, walk.hostName, HostPathOf(walk.relative), walk.info);
+    }
+  }
+  if (kept == nullptr || code != kOk) {
+    out = std::move(walk.lookup);
+    return code;
+  }
+  out = walk.lookup;
+  kept->RememberWalk(this, path, std::make_shared<Walk>(std::move(walk)));
+  return code;
+}
+
+ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& entries) {
+  entries.clear();
+  Walk walk;
+  if (const ErrorCode code = WalkTo(folder, walk); code != kOk) return code;
+  if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
+  detail::KeptFolders* kept = detail::Kept();
+  if (kept != nullptr) {
+    if (const std::vector<DirEntry>* listedBefore = kept->Entries(IdOf(walk.info), walk.info.mtimeNanos)) {
+      entries = *listedBefore;
+      return kOk;
+    }
+  }
+  std::vector<host::FolderEntry> listed;
+  if (const host::Error error = host::ListBeneath(walk.Root(), walk.relative, listed);
+      error != host::Error::None) {
+    return error == host::Error::NoEntry ? kPathNotFound : kAccessDenied;
+  }
+  std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  std::vector<std::string> names;
+  names.reserve(listed.size());
+  for (const host::FolderEntry& entry : listed) names.push_back(entry.name);
+  const std::vector<std::string> shortNames = ShortNames(names);
+  if (kept != nullptr) kept->Keep(IdOf(walk.info), walk.info.mtimeNanos, FolderNames(names));
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    host::Info info = listed[i].info;
+    const host::Error error = listed[i].isLink
+                                  ? host::StatBeneath(walk.Root(), Join(walk.relative, names[i]), info)
+                                  : host::Error::None;
+    if (walk.Judge(error, info) != Found::Yes) continue;
+    if (!info.isDirectory && !info.isRegular) continue;
+    entries.push_back(EntryOf(shortNames[i], names[i], HostPathOf(Join(walk.relative, names[i])), info));
+  }
+  if (kept != nullptr) kept->KeepEntries(IdOf(walk.info), entries);
+  return kOk;
+}
+
+ErrorCode HostFolderDrive::Open(const DosNames& path, OpenMode mode, std::unique_ptr<DriveFile>& file) {
+  Walk walk;
+  if (const ErrorCode code = WalkAgain(path, walk); code != kOk) return code;
+  if (!walk.lookup.exists) return walk.lookup.blocked ? kAccessDenied : kFileNotFound;
+  if (!walk.info.isRegular) return kAccessDenied;
+  host::FileHandle handle;
+  host::Info info;
+  if (const host::Error error = host::OpenBeneath(walk.Root(), walk.relative, OpenFlags(mode), handle, &info);
+      error != host::Error::None) {
+    return host::DosCode(error, kGeneralFailure);
+  }
+  file = std::make_unique<HostFile>(std::move(handle), IdOf(walk.parent), info);
+  return kOk;
+}
+
+ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFile>& file) {
+  Walk walk;
+  if (const ErrorCode code = WalkAgain(path, walk); code != kOk) return code;
+  if (path.empty() || walk.lookup.blocked || (walk.lookup.exists && !walk.info.isRegular)) return kAccessDenied;
+  listing_.reset();
+  host::FileHandle handle;
+  host::Info info;
+  const int flags = host::kRead | host::kWrite;
+  // A file made by another program since the walk is cut as any existing one.
+  host::Error error =
+      walk.lookup.exists ? host::Error::Exists
+                         : host::OpenBeneath(walk.Root(), walk.relative, flags | host::kCreateNew, handle, &info);
+  if (error == host::Error::Exists) {
+    error = host::OpenBeneath(walk.Root(), walk.relative, flags | host::kCreateTruncate, handle, &info);
+  }
+  if (error != host::Error::None) return host::DosCode(error, kGeneralFailure, true);
+  // A file made anew is a plain file, whatever the one it replaced was.
+  if (walk.lookup.exists) {
+    (void)host::ClearDosAttrib(handle);
+    Written(IdOf(walk.parent));
+  } else {
+    Changed(walk, true);
+  }
+  file = std::make_unique<HostFile>(std::move(handle), IdOf(walk.parent), info);
+  return kOk;
+}
+
+ErrorCode HostFolderDrive::MakeDir(const DosNames& path) {
+  Walk walk;
+  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (walk.lookup.exists) return walk.info.isDirectory ? kAlreadyExists : kAccessDenied;
+  if (walk.lookup.blocked) return kAccessDenied;
+  listing_.reset();
+  const ErrorCode code =
+      host::DosCode(host::MakeFolderBeneath(walk.Root(), walk.relative), kGeneralFailure, true);
+  if (code == kOk) Changed(walk, true);
+  return code;
+}
+
+ErrorCode HostFolderDrive::RemoveDir(const DosNames& path) {
+  Walk walk;
+  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
+  if (path.empty()) return kAccessDenied;
+  listing_.reset();
+  const ErrorCode code =
+      host::DosCode(host::RemoveFolderBeneath(walk.Root(), walk.relative), kGeneralFailure, true);
+  if (code == kOk) Changed(walk, false);
+  return code;
+}
+
+ErrorCode HostFolderDrive::Erase(const DosNames& path) {
+  Walk walk;
+  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (!walk.lookup.exists) return kFileNotFound;
+  if (walk.info.isDirectory) return kAccessDenied;
+  listing_.reset();
+  const ErrorCode code = host::DosCode(host::RemoveFileBeneath(walk.Root(), walk.relative), kGeneralFailure);
+  if (code == kOk) Changed(walk, false);
+  return code;
+}
+
+// Named after the folder; the find keeps what a label can hold.
+std::string HostFolderDrive::VolumeLabel() { return root_.substr(root_.rfind('/') + 1); }
+
+std::string HostFolderDrive::HostPath(const DosNames& path) {
+  Walk walk;
+  return WalkTo(path, walk) == kOk && walk.lookup.exists ? HostPathOf(walk.relative) : std::string();
+}
+
+}  // namespace dos

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dos/drive.h"
+#include "platform/iso_image/iso_image.h"
+#include "platform/iso_image/iso_volume.h"
+
+namespace dos {
+
+// True when the file's content is an ISO 9660 image, whatever its name.
+bool IsIsoImage(const std::string& hostFile);
+
+// A read-only drive over an ISO 9660 image; error kFileNotFound when the file is
+// missing, kReadFault when it is no image or its volume descriptors are damaged.
+std::shared_ptr<Drive> OpenIsoDrive(const std::string& hostFile, ErrorCode& error);
+
+// The entries of each folder are read once and kept while the drive lives. Damage met
+// on the way (records, extents past the end, a folder inside itself) gives kReadFault.
+class IsoDrive final : public Drive {
+ public:
+  IsoDrive(std::shared_ptr<const IsoImage> image, IsoTree tree);
+
+  ErrorCode Resolve(const DosNames& path, Lookup& out) override;
+  ErrorCode List(const DosNames& folder, std::vector<DirEntry>& entries) override;
+  ErrorCode Open(const DosNames& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override;
+  ErrorCode Create(const DosNames& path, std::unique_ptr<DriveFile>& file) override;
+  ErrorCode MakeDir(const DosNames& path) override;
+  ErrorCode RemoveDir(const DosNames& path) override;
+  ErrorCode Erase(const DosNames& path) override;
+  std::string VolumeLabel() override;
+  bool ReadOnly() const override { return true; }
+
+ private:
+  struct Node {
+    DirEntry entry;
+    IsoRecord record;
+  };
+  struct Folder {
+    std::vector<Node> nodes;                                 // in the byte order of the names
+    std::unordered_map<std::string, std::size_t> byDosName;  // where each DOS name is in nodes
+  };
+
+  ErrorCode Walk(const DosNames& path, bool intoLast, const Node*& found, DosNames& dosNames);
+  ErrorCode Entries(const Node& folder, const Folder*& entries);
+  Node MakeNode(IsoRecord record, std::string dosName) const;
+
+  std::shared_ptr<const IsoImage> image_;
+  IsoNameRule rule_;
+  std::uint64_t volume_;
+  Node root_;
+  std::unordered_map<std::uint32_t, Folder> folders_;  // by the folder's first sector
+};
+
+}  // namespace dos

@@ -1,0 +1,80 @@
+#include "platform/iso_image/iso_image.h"
+
+#include <cdio/iso9660.h>
+#include <cdio/logging.h>
+
+#include <limits>
+#include <string_view>
+
+#include "platform/host/files.h"
+
+namespace dos {
+namespace {
+
+void IgnoreLog(cdio_log_level_t, const char[]) {}
+
+// libcdio logs every failed probe on stderr; a file that is no image is no error here.
+class QuietLog {
+ public:
+  QuietLog() : saved_(cdio_log_set_handler(IgnoreLog)) {}
+  ~QuietLog() { cdio_log_set_handler(saved_); }
+  QuietLog(const QuietLog&) = delete;
+  QuietLog& operator=(const QuietLog&) = delete;
+
+ private:
+  cdio_log_handler_t saved_;
+};
+
+std::string Trimmed(std::string_view text) {
+  constexpr std::string_view kBlank(" \0", 2);
+  const std::size_t first = text.find_first_not_of(kBlank);
+  if (first == std::string_view::npos) return {};
+  return std::string(text.substr(first, text.find_last_not_of(kBlank) - first + 1));
+}
+
+// The volume ID as the primary descriptor holds it, not as a Joliet descriptor would.
+std::string PrimaryVolumeId(const iso9660_t* iso) {
+  iso9660_pvd_t pvd;
+  if (!iso9660_ifs_read_pvd(iso, &pvd)) return {};
+  return Trimmed(std::string_view(pvd.volume_id, sizeof pvd.volume_id));
+}
+
+}  // namespace
+
+std::unique_ptr<IsoImage> IsoImage::Open(const std::string& hostFile) {
+  host::Info info;
+  // libiso9660 takes a primary descriptor cut short by the file's end for a whole one.
+  if (host::StatPath(hostFile, info) != host::Error::None || info.isDirectory ||
+      info.size < static_cast<std::int64_t>(17 * kIsoSectorSize)) {
+    return nullptr;
+  }
+  const QuietLog quiet;
+  iso9660_t* iso = iso9660_open_ext(hostFile.c_str(), ISO_EXTENSION_ALL);
+  if (iso == nullptr) return nullptr;
+  return std::unique_ptr<IsoImage>(
+      new IsoImage(iso, static_cast<std::uint64_t>(info.size), PrimaryVolumeId(iso)));
+}
+
+IsoImage::IsoImage(iso9660_t* iso, std::uint64_t size, std::string volumeId)
+    : iso_(iso), size_(size), volumeId_(std::move(volumeId)) {}
+
+IsoImage::~IsoImage() {
+  const QuietLog quiet;
+  iso9660_close(iso_);
+}
+
+bool IsoImage::Holds(std::uint64_t offset, std::uint64_t size) const {
+  return offset <= size_ && size <= size_ - offset;
+}
+
+bool IsoImage::ReadSectors(std::uint32_t first, std::uint32_t count, void* buffer) const {
+  const std::uint64_t bytes = std::uint64_t{count} * kIsoSectorSize;
+  if (!Holds(std::uint64_t{first} * kIsoSectorSize, bytes)) return false;
+  if (count == 0) return true;
+  // libiso9660 numbers sectors with a signed int: sectors past that it cannot reach.
+  if (first > static_cast<std::uint32_t>(std::numeric_limits<lsn_t>::max())) return false;
+  const QuietLog quiet;
+  return iso9660_iso_seek_read(iso_, buffer, static_cast<lsn_t>(first), count) == static_cast<long>(bytes);
+}
+
+}  // namespace dos

@@ -1,0 +1,67 @@
+#include "platform/programs/display.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace programs {
+namespace {
+
+// What Qt reports while the application is being created, held back until it is known
+// whether the display opened.
+struct Held {
+  QtMsgType type;
+  const char* category;  // Qt's category names are static texts
+  QString message;
+};
+struct Opening {
+  std::string program;
+  QtMessageHandler previous = nullptr;
+  std::vector<Held> held;
+};
+Opening* opening = nullptr;
+
+bool Set(const char* value) { return value != nullptr && *value != '\0'; }
+
+// Qt's own last words ask for a reinstallation, which does not help here: they are
+// replaced by the program's line, with what Qt reported before as the reason.
+[[noreturn]] void GiveUp() {
+  std::string text = NoDisplayMessage(opening->program, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  for (const Held& held : opening->held) text += opening->program + ": Qt: " + held.message.toStdString() + "\n";
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+void Hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) GiveUp();
+  opening->held.push_back({type, context.category, message});
+}
+
+}  // namespace
+
+std::string NoDisplayMessage(const std::string& program, const char* display, const char* wayland) {
+  std::string where;
+  if (Set(display)) where += std::string(" DISPLAY=") + display;
+  if (Set(wayland)) where += std::string(" WAYLAND_DISPLAY=") + wayland;
+  if (where.empty()) return program + ": no display could be opened: DISPLAY or WAYLAND_DISPLAY must be set\n";
+  return program + ": no display could be opened at" + where +
+         ": DISPLAY or WAYLAND_DISPLAY must name a running display server\n";
+}
+
+std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, const std::string& program) {
+  Opening state{program, nullptr, {}};
+  opening = &state;
+  state.previous = qInstallMessageHandler(Hold);
+  auto application = std::make_unique<QApplication>(argc, argv);
+  qInstallMessageHandler(state.previous);
+  opening = nullptr;
+  // Qt hands back its own default handler when no other was installed.
+  for (const Held& held : state.held) {
+    const QMessageLogContext context(nullptr, 0, nullptr, held.category);
+    state.previous(held.type, context, held.message);
+  }
+  return application;
+}
+
+}  // namespace programs

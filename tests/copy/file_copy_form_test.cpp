@@ -1,0 +1,201 @@
+#include "copy/file_copy_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "copy/running_copy.h"
+#include "platform/ui/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/gauge.h"
+#include "platform/ui/label.h"
+#include "support/held.h"
+
+namespace {
+
+using copy::CopyCancelled;
+using copy::FileCopyForm;
+
+class ProgressWindowTest : public testing::Test {
+ protected:
+  // A test that cancels leaves the flag set until the next window clears it.
+  ProgressWindowTest() { CopyCancelled = false; }
+
+  ui::Application app;
+};
+
+// What the window system sends when the user picks Close in the system menu (or Alt+F4).
+void CloseFromSystemMenu(QWidget* window) {
+  QCloseEvent close;
+  QApplication::sendEvent(window->windowHandle(), &close);
+}
+
+TEST_F(ProgressWindowTest, LayoutOfTheWindowAndItsControls) {
+  copy::ProgressWindow window;
+  window->Show();
+  QApplication::processEvents();
+
+  EXPECT_EQ(window->Caption(), "Copying Files");
+  EXPECT_EQ(window->size(), QSize(255, 88));
+  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+  EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(window->font().pixelSize(), 11);
+  EXPECT_EQ(window->frameGeometry().center(), QApplication::primaryScreen()->availableGeometry().center());
+
+  EXPECT_EQ(window->Label1->pos(), QPoint(10, 10));
+  EXPECT_EQ(window->Label1->height(), 13);
+  EXPECT_EQ(window->Label1->Caption(), "");
+
+  EXPECT_EQ(window->Gauge1->geometry(), QRect(8, 30, 239, 22));
+  EXPECT_EQ(window->Gauge1->ForeColor(), QColor(Qt::red));
+  EXPECT_EQ(window->Gauge1->BackColor(), QColor(Qt::white));
+  EXPECT_EQ(window->Gauge1->MinValue(), 0);
+  EXPECT_EQ(window->Gauge1->MaxValue(), 100);
+  EXPECT_EQ(window->Gauge1->Progress(), 0);
+
+  EXPECT_EQ(window->Cancel->geometry(), QRect(89, 61, 77, 22));
+  EXPECT_EQ(window->Cancel->text(), "&Cancel");
+  EXPECT_EQ(window->Cancel->ModalResult(), 2);
+  EXPECT_EQ(window->focusWidget(), window->Cancel);
+}
+
+TEST_F(ProgressWindowTest, CreatedHiddenIntoFileCopyFormThenClosedAndFreed) {
+  const int windowsBefore = test::TopLevelWindows();
+  {
+    copy::ProgressWindow window;
+    EXPECT_EQ(FileCopyForm, window.operator->());
+    EXPECT_FALSE(window->isVisible());
+    window->Show();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(test::TopLevelWindows(), windowsBefore + 1);
+  }
+  EXPECT_EQ(FileCopyForm, nullptr);
+  EXPECT_EQ(test::TopLevelWindows(), windowsBefore);
+}
+
+TEST_F(ProgressWindowTest, CancelSetsTheFlagAndLeavesTheWindowUp) {
+  copy::ProgressWindow window;
+  window->Show();
+  QApplication::processEvents();
+  EXPECT_FALSE(CopyCancelled);
+
+  QTest::mouseClick(window->Cancel, Qt::LeftButton);
+
+  EXPECT_TRUE(CopyCancelled);
+  EXPECT_EQ(window->ModalResult(), 2);
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(ProgressWindowTest, EscapeAndTheAcceleratorPressCancel) {
+  for (const auto& press : {+[](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Escape); },
+                            +[](QWidget* focus) { QTest::keyClick(focus, Qt::Key_C, Qt::AltModifier); }}) {
+    copy::ProgressWindow window;
+    window->Show();
+    QApplication::processEvents();
+    ASSERT_FALSE(CopyCancelled);
+    ASSERT_NE(window->focusWidget(), nullptr);
+    press(window->focusWidget());
+    // The accelerator's click shows the button pressed for a moment first.
+    EXPECT_TRUE(QTest::qWaitFor([] { return CopyCancelled; }, 1000));
+    EXPECT_TRUE(window->isVisible());
+  }
+}
+
+TEST_F(ProgressWindowTest, ClosingTheWindowPressesCancelAndLeavesItUp) {
+  const std::pair<const char*, void (*)(QWidget*)> closes[] = {
+      {"system menu", CloseFromSystemMenu},
+      {"close()", [](QWidget* window) { window->close(); }},
+      {"Alt+F4", [](QWidget* window) { QTest::keyClick(window->focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
+  };
+  for (const auto& [name, close] : closes) {
+    copy::ProgressWindow window;
+    window->Show();
+    QApplication::processEvents();
+    ASSERT_FALSE(CopyCancelled) << name;
+
+    close(window.operator->());
+
+    EXPECT_TRUE(CopyCancelled) << name;
+    EXPECT_EQ(window->ModalResult(), 2) << name;
+    EXPECT_TRUE(window->isVisible()) << name;
+    EXPECT_EQ(FileCopyForm, window.operator->()) << name;
+  }
+}
+
+TEST_F(ProgressWindowTest, EveryNewWindowStartsUncancelled) {
+  {
+    copy::ProgressWindow window;
+    window->Cancel->click();
+  }
+  EXPECT_TRUE(CopyCancelled);
+  copy::ProgressWindow next;
+  EXPECT_FALSE(CopyCancelled);
+}
+
+TEST_F(ProgressWindowTest, CancelCopyPressesCancelOfTheWindowInUse) {
+  copy::CancelCopy();
+  EXPECT_FALSE(CopyCancelled);
+
+  copy::ProgressWindow window;
+  window->Show();
+  CloseFromSystemMenu(window.operator->());
+  copy::CancelCopy();
+  EXPECT_TRUE(CopyCancelled);
+  EXPECT_EQ(window->ModalResult(), 2);
+}
+
+TEST_F(ProgressWindowTest, TheGaugeStartsStepsAndFillsThroughTheWindow) {
+  copy::ProgressWindow window;
+  window->Gauge1->SetProgress(50);
+  window->StartGauge(5000);
+  EXPECT_EQ(window->Gauge1->MaxValue(), 5000);
+  EXPECT_EQ(window->Gauge1->Progress(), 0);
+  std::vector<std::int32_t> steps;
+  for (int i = 0; i < 3; ++i) {
+    window->StepGauge();
+    steps.push_back(window->Gauge1->Progress());
+  }
+  EXPECT_EQ(steps, (std::vector<std::int32_t>{2048, 4096, 4096})) << "a sum beyond the maximum is refused";
+  window->FillGauge();
+  EXPECT_EQ(window->Gauge1->Progress(), 5000);
+
+  window->StartGauge(INT32_MAX);
+  window->Gauge1->SetProgress(INT32_MAX - 100);
+  window->StepGauge();
+  EXPECT_EQ(window->Gauge1->Progress(), INT32_MAX - 100) << "the sum wraps below the minimum and is refused";
+}
+
+TEST_F(ProgressWindowTest, TargetRootIsSetForOneTreeCopyAndGivenBackAfterIt) {
+  const std::string before = copy::TargetRoot;
+  {
+    const copy::TargetRootScope outer("A:");
+    EXPECT_EQ(copy::TargetRoot, "A:");
+    {
+      const copy::TargetRootScope inner("T:\\COPY");
+      EXPECT_EQ(copy::TargetRoot, "T:\\COPY");
+    }
+    EXPECT_EQ(copy::TargetRoot, "A:");
+  }
+  EXPECT_EQ(copy::TargetRoot, before);
+}
+
+TEST_F(ProgressWindowTest, OneCopyCommandAtATime) {
+  EXPECT_FALSE(copy::CopyRunning());
+  {
+    const copy::RunningCopy running;
+    EXPECT_TRUE(copy::CopyRunning());
+  }
+  EXPECT_FALSE(copy::CopyRunning());
+}
+
+}  // namespace

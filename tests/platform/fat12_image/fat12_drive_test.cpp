@@ -1,0 +1,620 @@
+#include "platform/fat12_image/fat12_drive.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos/stamp.h"
+#include "support/floppy_tools.h"
+#include "support/temp_drives.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+dos::DosNames Path(const std::string& text) {
+  dos::DosNames names;
+  std::string part;
+  for (const char c : text + "\\") {
+    if (c != '\\') {
+      part += c;
+    } else if (!part.empty()) {
+      names.push_back(part);
+      part.clear();
+    }
+  }
+  return names;
+}
+
+std::string MtoolsPath(const std::string& dosPath) {
+  std::string path = "::/" + dosPath;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+// Writes the bytes in blocks of `block`, sets the stamp and closes; the first failure.
+dos::ErrorCode WriteFile(dos::Drive& drive, const std::string& path, const std::string& bytes,
+                         std::uint32_t stamp, std::size_t block = 4096) {
+  std::unique_ptr<dos::DriveFile> file;
+  if (const dos::ErrorCode error = drive.Create(Path(path), file)) return error;
+  for (std::size_t at = 0; at < bytes.size(); at += block) {
+    std::size_t done = 0;
+    const std::size_t size = std::min(block, bytes.size() - at);
+    if (const dos::ErrorCode error = file->Write(bytes.data() + at, size, done)) return error;
+    if (done != size) return dos::kGeneralFailure;
+  }
+  if (const dos::ErrorCode error = file->SetStamp(stamp)) return error;
+  return file->Close();
+}
+
+dos::ErrorCode ReadFile(dos::Drive& drive, const std::string& path, std::string& bytes) {
+  bytes.clear();
+  std::unique_ptr<dos::DriveFile> file;
+  if (const dos::ErrorCode error = drive.Open(Path(path), dos::OpenMode::Read, file)) return error;
+  char buffer[3000];
+  for (std::size_t done = 1; done > 0;) {
+    if (const dos::ErrorCode error = file->Read(buffer, sizeof buffer, done)) return error;
+    bytes.append(buffer, done);
+  }
+  return file->Close();
+}
+
+std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
+  return dos::StampFromUnixTime(test::LocalTime(year, month, day, hour, minute, second));
+}
+
+// A 1.44 MB disk has 2847 clusters of 512 bytes.
+constexpr std::int64_t kClusterBytes = 512;
+constexpr std::int64_t kBlankFree = 2847 * kClusterBytes;
+
+class Fat12DriveTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::HaveFloppyTools()) GTEST_SKIP() << "needs fsck.fat (dosfstools) and mtools";
+  }
+
+  std::shared_ptr<dos::Drive> Blank(const std::string& label = {}) {
+    EXPECT_EQ(dos::CreateBlankFloppy(image.string(), label), dos::kOk);
+    return Reopen();
+  }
+
+  std::shared_ptr<dos::Drive> Reopen() {
+    dos::ErrorCode error = dos::kOk;
+    auto drive = dos::OpenFat12Drive(image.string(), error);
+    EXPECT_EQ(error, dos::kOk);
+    return drive;
+  }
+
+  test::TempFolder folder;
+  fs::path image = folder / "DISK.IMG";
+};
+
+TEST_F(Fat12DriveTest, BlankFloppyIsACleanFormattedDisk) {
+  for (const std::string label : {"", "ORV3 DISK1", "orv22 disk12"}) {
+    fs::remove(image);
+    auto drive = Blank(label);
+    ASSERT_TRUE(drive);
+    const std::string upper = label == "orv22 disk12" ? "ORV22 DISK1" : label;
+    EXPECT_TRUE(test::FsckClean(image)) << label;
+    EXPECT_EQ(fs::file_size(image), 1474560u);
+    EXPECT_EQ(test::MtoolsLabel(image), upper);
+    EXPECT_EQ(drive->VolumeLabel(), upper);
+    EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree);
+    std::vector<dos::DirEntry> entries;
+    EXPECT_EQ(drive->List({}, entries), dos::kOk);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_FALSE(drive->ReadOnly());
+  }
+  EXPECT_EQ(dos::CreateBlankFloppy(image.string(), "X"), dos::kAlreadyExists);
+  EXPECT_EQ(dos::CreateBlankFloppy((folder / "NO" / "A.IMG").string(), "X"), dos::kPathNotFound);
+}
+
+TEST_F(Fat12DriveTest, ContentDecidesWhatIsAnImage) {
+  ASSERT_EQ(dos::CreateBlankFloppy((folder / "floppy.bin").string(), ""), dos::kOk);
+  EXPECT_TRUE(dos::IsFat12Image((folder / "floppy.bin").string()));
+  std::string notFat = test::ReadBytes(folder / "floppy.bin");
+  notFat[13] = 3;  // sectors per cluster: no power of two
+  test::WriteBytes(folder / "odd.img", notFat);
+  test::WriteBytes(folder / "text.img", std::string(2000, 'x'));
+  test::WriteBytes(folder / "short.img", "\xEB\x3C");
+  fs::create_directory(folder / "dir.img");
+  for (const char* name : {"odd.img", "text.img", "short.img", "dir.img", "missing.img"}) {
+    EXPECT_FALSE(dos::IsFat12Image((folder / name).string())) << name;
+  }
+  dos::ErrorCode error = dos::kOk;
+  EXPECT_FALSE(dos::OpenFat12Drive((folder / "missing.img").string(), error));
+  EXPECT_EQ(error, dos::kFileNotFound);
+  EXPECT_FALSE(dos::OpenFat12Drive((folder / "text.img").string(), error));
+  EXPECT_EQ(error, dos::kGeneralFailure);
+}
+
+TEST_F(Fat12DriveTest, FilesAndFoldersReadBackByMtools) {
+  auto drive = Blank("FILES");
+  ASSERT_TRUE(drive);
+  for (const char* dir : {"SUB", "SUB\\DEEP", "SUB\\DEEP\\DEEPER", "EMPTYDIR"}) {
+    EXPECT_EQ(drive->MakeDir(Path(dir)), dos::kOk) << dir;
+  }
+  const struct {
+    const char* path;
+    std::size_t size;
+    std::size_t block;
+  } cases[] = {
+      {"EMPTY.TXT", 0, 512},     {"ONE.BIN", 512, 512},  // exactly one cluster
+      {"ONEMORE.BIN", 513, 100},                         // one byte into a second
+      {"BIG.DAT", 100001, 7777},                         // across many clusters, blocks across cluster ends
+      {"NOEXT", 3, 3},           {"SUB\\A.TXT", 1500, 4096}, {"SUB\\DEEP\\DEEPER\\NESTED.TXT", 2048, 1024},
+  };
+  std::uint32_t stamp = Stamp(1995, 8, 24, 9, 30, 0);
+  for (const auto& c : cases) {
+    EXPECT_EQ(WriteFile(*drive, c.path, test::Pattern(c.size, static_cast<unsigned>(c.size)), stamp, c.block),
+              dos::kOk)
+        << c.path;
+  }
+  drive->CommandEnded();
+  EXPECT_TRUE(test::FsckClean(image));
+  EXPECT_EQ(test::MtoolsList(image, "::/"),
+            (std::vector<std::string>{"::/SUB/", "::/EMPTYDIR/", "::/EMPTY.TXT", "::/ONE.BIN", "::/ONEMORE.BIN",
+                                      "::/BIG.DAT", "::/NOEXT"}));
+  EXPECT_EQ(test::MtoolsList(image, "::/SUB/DEEP"), (std::vector<std::string>{"::/SUB/DEEP/DEEPER/"}));
+  std::int64_t used = 0;
+  auto fresh = Reopen();
+  for (const auto& c : cases) {
+    const std::string expected = test::Pattern(c.size, static_cast<unsigned>(c.size));
+    std::string bytes;
+    std::int64_t mtime = 0;
+    ASSERT_TRUE(test::MtoolsCopyOut(image, MtoolsPath(c.path), bytes, mtime)) << c.path;
+    EXPECT_EQ(bytes, expected) << c.path;
+    EXPECT_EQ(mtime, dos::UnixTimeFromStamp(stamp)) << c.path;
+    EXPECT_EQ(test::MtoolsAttributes(image, MtoolsPath(c.path)), "A") << c.path;
+    EXPECT_EQ(ReadFile(*fresh, c.path, bytes), dos::kOk) << c.path;
+    EXPECT_EQ(bytes, expected) << c.path;
+    used += static_cast<std::int64_t>((c.size + 511) / 512);
+  }
+  // Each of the four folders takes one cluster.
+  EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (used + 4) * 512);
+}
+
+TEST_F(Fat12DriveTest, ResolveAndListAsDosSeesThem) {
+  auto drive = Blank();
+  ASSERT_TRUE(drive);
+  ASSERT_EQ(drive->MakeDir(Path("Sub")), dos::kOk);
+  ASSERT_EQ(WriteFile(*drive, "sub\\Read.me", "hello", Stamp(2001, 2, 3, 4, 5, 6)), dos::kOk);
+  dos::Lookup found;
+  ASSERT_EQ(drive->Resolve(Path("SUB\\READ.ME"), found), dos::kOk);
+  EXPECT_TRUE(found.exists);
+  EXPECT_EQ(found.dosNames, (dos::DosNames{"SUB", "READ.ME"}));
+  EXPECT_EQ(found.entry.dosName, "READ.ME");
+  EXPECT_EQ(found.entry.size, 5u);
+  EXPECT_EQ(found.entry.attr, 0x20);
+  EXPECT_EQ(found.entry.stamp, Stamp(2001, 2, 3, 4, 5, 6));
+  std::unique_ptr<dos::DriveFile> file;
+  ASSERT_EQ(drive->Open(Path("sub\\read.me"), dos::OpenMode::Read, file), dos::kOk);
+  EXPECT_EQ(file->Id(), found.entry.id);
+
+  dos::Lookup missing;
+  EXPECT_EQ(drive->Resolve(Path("SUB\\NEW.TXT"), missing), dos::kOk);
+  EXPECT_FALSE(missing.exists);
+  EXPECT_EQ(missing.dosNames, (dos::DosNames{"SUB"}));
+  dos::Lookup root;
+  EXPECT_EQ(drive->Resolve({}, root), dos::kOk);
+  EXPECT_TRUE(root.exists);
+  EXPECT_EQ(root.entry.attr, 0x10);
+  std::vector<dos::DirEntry> entries;
+  EXPECT_EQ(drive->List(Path("SUB"), entries), dos::kOk);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].dosName, "READ.ME");
+
+  const struct {
+    const char* path;
+    dos::ErrorCode resolve;
+    dos::ErrorCode list;
+    dos::ErrorCode open;
+    dos::ErrorCode create;
+    dos::ErrorCode makeDir;
+    dos::ErrorCode removeDir;
+    dos::ErrorCode erase;
+  } cases[] = {
+      {"NOPE\\X.TXT", dos::kPathNotFound, dos::kPathNotFound, dos::kPathNotFound, dos::kPathNotFound,
+       dos::kPathNotFound, dos::kPathNotFound, dos::kPathNotFound},
+      {"SUB\\READ.ME\\X", dos::kPathNotFound, dos::kPathNotFound, dos::kPathNotFound, dos::kPathNotFound,
+       dos::kPathNotFound, dos::kPathNotFound, dos::kPathNotFound},
+      // Made a folder, removed, created as a file, erased.
+      {"SUB\\GONE.TXT", dos::kOk, dos::kPathNotFound, dos::kFileNotFound, dos::kOk, dos::kOk, dos::kOk, dos::kOk},
+      {"SUB", dos::kOk, dos::kOk, dos::kAccessDenied, dos::kAccessDenied, dos::kAlreadyExists, dos::kAccessDenied,
+       dos::kAccessDenied},
+      {"SUB\\READ.ME", dos::kOk, dos::kPathNotFound, dos::kOk, dos::kOk, dos::kAlreadyExists, dos::kPathNotFound,
+       dos::kOk},
+  };
+  for (const auto& c : cases) {
+    dos::Lookup lookup;
+    std::unique_ptr<dos::DriveFile> opened;
+    EXPECT_EQ(drive->Resolve(Path(c.path), lookup), c.resolve) << c.path;
+    EXPECT_EQ(drive->List(Path(c.path), entries), c.list) << c.path;
+    EXPECT_EQ(drive->Open(Path(c.path), dos::OpenMode::Read, opened), c.open) << c.path;
+    opened.reset();
+    EXPECT_EQ(drive->MakeDir(Path(c.path)), c.makeDir) << c.path;
+    EXPECT_EQ(drive->RemoveDir(Path(c.path)), c.removeDir) << c.path;
+    EXPECT_EQ(drive->Create(Path(c.path), opened), c.create) << c.path;
+    opened.reset();
+    EXPECT_EQ(drive->Erase(Path(c.path)), c.erase) << c.path;
+  }
+  EXPECT_EQ(drive->Erase(Path("SUB\\GONE.TXT")), dos::kFileNotFound);
+  EXPECT_EQ(drive->RemoveDir(Path("SUB\\GONE")), dos::kPathNotFound);
+  EXPECT_EQ(drive->RemoveDir({}), dos::kAccessDenied);
+  EXPECT_EQ(drive->List(Path("SUB"), entries), dos::kOk);
+  ASSERT_EQ(entries.size(), 0u);
+  file.reset();
+  drive->CommandEnded();
+  EXPECT_TRUE(test::FsckClean(image));
+}
+
+TEST_F(Fat12DriveTest, OverwriteAndEraseGiveTheClustersBack) {
+  auto drive = Blank();
+  ASSERT_TRUE(drive);
+  ASSERT_EQ(WriteFile(*drive, "FILE.TXT", test::Pattern(5000), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
+  ASSERT_EQ(drive->MakeDir(Path("DIR")), dos::kOk);
+  ASSERT_EQ(WriteFile(*drive, "DIR\\IN.TXT", test::Pattern(600), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
+  EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (10 + 1 + 2) * kClusterBytes);
+
+  ASSERT_EQ(WriteFile(*drive, "file.txt", "short now", Stamp(2020, 6, 1, 12, 0, 0)), dos::kOk);
+  std::string bytes;
+  std::int64_t mtime = 0;
+  ASSERT_TRUE(test::MtoolsCopyOut(image, "::/FILE.TXT", bytes, mtime));
+  EXPECT_EQ(bytes, "short now");
+  EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (1 + 1 + 2) * kClusterBytes);
+  EXPECT_TRUE(test::FsckClean(image));
+
+  EXPECT_EQ(drive->RemoveDir(Path("DIR")), dos::kAccessDenied);
+  EXPECT_EQ(drive->Erase(Path("DIR\\IN.TXT")), dos::kOk);
+  EXPECT_EQ(drive->RemoveDir(Path("DIR")), dos::kOk);
+  EXPECT_EQ(drive->Erase(Path("FILE.TXT")), dos::kOk);
+  EXPECT_TRUE(test::FsckClean(image));
+  EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree);
+  EXPECT_TRUE(test::MtoolsList(image, "::/").empty());
+}
+
+TEST_F(Fat12DriveTest, AFileOpenOnAnErasedEntryNoLongerTouchesItsClusters) {
+  auto drive = Blank();
+  ASSERT_TRUE(drive);
+  ASSERT_EQ(WriteFile(*drive, "OLD.TXT", test::Pattern(3000), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
+  std::unique_ptr<dos::DriveFile> old;
+  ASSERT_EQ(drive->Open(Path("OLD.TXT"), dos::OpenMode::ReadWrite, old), dos::kOk);
+  ASSERT_EQ(drive->Erase(Path("OLD.TXT")), dos::kOk);
+  const std::string fresh = test::Pattern(3000, 7);
+  ASSERT_EQ(WriteFile(*drive, "NEW.TXT", fresh, Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
+  std::size_t done = 0;
+  char buffer[100] = {};
+  EXPECT_EQ(old->Write(buffer, sizeof buffer, done), dos::kWriteFault);
+  EXPECT_EQ(old->Read(buffer, sizeof buffer, done), dos::kReadFault);
+  EXPECT_EQ(old->Close(), dos::kOk);
+  std::string bytes;
+  std::int64_t mtime = 0;
+  ASSERT_TRUE(test::MtoolsCopyOut(image, "::/NEW.TXT", bytes, mtime));
+  EXPECT_EQ(bytes, fresh);
+  EXPECT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/NEW.TXT"}));
+  EXPECT_TRUE(test::FsckClean(image));
+}
+
+TEST_F(Fat12DriveTest, AnOpenFileIsOnTheImageWhenTheCommandEnds) {
+  auto drive = Blank();
+  ASSERT_TRUE(drive);
+  std::unique_ptr<dos::DriveFile> file;
+  ASSERT_EQ(drive->Create(Path("LOG.TXT"), file), dos::kOk);
+  const std::string first = test::Pattern(1000);
+  std::size_t done = 0;
+  ASSERT_EQ(file->Write(first.data(), first.size(), done), dos::kOk);
+  drive->CommandEnded();
+  std::string bytes;
+  std::int64_t mtime = 0;
+  ASSERT_TRUE(test::MtoolsCopyOut(image, "::/LOG.TXT", bytes, mtime));
+  EXPECT_EQ(bytes, first);
+  EXPECT_TRUE(test::FsckClean(image));
+  ASSERT_EQ(file->Write(first.data(), first.size(), done), dos::kOk);
+  EXPECT_EQ(file->Close(), dos::kOk);
+  ASSERT_TRUE(test::MtoolsCopyOut(image, "::/LOG.TXT", bytes, mtime));
+  EXPECT_EQ(bytes, first + first);
+  // Written after the last SetStamp: the time of the change, as DOS stamps it.
+  EXPECT_LE(std::abs(mtime - std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count()),
+            120);
+  EXPECT_TRUE(test::FsckClean(image));
+}
+
+// What a crash would leave at any moment of a write: fsck finds nothing to mend, and the
+// entry describes only data that is there.
+TEST_F(Fat12DriveTest, TheImageIsConsistentWhileAFileIsWritten) {
+  auto drive = Blank();
+  ASSERT_TRUE(drive);
+  const std::string first = test::Pattern(1000);
+  ASSERT_EQ(WriteFile(*drive, "GROW.BIN", first, Stamp(2001, 1, 1, 0, 0, 0)), dos::kOk);
+  std::unique_ptr<dos::DriveFile> file;
+  ASSERT_EQ(drive->Open({"GROW.BIN"}, dos::OpenMode::ReadWrite, file), dos::kOk);
+  std::string bytes(first.size(), '\0');
+  std::size_t done = 0;
+  ASSERT_EQ(file->Read(bytes.data(), bytes.size(), done), dos::kOk);
+  const std::string more = test::Pattern(20000, 5);
+  for (std::size_t at = 0; at < more.size(); at += 2048) {
+    ASSERT_EQ(file->Write(more.data() + at, std::min<std::size_t>(2048, more.size() - at), done), dos::kOk);
+    ASSERT_TRUE(test::FsckClean(image)) << at;
+    std::int64_t mtime = 0;
+    ASSERT_TRUE(test::MtoolsCopyOut(image, "::/GROW.BIN", bytes, mtime));
+    EXPECT_EQ(bytes, first) << at;
+  }
+  EXPECT_EQ(file->Close(), dos::kOk);
+  EXPECT_TRUE(test::FsckClean(image));
+  std::int64_t mtime = 0;
+  ASSERT_TRUE(test::MtoolsCopyOut(image, "::/GROW.BIN", bytes, mtime));
+  EXPECT_EQ(bytes, first + more);
+}
+
+TEST_F(Fat12DriveTest, StampsAreStoredAsDosStamps) {
+  auto drive = Blank();
+  ASSERT_TRUE(drive);
+  const struct {
+    const char* name;
+    std::uint32_t stamp;
+    int storedSecond;
+    const char* listed;
+  } cases[] = {
+      {"FIRST.TXT", Stamp(1980, 1, 1, 0, 0, 0), 0, "1980-01-01 0:00"},
+      {"LAST.TXT", Stamp(2107, 12, 31, 23, 59, 59), 58, "2107-12-31 23:59"},
+      {"LEAP.TXT", Stamp(2000, 2, 29, 12, 34, 57), 56, "2000-02-29 12:34"},
+      {"ODD.TXT", Stamp(2038, 1, 19, 3, 14, 7), 6, "2038-01-19 3:14"},
+      {"NOON.TXT", Stamp(1995, 8, 24, 12, 0, 1), 0, "1995-08-24 12:00"},
+  };
+  for (const auto& c : cases) ASSERT_EQ(WriteFile(*drive, c.name, c.name, c.stamp), dos::kOk) << c.name;
+  auto fresh = Reopen();
+  for (const auto& c : cases) {
+    dos::Lookup found;
+    ASSERT_EQ(fresh->Resolve(Path(c.name), found), dos::kOk);
+    EXPECT_EQ(found.entry.stamp, c.stamp) << c.name;
+    std::unique_ptr<dos::DriveFile> file;
+    ASSERT_EQ(fresh->Open(Path(c.name), dos::OpenMode::Read, file), dos::kOk);
+    std::uint32_t stamp = 0;
+    EXPECT_EQ(file->GetStamp(stamp), dos::kOk);
+    EXPECT_EQ(stamp, c.stamp) << c.name;
+    EXPECT_EQ(static_cast<int>(c.stamp & 0x1F) * 2, c.storedSecond) << c.name;
+    EXPECT_EQ(test::MtoolsDateTime(image, MtoolsPath(c.name)), c.listed) << c.name;
+    // mcopy -m gives the seconds too, but counts 2100 as a leap year.
+    if (c.stamp >> 25 >= 2100 - 1980) continue;
+    std::string bytes;
+    std::int64_t mtime = 0;
+    ASSERT_TRUE(test::MtoolsCopyOut(image, MtoolsPath(c.name), bytes, mtime));
+    EXPECT_EQ(mtime, dos::UnixTimeFromStamp(c.stamp)) << c.name;
+  }
+}
+
+TEST_F(Fat12DriveTest, TheRootHoldsItsFixedNumberOfEntries) {
+  auto drive = Blank();
+  ASSERT_TRUE(drive);
+  for (int i = 0; i < 224; ++i) {
+    std::unique_ptr<dos::DriveFile> file;
+    ASSERT_EQ(drive->Create({std::string("F").append(std::to_string(i)).append(".TXT")}, file), dos::kOk) << i;
+  }
+  std::unique_ptr<dos::DriveFile> file;
+  EXPECT_EQ(drive->Create({"ONEMORE.TXT"}, file), dos::kDiskFull);
+  EXPECT_EQ(drive->MakeDir({"ONEMORE"}), dos::kDiskFull);
+  // A subfolder grows by clusters instead.
+  ASSERT_EQ(drive->Erase({"F0.TXT"}), dos::kOk);
+  ASSERT_EQ(drive->MakeDir({"SUB"}), dos::kOk);
+  for (int i = 0; i < 40; ++i) {
+    ASSERT_EQ(WriteFile(*drive, "SUB\\G" + std::to_string(i), "x", Stamp(1990, 1, 1, 0, 0, 0)), dos::kOk) << i;
+  }
+  drive->CommandEnded();
+  EXPECT_TRUE(test::FsckClean(image));
+  EXPECT_EQ(test::MtoolsList(image, "::/").size(), 224u);
+  EXPECT_EQ(test::MtoolsList(image, "::/SUB").size(), 40u);
+  // 42 entries of 32 bytes take three clusters; each file one.
+  EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (3 + 40) * kClusterBytes);
+}
+
+TEST_F(Fat12DriveTest, AFullDiskTakesWhatFitsAndSaysDiskFull) {
+  auto drive = Blank();
+  ASSERT_TRUE(drive);
+  ASSERT_EQ(WriteFile(*drive, "FIRST.BIN", test::Pattern(1000000), Stamp(1990, 1, 1, 0, 0, 0)), dos::kOk);
+  // 1954 clusters are taken; 893 clusters of 512 bytes are left.
+  const std::size_t left = std::size_t{893} * 512;
+  const std::string second = test::Pattern(500000, 2);
+  std::unique_ptr<dos::DriveFile> file;
+  ASSERT_EQ(drive->Create({"SECOND.BIN"}, file), dos::kOk);
+  std::size_t written = 0;
+  std::size_t done = 0;
+  dos::ErrorCode error = dos::kOk;
+  while (error == dos::kOk) {
+    error = file->Write(second.data() + written, 7000, done);
+    written += done;
+  }
+  EXPECT_EQ(error, dos::kDiskFull);
+  EXPECT_EQ(written, left);
+  EXPECT_EQ(done, left % 7000);
+  EXPECT_EQ(file->Write(second.data(), 1, done), dos::kDiskFull);
+  EXPECT_EQ(done, 0u);
+  EXPECT_EQ(file->Close(), dos::kOk);
+  EXPECT_EQ(drive->MakeDir({"NOROOM"}), dos::kDiskFull);
+  ASSERT_EQ(drive->Create({"EMPTY.TXT"}, file), dos::kOk);
+  EXPECT_EQ(file->Write("x", 1, done), dos::kDiskFull);
+  EXPECT_EQ(done, 0u);
+  file.reset();
+  drive->CommandEnded();
+
+  EXPECT_TRUE(test::FsckClean(image));
+  EXPECT_EQ(test::MtoolsFreeBytes(image), 0);
+  std::string bytes;
+  std::int64_t mtime = 0;
+  ASSERT_TRUE(test::MtoolsCopyOut(image, "::/SECOND.BIN", bytes, mtime));
+  EXPECT_EQ(bytes, second.substr(0, left));
+  ASSERT_TRUE(test::MtoolsCopyOut(image, "::/EMPTY.TXT", bytes, mtime));
+  EXPECT_EQ(bytes, "");
+}
+
+TEST_F(Fat12DriveTest, AttributesAndLabelOfMtoolsDisks) {
+  ASSERT_EQ(test::RunTool({"mformat", "-C", "-f", "1440", "-v", "TOOLS", "-i", image.string(), "::"}).status, 0);
+  test::WriteBytes(folder / "f.txt", "data");
+  const struct {
+    const char* name;
+    const char* flags;
+    std::uint8_t attr;
+  } cases[] = {
+      {"PLAIN.TXT", "-a", 0x00},  {"ARCHIVE.TXT", "+a", 0x20}, {"HIDDEN.TXT", "+h", 0x22},
+      {"SYSTEM.SYS", "+s", 0x24}, {"LOCKED.TXT", "+r", 0x21},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(
+        test::RunTool({"mcopy", "-i", image.string(), (folder / "f.txt").string(), MtoolsPath(c.name)}).status,
+        0);
+    ASSERT_EQ(test::RunTool({"mattrib", "-i", image.string(), c.flags, MtoolsPath(c.name)}).status, 0);
+  }
+  ASSERT_EQ(test::RunTool({"mmd", "-i", image.string(), "::/FOLDER"}).status, 0);
+  auto drive = Reopen();
+  ASSERT_TRUE(drive);
+  EXPECT_EQ(drive->VolumeLabel(), "TOOLS");
+  std::vector<dos::DirEntry> entries;
+  ASSERT_EQ(drive->List({}, entries), dos::kOk);
+  ASSERT_EQ(entries.size(), std::size(cases) + 1);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(entries[i].dosName, cases[i].name);
+    EXPECT_EQ(entries[i].attr, cases[i].attr) << cases[i].name;
+    EXPECT_EQ(entries[i].size, 4u);
+  }
+  EXPECT_EQ(entries.back().dosName, "FOLDER");
+  EXPECT_EQ(entries.back().attr, 0x10);
+  // Created over, a hidden file becomes a plain one.
+  ASSERT_EQ(WriteFile(*drive, "HIDDEN.TXT", "new", Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
+  EXPECT_EQ(test::MtoolsAttributes(image, "::/HIDDEN.TXT"), "A");
+  EXPECT_TRUE(test::FsckClean(image));
+}
+
+TEST_F(Fat12DriveTest, ANewEntryKeepsNothingOfTheErasedOneBeforeIt) {
+  ASSERT_EQ(test::RunTool({"mformat", "-C", "-f", "1440", "-i", image.string(), "::"}).status, 0);
+  test::WriteBytes(folder / "low.txt", "lower case");
+  // mtools keeps the lower case in flags of the entry's otherwise unused bytes.
+  ASSERT_EQ(test::RunTool({"mcopy", "-i", image.string(), (folder / "low.txt").string(), "::/low.txt"}).status,
+            0);
+  ASSERT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/low.txt"}));
+  auto drive = Reopen();
+  ASSERT_TRUE(drive);
+  dos::Lookup found;
+  ASSERT_EQ(drive->Resolve({"low.txt"}, found), dos::kOk);
+  EXPECT_EQ(found.entry.dosName, "LOW.TXT");
+  ASSERT_EQ(drive->Erase({"LOW.TXT"}), dos::kOk);
+  ASSERT_EQ(WriteFile(*drive, "NEW.TXT", "new", Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
+  EXPECT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/NEW.TXT"}));
+  EXPECT_TRUE(test::FsckClean(image));
+}
+
+TEST_F(Fat12DriveTest, EveryFloppyGeometryOfMformat) {
+  const std::string inner = test::Pattern(3000, 3);
+  test::WriteBytes(folder / "in.bin", inner);
+  for (const char* size : {"1440", "720", "1200", "2880"}) {
+    for (const std::string label : {"", "GEO"}) {
+      SCOPED_TRACE(std::string(size) + " " + label);
+      fs::remove(image);
+      std::vector<std::string> format = {"mformat", "-C", "-f", size, "-i", image.string()};
+      if (!label.empty()) format.insert(format.end(), {"-v", label});
+      format.push_back("::");
+      ASSERT_EQ(test::RunTool(format).status, 0);
+      ASSERT_EQ(test::RunTool({"mmd", "-i", image.string(), "::/DIR"}).status, 0);
+      ASSERT_EQ(
+          test::RunTool({"mcopy", "-i", image.string(), (folder / "in.bin").string(), "::/DIR/IN.BIN"}).status,
+          0);
+      EXPECT_TRUE(dos::IsFat12Image(image.string()));
+      auto drive = Reopen();
+      ASSERT_TRUE(drive);
+      EXPECT_EQ(drive->VolumeLabel(), label);
+      std::string bytes;
+      EXPECT_EQ(ReadFile(*drive, "DIR\\IN.BIN", bytes), dos::kOk);
+      EXPECT_EQ(bytes, inner);
+      const std::int64_t freeBefore = test::MtoolsFreeBytes(image);
+      const std::string written = test::Pattern(10000, 4);
+      ASSERT_EQ(WriteFile(*drive, "DIR\\OUT.BIN", written, Stamp(2010, 10, 10, 10, 10, 10)), dos::kOk);
+      std::int64_t mtime = 0;
+      ASSERT_TRUE(test::MtoolsCopyOut(image, "::/DIR/OUT.BIN", bytes, mtime));
+      EXPECT_EQ(bytes, written);
+      const std::int64_t clusterBytes = std::string(size) == "720" || std::string(size) == "2880" ? 1024 : 512;
+      EXPECT_EQ(freeBefore - test::MtoolsFreeBytes(image),
+                (10000 + clusterBytes - 1) / clusterBytes * clusterBytes);
+      EXPECT_TRUE(test::FsckClean(image));
+    }
+  }
+}
+
+TEST_F(Fat12DriveTest, AReadOnlyImageFileIsAReadOnlyDrive) {
+  Blank("LOCKED").reset();
+  fs::permissions(image, fs::perms::owner_read | fs::perms::group_read);
+  auto drive = Reopen();
+  ASSERT_TRUE(drive);
+  EXPECT_TRUE(drive->ReadOnly());
+  EXPECT_EQ(drive->VolumeLabel(), "LOCKED");
+}
+
+// A disk with FILE.TXT in clusters 2, 3, 4 and DIR in cluster 5 holding IN.TXT in 6.
+class DamagedFat12Test : public Fat12DriveTest {
+ protected:
+  void SetUp() override {
+    Fat12DriveTest::SetUp();
+    if (IsSkipped()) return;
+    auto drive = Blank();
+    ASSERT_EQ(WriteFile(*drive, "FILE.TXT", test::Pattern(1500), Stamp(1990, 1, 1, 0, 0, 0)), dos::kOk);
+    ASSERT_EQ(drive->MakeDir({"DIR"}), dos::kOk);
+    ASSERT_EQ(WriteFile(*drive, "DIR\\IN.TXT", "inside", Stamp(1990, 1, 1, 0, 0, 0)), dos::kOk);
+  }
+};
+
+TEST_F(DamagedFat12Test, ReadsGiveTheReadFault) {
+  const struct {
+    const char* damage;
+    std::uint32_t cluster;
+    std::uint32_t value;
+    std::uintmax_t truncateTo;  // 0: the image keeps its size
+    bool writeFault;            // the file's chain is no chain
+  } cases[] = {
+      {"the file's chain loops", 3, 2, 0, true},
+      {"the file's chain leaves the disk", 3, 0xF00, 0, true},
+      {"the file's chain ends early", 3, 0xFFF, 0, false},
+      {"the file's chain meets a free cluster", 3, 0, 0, true},
+      {"the folder's chain loops", 5, 5, 0, false},
+      {"the folder's chain leaves the disk", 5, 3000, 0, false},
+      {"the image is cut short", 0, 0, 33 * 512 + 1000, false},
+  };
+  const std::string sound = test::ReadBytes(image);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    test::WriteBytes(image, sound);
+    if (c.truncateTo != 0) {
+      fs::resize_file(image, c.truncateTo);
+    } else {
+      test::PokeFat(image, c.cluster, c.value);
+    }
+    auto drive = Reopen();
+    ASSERT_TRUE(drive);
+    const bool folderDamaged = c.cluster == 5 || c.truncateTo != 0;
+    const bool fileDamaged = c.cluster == 3 || c.truncateTo != 0;
+    std::string bytes;
+    EXPECT_EQ(ReadFile(*drive, "FILE.TXT", bytes), fileDamaged ? dos::kReadFault : dos::kOk);
+    std::vector<dos::DirEntry> entries;
+    EXPECT_EQ(drive->List({"DIR"}, entries), folderDamaged ? dos::kReadFault : dos::kOk);
+    dos::Lookup found;
+    EXPECT_EQ(drive->Resolve({"DIR", "IN.TXT"}, found), folderDamaged ? dos::kReadFault : dos::kOk);
+    std::unique_ptr<dos::DriveFile> file;
+    ASSERT_EQ(drive->Open({"FILE.TXT"}, dos::OpenMode::ReadWrite, file), dos::kOk);
+    std::size_t done = 0;
+    EXPECT_EQ(file->Write("x", 1, done), c.writeFault ? dos::kWriteFault : dos::kOk);
+  }
+}
+
+TEST_F(DamagedFat12Test, AnImageCutWithinItsTableDoesNotOpen) {
+  fs::resize_file(image, 1000);
+  dos::ErrorCode error = dos::kOk;
+  EXPECT_FALSE(dos::OpenFat12Drive(image.string(), error));
+  EXPECT_EQ(error, dos::kReadFault);
+  EXPECT_FALSE(dos::IsFat12Image(image.string()));
+}
+
+}  // namespace
