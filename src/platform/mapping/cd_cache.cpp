@@ -2,18 +2,19 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include "platform/dos/drive_table.h"
+#include "platform/host/environment.h"
 #include "platform/host/files.h"
 
 namespace dos {
 namespace {
 
 std::string CacheBase() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  const std::string base = xdg != nullptr && xdg[0] == '/' ? xdg : host::HomeFolder() + "/.cache";
+  const std::optional<std::string> xdg = host::Environment("XDG_CACHE_HOME");
+  const std::string base = xdg && xdg->starts_with('/') ? *xdg : host::HomeFolder() + "/.cache";
   return base + "/orvcd";
 }
 

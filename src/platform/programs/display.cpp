@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
+
+#include "platform/host/environment.h"
 
 namespace programs {
 namespace {
@@ -26,7 +29,10 @@ bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 // Qt's own last words ask for a reinstallation, which does not help here: they are
 // replaced by the program's line, with what Qt reported before as the reason.
 [[noreturn]] void GiveUp() {
-  std::string text = NoDisplayMessage(opening->program, std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+  const std::optional<std::string> display = host::Environment("DISPLAY");
+  const std::optional<std::string> wayland = host::Environment("WAYLAND_DISPLAY");
+  std::string text = NoDisplayMessage(opening->program, display ? display->c_str() : nullptr,
+                                      wayland ? wayland->c_str() : nullptr);
   for (const Held& held : opening->held) text += opening->program + ": Qt: " + held.message.toStdString() + "\n";
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);

@@ -1,7 +1,8 @@
 #include "platform/programs/startup_notice.h"
 
-#include <cstdlib>
 #include <utility>
+
+#include "platform/host/environment.h"
 
 namespace programs {
 namespace {
@@ -15,9 +16,9 @@ StartupNotice& Kept() {
 }
 
 std::optional<std::string> Variable(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  return std::string(value);
+  std::optional<std::string> value = host::Environment(name);
+  if (value && value->empty()) return std::nullopt;
+  return value;
 }
 
 }  // namespace
