@@ -602,7 +602,8 @@ class SvgIcon:
 
     def ring(self, fill, zones):
         r0, r1 = self.zones[zones[0]][0], self.zones[zones[-1]][1]
-        self.body.append('<path fill="%s" fill-rule="evenodd" d="%s"/>' % (fill, ring_path(self.c, self.c, r0, r1)))
+        self.body.append('<path fill="%s" fill-rule="evenodd" d="%s"/>'
+                         % (fill, ring_path(self.c, self.c, r0, r1)))
 
     @staticmethod
     def angles(step):
@@ -642,7 +643,8 @@ class SvgIcon:
         self.ring(self.gradient("base", self.stops(zones, shade, extra=UNUSED_BAND_STOPS)), zones)
 
     def clear_ridge(self):
-        fill = self.gradient("ridge", self.faded(self.stops(["clear"], lambda zone, t: (CLEAR_RIDGE, clear_ridge(t)))))
+        stops = self.stops(["clear"], lambda zone, t: (CLEAR_RIDGE, clear_ridge(t)))
+        fill = self.gradient("ridge", self.faded(stops))
         self.sectors("ridge-sector", ["clear"], 2.0 * SVG_SECTOR, ridge_light, fill)
 
     def sheen(self):
@@ -683,7 +685,8 @@ class SvgIcon:
 
     def glint(self):
         stops = self.stops(["tracks"], lambda zone, t: (WHITE_LIGHT, glint_along(t)), spacing=4.0)
-        self.sectors("glint-sector", ["tracks"], SVG_GLINT_SECTOR, glint_across, self.gradient("glint", self.faded(stops)))
+        fill = self.gradient("glint", self.faded(stops))
+        self.sectors("glint-sector", ["tracks"], SVG_GLINT_SECTOR, glint_across, fill)
 
     def track_edges(self):
         stops = self.stops(["tracks"], lambda zone, t: (BLACK, track_edges(t)))
