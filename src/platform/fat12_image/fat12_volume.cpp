@@ -38,7 +38,9 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
 ErrorCode Fat12Volume::ReadSlots(const Folder& folder, std::vector<Slot>& slots) {
   slots.clear();
   std::vector<std::uint32_t> clusters;
-  if (!folder.root && (folder.firstCluster == 0 || !table_.Chain(folder.firstCluster, clusters)))
+  // A subfolder has at least one cluster: one that starts at an end mark is damage.
+  if (!folder.root &&
+      (!table_.IsDataCluster(folder.firstCluster) || !table_.Chain(folder.firstCluster, clusters)))
     return kReadFault;
   const std::size_t runBytes =
       folder.root ? std::size_t{geometry_.rootEntries} * kDirEntryBytes : geometry_.ClusterBytes();
@@ -82,7 +84,7 @@ ErrorCode Fat12Volume::NewSlot(const Folder& folder, std::uint64_t& offset) {
   }
   if (folder.root) return kDiskFull;
   std::vector<std::uint32_t> chain;
-  table_.Chain(folder.firstCluster, chain);
+  if (!table_.Chain(folder.firstCluster, chain) || chain.empty()) return kReadFault;
   // The new cluster is blank on the image before the folder's chain reaches it.
   std::vector<std::uint32_t> grown;
   if (const ErrorCode error = Allocate(1, 0, grown)) return error;

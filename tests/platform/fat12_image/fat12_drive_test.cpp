@@ -69,6 +69,20 @@ std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int seco
   return dos::StampFromUnixTime(test::LocalTime(year, month, day, hour, minute, second));
 }
 
+// The offset of the entry with this stored name ("DIR        ") in a directory of the image.
+std::size_t EntryAt(const std::string& bytes, const std::string& stored, std::size_t from = 19 * 512) {
+  for (std::size_t at = from; at + 32 <= bytes.size(); at += 32) {
+    if (bytes.compare(at, 11, stored) == 0) return at;
+  }
+  ADD_FAILURE() << "no entry " << stored;
+  return 0;
+}
+
+void Put16(std::string& bytes, std::size_t at, std::uint32_t value) {
+  bytes[at] = static_cast<char>(value & 0xFF);
+  bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+}
+
 // A 1.44 MB disk has 2847 clusters of 512 bytes.
 constexpr std::int64_t kClusterBytes = 512;
 constexpr std::int64_t kBlankFree = 2847 * kClusterBytes;
@@ -606,6 +620,29 @@ TEST_F(DamagedFat12Test, ReadsGiveTheReadFault) {
     ASSERT_EQ(drive->Open({"FILE.TXT"}, dos::OpenMode::ReadWrite, file), dos::kOk);
     std::size_t done = 0;
     EXPECT_EQ(file->Write("x", 1, done), c.writeFault ? dos::kWriteFault : dos::kOk);
+  }
+}
+
+// Every subfolder has a cluster; one that starts at none is damage, also to a create in it.
+TEST_F(DamagedFat12Test, AFolderThatStartsAtNoClusterIsDamage) {
+  const std::string sound = test::ReadBytes(image);
+  for (const std::uint32_t first : {0xFF8u, 0xFFFu, 0xFF7u, 1u, 0u, 2900u}) {
+    SCOPED_TRACE(first);
+    std::string bytes = sound;
+    Put16(bytes, EntryAt(bytes, "DIR        ") + 26, first);
+    test::WriteBytes(image, bytes);
+    auto drive = Reopen();
+    ASSERT_TRUE(drive);
+    std::unique_ptr<dos::DriveFile> file;
+    EXPECT_EQ(drive->Create({"DIR", "NEW.TXT"}, file), dos::kReadFault);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(drive->MakeDir({"DIR", "SUB"}), dos::kReadFault);
+    std::vector<dos::DirEntry> entries;
+    EXPECT_EQ(drive->List({"DIR"}, entries), dos::kReadFault);
+    dos::Lookup found;
+    EXPECT_EQ(drive->Resolve({"DIR", "IN.TXT"}, found), dos::kReadFault);
+    drive->CommandEnded();
+    EXPECT_EQ(test::ReadBytes(image), bytes);
   }
 }
 
