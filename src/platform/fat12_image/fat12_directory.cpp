@@ -49,8 +49,11 @@ std::string Fat12Entry::DosName() const {
   std::string result = Trimmed(stored.data(), 8);
   const std::string extension = Trimmed(stored.data() + 8, 3);
   if (!extension.empty()) result += "." + extension;
-  return result;
+  // Other systems may store lower case; DOS sees the capitals.
+  return UpperCase(result);
 }
+
+bool Fat12Entry::HasDosName() const { return IsValidShortName(DosName()); }
 
 std::string Fat12Entry::Label() const { return Trimmed(name.data(), name.size()); }
 

@@ -22,8 +22,6 @@ Fat12Entry NewEntry(const std::string& dosName, std::uint8_t attr, std::uint32_t
   return entry;
 }
 
-bool IsFolder(const Fat12Entry& entry) { return (entry.attr & faDirectory) != 0; }
-
 }  // namespace
 
 Fat12Drive::Fat12Drive(std::shared_ptr<Fat12Volume> volume) : volume_(std::move(volume)) {}
@@ -33,7 +31,7 @@ ErrorCode Fat12Drive::Find(const DosNames& path, Found& found) {
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (i > 0) {
       const Fat12Entry& on = found.folderSlots[found.index].entry;
-      if (!IsFolder(on)) return kPathNotFound;
+      if (!on.IsFolder()) return kPathNotFound;
       found.parent = {false, on.firstCluster};
     }
     if (const ErrorCode error = volume_->ReadSlots(found.parent, found.folderSlots)) return error;
@@ -41,7 +39,7 @@ ErrorCode Fat12Drive::Find(const DosNames& path, Found& found) {
     found.exists = false;
     for (std::size_t s = 0; s < found.folderSlots.size() && !found.folderSlots[s].entry.IsEnd(); ++s) {
       const Fat12Entry& entry = found.folderSlots[s].entry;
-      if (entry.IsVisible() && UpperCase(entry.DosName()) == wanted) {
+      if (entry.IsVisible() && entry.DosName() == wanted) {
         found.exists = true;
         found.index = s;
         break;
@@ -60,7 +58,7 @@ ErrorCode Fat12Drive::FindFolder(const DosNames& path, Fat12Volume::Folder& fold
   }
   Found found;
   if (const ErrorCode error = Find(path, found)) return error;
-  if (!found.exists || !IsFolder(found.folderSlots[found.index].entry)) return kPathNotFound;
+  if (!found.exists || !found.folderSlots[found.index].entry.IsFolder()) return kPathNotFound;
   folder = {false, found.folderSlots[found.index].entry.firstCluster};
   return kOk;
 }
@@ -69,7 +67,7 @@ DirEntry Fat12Drive::ToDirEntry(const Fat12Volume::Slot& slot) const {
   DirEntry out;
   out.dosName = slot.entry.DosName();
   out.attr = slot.entry.attr & kDosAttributes;
-  out.size = IsFolder(slot.entry) ? 0 : slot.entry.size;
+  out.size = slot.entry.IsFolder() ? 0 : slot.entry.size;
   out.stamp = slot.entry.stamp;
   out.id = {volume_->Number(), slot.offset};
   return out;
@@ -110,7 +108,7 @@ ErrorCode Fat12Drive::Open(const DosNames& path, OpenMode, std::unique_ptr<Drive
   if (const ErrorCode error = Find(path, found)) return error;
   if (!found.exists) return kFileNotFound;
   const Fat12Volume::Slot& slot = found.folderSlots[found.index];
-  if (IsFolder(slot.entry)) return kAccessDenied;
+  if (slot.entry.IsFolder()) return kAccessDenied;
   file = std::make_unique<Fat12File>(volume_, slot.offset, slot.entry);
   return kOk;
 }
@@ -122,7 +120,7 @@ ErrorCode Fat12Drive::Create(const DosNames& path, std::unique_ptr<DriveFile>& f
   const Fat12Entry entry = NewEntry(path.back(), faArchive, 0);
   if (found.exists) {
     const Fat12Volume::Slot slot = found.folderSlots[found.index];
-    if (IsFolder(slot.entry)) return kAccessDenied;
+    if (slot.entry.IsFolder()) return kAccessDenied;
     volume_->DetachFiles(slot.offset);
     Fat12Entry cut = entry;
     cut.name = slot.entry.name;
@@ -159,14 +157,17 @@ ErrorCode Fat12Drive::MakeDir(const DosNames& path) {
     return error;
   }
   if (const ErrorCode error = volume_->Sync()) return error;
-  return volume_->WriteNewEntry(offset, NewEntry(path.back(), faDirectory, cluster[0]));
+  if (const ErrorCode error = volume_->WriteNewEntry(offset, NewEntry(path.back(), faDirectory, cluster[0])))
+    return error;
+  volume_->FolderMade(cluster[0], offset);
+  return kOk;
 }
 
 ErrorCode Fat12Drive::RemoveDir(const DosNames& path) {
   if (path.empty()) return kAccessDenied;
   Found found;
   if (const ErrorCode error = Find(path, found)) return error;
-  if (!found.exists || !IsFolder(found.folderSlots[found.index].entry)) return kPathNotFound;
+  if (!found.exists || !found.folderSlots[found.index].entry.IsFolder()) return kPathNotFound;
   std::vector<Fat12Volume::Slot> inside;
   if (const ErrorCode error =
           volume_->ReadSlots({false, found.folderSlots[found.index].entry.firstCluster}, inside)) {
@@ -176,7 +177,10 @@ ErrorCode Fat12Drive::RemoveDir(const DosNames& path) {
     if (slot.entry.IsEnd()) break;
     if (slot.entry.IsVisible()) return kAccessDenied;
   }
-  return Remove(found);
+  const std::uint32_t first = found.folderSlots[found.index].entry.firstCluster;
+  if (const ErrorCode error = Remove(found)) return error;
+  volume_->FolderRemoved(first);
+  return kOk;
 }
 
 ErrorCode Fat12Drive::Erase(const DosNames& path) {
@@ -184,7 +188,7 @@ ErrorCode Fat12Drive::Erase(const DosNames& path) {
   Found found;
   if (const ErrorCode error = Find(path, found)) return error;
   if (!found.exists) return kFileNotFound;
-  if (IsFolder(found.folderSlots[found.index].entry)) return kAccessDenied;
+  if (found.folderSlots[found.index].entry.IsFolder()) return kAccessDenied;
   return Remove(found);
 }
 

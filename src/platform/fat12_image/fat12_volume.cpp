@@ -53,8 +53,28 @@ ErrorCode Fat12Volume::ReadSlots(const Folder& folder, std::vector<Slot>& slots)
       slots.push_back({offset + at, Fat12Entry::Decode(bytes.data() + at)});
     }
   }
+  return CheckEntries(slots);
+}
+
+ErrorCode Fat12Volume::CheckEntries(const std::vector<Slot>& slots) {
+  for (const Slot& slot : slots) {
+    if (slot.entry.IsEnd()) break;
+    if (!slot.entry.IsVisible()) continue;
+    if (!slot.entry.HasDosName()) return kReadFault;
+    if (!slot.entry.IsFolder()) continue;
+    // A folder belongs to the one entry that first led to it: a second one that leads there
+    // (onto its own way, or beside it) is damage.
+    const auto [known, added] = folderEntries_.try_emplace(slot.entry.firstCluster, slot.offset);
+    if (!added && known->second != slot.offset) return kReadFault;
+  }
   return kOk;
 }
+
+void Fat12Volume::FolderMade(std::uint32_t firstCluster, std::uint64_t entryOffset) {
+  folderEntries_.insert_or_assign(firstCluster, entryOffset);
+}
+
+void Fat12Volume::FolderRemoved(std::uint32_t firstCluster) { folderEntries_.erase(firstCluster); }
 
 ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry) {
   std::uint8_t bytes[kDirEntryBytes];

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos/dos_error.h"
@@ -50,8 +51,12 @@ class Fat12Volume {
   // Tells this volume's entries from those of every other one.
   std::uint64_t Number() const { return number_; }
 
-  // Every slot of the folder, used or not, in order.
+  // Every slot of the folder, used or not, in order; kReadFault when the folder is damaged:
+  // its chain, a name that is no 8.3 name, a subfolder that another entry leads to.
   ErrorCode ReadSlots(const Folder& folder, std::vector<Slot>& slots);
+  // The entry of a new folder, and of one that is gone, for the check of ReadSlots.
+  void FolderMade(std::uint32_t firstCluster, std::uint64_t entryOffset);
+  void FolderRemoved(std::uint32_t firstCluster);
   // Changes what the struct holds; the other bytes of the slot (creation and access
   // stamps, case flags of other systems) stay as stored.
   ErrorCode WriteEntry(std::uint64_t offset, const Fat12Entry& entry);
@@ -80,11 +85,14 @@ class Fat12Volume {
   void DetachFiles(std::uint64_t entryOffset);
 
  private:
+  ErrorCode CheckEntries(const std::vector<Slot>& slots);
+
   host::ImageFile image_;
   Fat12Geometry geometry_;
   Fat12Table table_;
   std::uint64_t number_ = 0;
   std::vector<Fat12OpenEntry*> openFiles_;
+  std::unordered_map<std::uint32_t, std::uint64_t> folderEntries_;  // each folder's first cluster: its entry
 };
 
 }  // namespace dos

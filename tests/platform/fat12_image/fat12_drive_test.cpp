@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -643,6 +644,89 @@ TEST_F(DamagedFat12Test, AFolderThatStartsAtNoClusterIsDamage) {
     EXPECT_EQ(drive->Resolve({"DIR", "IN.TXT"}, found), dos::kReadFault);
     drive->CommandEnded();
     EXPECT_EQ(test::ReadBytes(image), bytes);
+  }
+}
+
+// DIR's cluster 5 holds ".", ".." and IN.TXT; the root FILE.TXT and DIR.
+TEST_F(DamagedFat12Test, FoldersLeadingBackAndNamesThatAreNoDosNamesAreDamage) {
+  constexpr std::size_t kDir = 33 * 512 + 3 * 512;
+  const auto inTxt = [](std::string& bytes) { return EntryAt(bytes, "IN      TXT", kDir); };
+  const auto folderAt = [](std::string& bytes, std::size_t at, std::uint32_t cluster) {
+    bytes[at + 11] = 0x10;
+    Put16(bytes, at + 26, cluster);
+    Put16(bytes, at + 28, 0);
+  };
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    dos::DosNames listed;
+    dos::ErrorCode result;
+  } cases[] = {
+      {"a folder inside itself", [&](std::string& b) { folderAt(b, inTxt(b), 5); }, {"DIR"}, dos::kReadFault},
+      {"a second entry of a folder beside it",
+       [&](std::string& b) {
+         const std::size_t dir = EntryAt(b, "DIR        ");
+         b.replace(dir + 32, 32, b.substr(dir, 32));
+         b.replace(dir + 32, 4, "DIR2");
+       },
+       {},
+       dos::kReadFault},
+      {"a folder that leads to its parent",
+       [&](std::string& b) {
+         folderAt(b, inTxt(b), 7);
+         b.replace(33 * 512 + 5 * 512, 32, b.substr(inTxt(b), 32));
+         folderAt(b, 33 * 512 + 5 * 512, 5);
+       },
+       {"DIR", "IN.TXT"},
+       dos::kReadFault},
+      {"a name with a backslash",
+       [&](std::string& b) { b.replace(inTxt(b), 11, "A\\..\\..  "); },
+       {"DIR"},
+       dos::kReadFault},
+      {"an all-blank name",
+       [&](std::string& b) { b.replace(inTxt(b), 11, "           "); },
+       {"DIR"},
+       dos::kReadFault},
+      {"a blank inside a name",
+       [&](std::string& b) { b.replace(inTxt(b), 11, "I N     TXT"); },
+       {"DIR"},
+       dos::kReadFault},
+      {"a control character", [&](std::string& b) { b[inTxt(b) + 1] = '\x01'; }, {"DIR"}, dos::kReadFault},
+      // Written by other systems: read as DOS reads them.
+      {"lower case", [&](std::string& b) { b.replace(inTxt(b), 11, "in      txt"); }, {"DIR"}, dos::kOk},
+      {"a deleted entry with any name",
+       [&](std::string& b) { b.replace(kDir + 96, 11, "\xE5\\..\\    x"); },
+       {"DIR"},
+       dos::kOk},
+      {"a long-name part",
+       [&](std::string& b) {
+         b.replace(kDir + 96, 11, "A\\\x01\x02 ?*:<> ");
+         b[kDir + 96 + 11] = 0x0F;
+       },
+       {"DIR"},
+       dos::kOk},
+  };
+  const std::string sound = test::ReadBytes(image);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = sound;
+    c.damage(bytes);
+    test::WriteBytes(image, bytes);
+    auto drive = Reopen();
+    ASSERT_TRUE(drive);
+    std::vector<dos::DirEntry> entries;
+    EXPECT_EQ(drive->List(c.listed, entries), c.result);
+    dos::DosNames below = c.listed;
+    below.push_back("X.TXT");
+    dos::Lookup found;
+    EXPECT_EQ(drive->Resolve(below, found), c.result);
+    std::unique_ptr<dos::DriveFile> file;
+    EXPECT_EQ(drive->Create(below, file), c.result);
+    file.reset();
+    if (c.result != dos::kOk) continue;
+    EXPECT_EQ(drive->Resolve({"DIR", "in.txt"}, found), dos::kOk);
+    EXPECT_TRUE(found.exists);
+    EXPECT_EQ(found.entry.dosName, "IN.TXT");
   }
 }
 
