@@ -730,6 +730,26 @@ TEST_F(DamagedFat12Test, FoldersLeadingBackAndNamesThatAreNoDosNamesAreDamage) {
   }
 }
 
+// FILE.TXT's chain 2, 3, 4 broken at 3, which the table calls free: it is not free.
+TEST_F(DamagedFat12Test, AClusterThatAChainRunsThroughIsNeverGivenToANewFile) {
+  test::PokeFat(image, 3, 0);
+  auto drive = Reopen();
+  ASSERT_TRUE(drive);
+  const std::string fresh = test::Pattern(1500, 9);
+  ASSERT_EQ(WriteFile(*drive, "NEW.TXT", fresh, Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
+  drive->CommandEnded();
+  const std::string bytes = test::ReadBytes(image);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[EntryAt(bytes, "NEW     TXT") + 26]), 7);
+  std::string read;
+  std::int64_t mtime = 0;
+  ASSERT_TRUE(test::MtoolsCopyOut(image, "::/NEW.TXT", read, mtime));
+  EXPECT_EQ(read, fresh);
+  const test::ToolRun fsck = test::RunTool({"fsck.fat", "-n", image.string()});
+  EXPECT_EQ(fsck.output.find("share"), std::string::npos) << fsck.output;
+  EXPECT_EQ(fsck.output.find("ross-link"), std::string::npos) << fsck.output;
+  EXPECT_NE(fsck.output.find("FILE.TXT"), std::string::npos) << fsck.output;
+}
+
 TEST_F(DamagedFat12Test, AnImageCutWithinItsTableDoesNotOpen) {
   fs::resize_file(image, 1000);
   dos::ErrorCode error = dos::kOk;
