@@ -24,7 +24,8 @@ Fat12Entry NewEntry(const std::string& dosName, std::uint8_t attr, std::uint32_t
 
 }  // namespace
 
-Fat12Drive::Fat12Drive(std::shared_ptr<Fat12Volume> volume) : volume_(std::move(volume)) {}
+Fat12Drive::Fat12Drive(std::shared_ptr<Fat12Volume> volume, bool readOnly)
+    : volume_(std::move(volume)), readOnly_(readOnly) {}
 
 ErrorCode Fat12Drive::Find(const DosNames& path, Found& found) {
   found = Found();
@@ -215,7 +216,7 @@ std::string Fat12Drive::VolumeLabel() {
   return {};
 }
 
-bool Fat12Drive::ReadOnly() const { return volume_->ReadOnly(); }
+bool Fat12Drive::ReadOnly() const { return readOnly_ || volume_->ReadOnly(); }
 
 void Fat12Drive::CommandEnded() {
   volume_->CommitOpenFiles();
@@ -231,7 +232,7 @@ std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& er
   std::shared_ptr<Fat12Volume> volume;
   error = Fat12Volume::Open(hostFile, volume, readOnly);
   if (error != kOk) return nullptr;
-  return std::make_shared<Fat12Drive>(std::move(volume));
+  return std::make_shared<Fat12Drive>(std::move(volume), readOnly);
 }
 
 ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label) {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/host/files.h"
 
 namespace dos {
 namespace {
@@ -13,9 +18,46 @@ std::uint64_t NextVolumeNumber() {
   return ++counter;
 }
 
+// The volumes open in the process, by the device and inode of their image file: there is
+// never a second cached table of one file, whatever letters name it.
+class OpenVolumes {
+ public:
+  using Key = std::pair<std::uint64_t, std::uint64_t>;
+
+  std::shared_ptr<Fat12Volume> Find(const Key& key) {
+    const std::lock_guard lock(mutex_);
+    const auto known = volumes_.find(key);
+    return known == volumes_.end() ? nullptr : known->second.lock();
+  }
+
+  void Add(const Key& key, const std::shared_ptr<Fat12Volume>& volume) {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(volumes_, [](const auto& known) { return known.second.expired(); });
+    volumes_[key] = volume;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<Key, std::weak_ptr<Fat12Volume>> volumes_;
+};
+
+OpenVolumes& TheOpenVolumes() {
+  static OpenVolumes volumes;
+  return volumes;
+}
+
 }  // namespace
 
 ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly) {
+  host::Info info;
+  if (const host::Error error = host::StatPath(hostFile, info); error != host::Error::None)
+    return host::DosCode(error, kAccessDenied);
+  const OpenVolumes::Key key{info.device, info.inode};
+  if (std::shared_ptr<Fat12Volume> open = TheOpenVolumes().Find(key)) {
+    if (!readOnly) open->MakeWritable(hostFile);
+    volume = std::move(open);
+    return kOk;
+  }
   auto opened = std::make_shared<Fat12Volume>();
   if (const host::Error error = host::ImageFile::Open(hostFile, opened->image_, readOnly);
       error != host::Error::None) {
@@ -31,8 +73,16 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
   if (opened->table_.Load(opened->image_, *geometry) != host::Error::None) return kReadFault;
   if (opened->table_.Get(0) != (0xF00u | geometry->media)) return kGeneralFailure;
   opened->number_ = NextVolumeNumber();
+  TheOpenVolumes().Add(key, opened);
   volume = std::move(opened);
   return kOk;
+}
+
+void Fat12Volume::MakeWritable(const std::string& hostFile) {
+  if (image_.Writable()) return;
+  host::ImageFile writable;
+  if (host::ImageFile::Open(hostFile, writable) == host::Error::None && writable.Writable())
+    image_ = std::move(writable);
 }
 
 ErrorCode Fat12Volume::ReadSlots(const Folder& folder, std::vector<Slot>& slots) {

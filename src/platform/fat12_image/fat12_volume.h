@@ -43,6 +43,8 @@ class Fat12Volume {
     Fat12Entry entry;
   };
 
+  // The volume of the image file, shared with every other opener of the same file; it is
+  // writable when one of them asked so and the file allows it.
   static ErrorCode Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly = false);
 
   const Fat12Geometry& Geometry() const { return geometry_; }
@@ -86,6 +88,8 @@ class Fat12Volume {
 
  private:
   ErrorCode CheckEntries(const std::vector<Slot>& slots);
+  // A volume opened read-only that a later opener wants to write to.
+  void MakeWritable(const std::string& hostFile);
 
   host::ImageFile image_;
   Fat12Geometry geometry_;
