@@ -132,7 +132,7 @@ ErrorCode Fat12Drive::Create(const DosNames& path, std::unique_ptr<DriveFile>& f
     return kOk;
   }
   std::uint64_t offset = 0;
-  if (const ErrorCode error = volume_->NewSlot(found.parent, offset)) return error;
+  if (const ErrorCode error = volume_->NewSlot(found.parent, found.folderSlots, offset)) return error;
   if (const ErrorCode error = volume_->WriteNewEntry(offset, entry)) return error;
   file = std::make_unique<Fat12File>(volume_, offset, entry);
   return kOk;
@@ -144,7 +144,7 @@ ErrorCode Fat12Drive::MakeDir(const DosNames& path) {
   if (const ErrorCode error = Find(path, found)) return error;
   if (found.exists) return kAlreadyExists;
   std::uint64_t offset = 0;
-  if (const ErrorCode error = volume_->NewSlot(found.parent, offset)) return error;
+  if (const ErrorCode error = volume_->NewSlot(found.parent, found.folderSlots, offset)) return error;
   std::vector<std::uint32_t> cluster;
   if (const ErrorCode error = volume_->Allocate(1, 0, cluster)) return error;
   if (cluster.empty()) return kDiskFull;

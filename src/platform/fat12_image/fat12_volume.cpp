@@ -13,6 +13,9 @@ namespace {
 
 ErrorCode WriteErrorCode(host::Error error) { return host::DosCode(error, kWriteFault); }
 
+// FAT's limit for the entries of one folder.
+constexpr std::uint64_t kMaxFolderEntries = 65536;
+
 std::uint64_t NextVolumeNumber() {
   static std::atomic<std::uint64_t> counter{0};
   return ++counter;
@@ -92,6 +95,8 @@ ErrorCode Fat12Volume::ReadSlots(const Folder& folder, std::vector<Slot>& slots)
   if (!folder.root &&
       (!table_.IsDataCluster(folder.firstCluster) || !table_.Chain(folder.firstCluster, clusters)))
     return kReadFault;
+  if (std::uint64_t{clusters.size()} * geometry_.ClusterBytes() / kDirEntryBytes > kMaxFolderEntries)
+    return kReadFault;
   const std::size_t runBytes =
       folder.root ? std::size_t{geometry_.rootEntries} * kDirEntryBytes : geometry_.ClusterBytes();
   const std::size_t runs = folder.root ? 1 : clusters.size();
@@ -143,9 +148,7 @@ ErrorCode Fat12Volume::WriteNewEntry(std::uint64_t offset, const Fat12Entry& ent
   return WriteData(offset, bytes, sizeof bytes);
 }
 
-ErrorCode Fat12Volume::NewSlot(const Folder& folder, std::uint64_t& offset) {
-  std::vector<Slot> slots;
-  if (const ErrorCode error = ReadSlots(folder, slots)) return error;
+ErrorCode Fat12Volume::NewSlot(const Folder& folder, const std::vector<Slot>& slots, std::uint64_t& offset) {
   for (const Slot& slot : slots) {
     if (slot.entry.IsEnd() || slot.entry.IsDeleted()) {
       offset = slot.offset;
@@ -155,6 +158,8 @@ ErrorCode Fat12Volume::NewSlot(const Folder& folder, std::uint64_t& offset) {
   if (folder.root) return kDiskFull;
   std::vector<std::uint32_t> chain;
   if (!table_.Chain(folder.firstCluster, chain) || chain.empty()) return kReadFault;
+  if ((std::uint64_t{chain.size()} + 1) * geometry_.ClusterBytes() / kDirEntryBytes > kMaxFolderEntries)
+    return kDiskFull;
   // The new cluster is blank on the image before the folder's chain reaches it.
   std::vector<std::uint32_t> grown;
   if (const ErrorCode error = Allocate(1, 0, grown)) return error;

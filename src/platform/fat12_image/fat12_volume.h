@@ -54,7 +54,8 @@ class Fat12Volume {
   std::uint64_t Number() const { return number_; }
 
   // Every slot of the folder, used or not, in order; kReadFault when the folder is damaged:
-  // its chain, a name that is no 8.3 name, a subfolder that another entry leads to.
+  // its chain, past FAT's 65,536 entries, a name that is no 8.3 name, a subfolder that
+  // another entry leads to.
   ErrorCode ReadSlots(const Folder& folder, std::vector<Slot>& slots);
   // The entry of a new folder, and of one that is gone, for the check of ReadSlots.
   void FolderMade(std::uint32_t firstCluster, std::uint64_t entryOffset);
@@ -64,9 +65,10 @@ class Fat12Volume {
   ErrorCode WriteEntry(std::uint64_t offset, const Fat12Entry& entry);
   // Fills an unused slot: nothing of the entry that was there stays.
   ErrorCode WriteNewEntry(std::uint64_t offset, const Fat12Entry& entry);
-  // A slot for a new entry: an unused one, or the first of a new cluster that the
-  // subfolder grows by; kDiskFull when the root is full or no cluster is free.
-  ErrorCode NewSlot(const Folder& folder, std::uint64_t& offset);
+  // A slot for a new entry of the folder whose slots were just read: an unused one, or
+  // the first of a new cluster that the subfolder grows by; kDiskFull when the root is
+  // full, the subfolder holds FAT's most entries, or no cluster is free.
+  ErrorCode NewSlot(const Folder& folder, const std::vector<Slot>& slots, std::uint64_t& offset);
 
   // Up to count free clusters become a chain that follows `after` (0: a chain of its
   // own); fewer when the disk has fewer. Until an entry points at them they are lost

@@ -758,4 +758,72 @@ TEST_F(DamagedFat12Test, AnImageCutWithinItsTableDoesNotOpen) {
   EXPECT_FALSE(dos::IsFat12Image(image.string()));
 }
 
+// A FAT12 disk of 64 KB clusters, as large images have them: BIG is a folder of 33
+// clusters (67,584 entries, all unused), FULL one of 32 (65,536 entries, all used).
+std::string BigClusterImage() {
+  constexpr std::size_t kSector = 512;
+  constexpr std::size_t kCluster = 128 * kSector;
+  constexpr std::size_t kClusters = 70;
+  constexpr std::size_t kData = 4 * kSector;  // boot sector, two FATs of one sector, a root of 16 entries
+  std::string bytes(kData + kClusters * kCluster, '\0');
+  Put16(bytes, 11, kSector);
+  bytes[13] = static_cast<char>(128);
+  Put16(bytes, 14, 1);
+  bytes[16] = 2;
+  Put16(bytes, 17, 16);
+  Put16(bytes, 19, static_cast<std::uint32_t>(bytes.size() / kSector));
+  bytes[21] = static_cast<char>(0xF8);
+  Put16(bytes, 22, 1);
+  bytes[510] = 0x55;
+  bytes[511] = static_cast<char>(0xAA);
+  std::vector<std::uint32_t> fat(kClusters + 2, 0);
+  fat[0] = 0xFF8;
+  fat[1] = 0xFFF;
+  for (std::uint32_t c = 2; c < 2 + 33 + 32; ++c) fat[c] = c + 1;
+  fat[2 + 32] = 0xFFF;
+  fat[2 + 33 + 31] = 0xFFF;
+  for (std::size_t copy = 0; copy < 2; ++copy) {
+    for (std::uint32_t c = 0; c < fat.size(); c += 2) {
+      const std::uint32_t pair = fat[c] | (c + 1 < fat.size() ? fat[c + 1] << 12 : 0);
+      const std::size_t at = (1 + copy) * kSector + c / 2 * 3;
+      bytes[at] = static_cast<char>(pair & 0xFF);
+      bytes[at + 1] = static_cast<char>((pair >> 8) & 0xFF);
+      bytes[at + 2] = static_cast<char>((pair >> 16) & 0xFF);
+    }
+  }
+  const auto folder = [&](std::size_t slot, const char* name, std::uint32_t cluster) {
+    const std::size_t at = 3 * kSector + slot * 32;
+    bytes.replace(at, 11, name);
+    bytes[at + 11] = 0x10;
+    Put16(bytes, at + 26, cluster);
+  };
+  folder(0, "BIG        ", 2);
+  folder(1, "FULL       ", 2 + 33);
+  for (std::size_t at = kData + 33 * kCluster; at < kData + 65 * kCluster; at += 32) {
+    bytes.replace(at, 12, "FILE    TXT\x20");
+  }
+  return bytes;
+}
+
+TEST_F(Fat12DriveTest, AFolderPastFatsLimitOfEntriesIsDamage) {
+  test::WriteBytes(image, BigClusterImage());
+  auto drive = Reopen();
+  ASSERT_TRUE(drive);
+  std::vector<dos::DirEntry> entries;
+  EXPECT_EQ(drive->List({"BIG"}, entries), dos::kReadFault);
+  dos::Lookup found;
+  EXPECT_EQ(drive->Resolve({"BIG", "NEW.TXT"}, found), dos::kReadFault);
+  std::unique_ptr<dos::DriveFile> file;
+  EXPECT_EQ(drive->Create({"BIG", "NEW.TXT"}, file), dos::kReadFault);
+  // A folder at the limit is sound, and grows no more.
+  EXPECT_EQ(drive->List({"FULL"}, entries), dos::kOk);
+  EXPECT_EQ(entries.size(), 65536u);
+  EXPECT_EQ(drive->Create({"FULL", "NEW.TXT"}, file), dos::kDiskFull);
+  EXPECT_EQ(drive->MakeDir({"FULL", "NEW"}), dos::kDiskFull);
+  ASSERT_EQ(drive->Create({"NEW.TXT"}, file), dos::kOk);
+  EXPECT_EQ(file->Close(), dos::kOk);
+  drive->CommandEnded();
+  EXPECT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/BIG/", "::/FULL/", "::/NEW.TXT"}));
+}
+
 }  // namespace
