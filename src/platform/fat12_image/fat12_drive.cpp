@@ -224,8 +224,12 @@ void Fat12Drive::CommandEnded() {
 }
 
 bool IsFat12Image(const std::string& hostFile) {
-  std::shared_ptr<Fat12Volume> volume;
-  return Fat12Volume::Open(hostFile, volume) == kOk;
+  host::ImageFile image;
+  std::uint8_t boot[kBootSectorBytes];
+  std::size_t done = 0;
+  return host::ImageFile::Open(hostFile, image, true) == host::Error::None &&
+         image.ReadAt(0, boot, sizeof boot, done) == host::Error::None && done == sizeof boot &&
+         ParseBootSector(boot, sizeof boot).has_value();
 }
 
 std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly) {

@@ -46,10 +46,12 @@ class Fat12Drive : public Drive {
   bool readOnly_;
 };
 
-// A file whose content is a FAT12 volume, whatever its name.
+// A file whose boot sector describes a FAT12 volume, whatever its name; the volume may
+// still be damaged.
 bool IsFat12Image(const std::string& hostFile);
 // The image as a drive; read-only when asked, or when the file lacks its owner's write
-// permission or refuses writing. Every drive of one image file shares its volume. kFileNotFound when it is
+// permission or refuses writing. Every drive of one image file shares its volume.
+// kReadBeyondEof when the file is shorter than its boot sector says. kFileNotFound when it is
 // missing, kGeneralFailure when it holds no FAT12 volume, kReadFault when its table cannot be read.
 std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly = false);
 // A new blank formatted 1.44 MB floppy image with this volume label (none when empty);

@@ -72,6 +72,8 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
     return kReadFault;
   const auto geometry = ParseBootSector(boot, sizeof boot);
   if (!geometry) return kGeneralFailure;
+  // Sectors that the file lacks would be added by writes and read by nobody.
+  if (static_cast<std::uint64_t>(info.size) < geometry->ImageBytes()) return kReadBeyondEof;
   opened->geometry_ = *geometry;
   if (opened->table_.Load(opened->image_, *geometry) != host::Error::None) return kReadFault;
   if (opened->table_.Get(0) != (0xF00u | geometry->media)) return kGeneralFailure;

@@ -587,30 +587,21 @@ TEST_F(DamagedFat12Test, ReadsGiveTheReadFault) {
     const char* damage;
     std::uint32_t cluster;
     std::uint32_t value;
-    std::uintmax_t truncateTo;  // 0: the image keeps its size
-    bool writeFault;            // the file's chain is no chain
+    bool writeFault;  // the file's chain is no chain
   } cases[] = {
-      {"the file's chain loops", 3, 2, 0, true},
-      {"the file's chain leaves the disk", 3, 0xF00, 0, true},
-      {"the file's chain ends early", 3, 0xFFF, 0, false},
-      {"the file's chain meets a free cluster", 3, 0, 0, true},
-      {"the folder's chain loops", 5, 5, 0, false},
-      {"the folder's chain leaves the disk", 5, 3000, 0, false},
-      {"the image is cut short", 0, 0, 33 * 512 + 1000, false},
+      {"the file's chain loops", 3, 2, true},           {"the file's chain leaves the disk", 3, 0xF00, true},
+      {"the file's chain ends early", 3, 0xFFF, false}, {"the file's chain meets a free cluster", 3, 0, true},
+      {"the folder's chain loops", 5, 5, false},        {"the folder's chain leaves the disk", 5, 3000, false},
   };
   const std::string sound = test::ReadBytes(image);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
     test::WriteBytes(image, sound);
-    if (c.truncateTo != 0) {
-      fs::resize_file(image, c.truncateTo);
-    } else {
-      test::PokeFat(image, c.cluster, c.value);
-    }
+    test::PokeFat(image, c.cluster, c.value);
     auto drive = Reopen();
     ASSERT_TRUE(drive);
-    const bool folderDamaged = c.cluster == 5 || c.truncateTo != 0;
-    const bool fileDamaged = c.cluster == 3 || c.truncateTo != 0;
+    const bool folderDamaged = c.cluster == 5;
+    const bool fileDamaged = c.cluster == 3;
     std::string bytes;
     EXPECT_EQ(ReadFile(*drive, "FILE.TXT", bytes), fileDamaged ? dos::kReadFault : dos::kOk);
     std::vector<dos::DirEntry> entries;
@@ -680,7 +671,7 @@ TEST_F(DamagedFat12Test, FoldersLeadingBackAndNamesThatAreNoDosNamesAreDamage) {
        {"DIR", "IN.TXT"},
        dos::kReadFault},
       {"a name with a backslash",
-       [&](std::string& b) { b.replace(inTxt(b), 11, "A\\..\\..  "); },
+       [&](std::string& b) { b.replace(inTxt(b), 11, "A\\..\\..    "); },
        {"DIR"},
        dos::kReadFault},
       {"an all-blank name",
@@ -695,7 +686,7 @@ TEST_F(DamagedFat12Test, FoldersLeadingBackAndNamesThatAreNoDosNamesAreDamage) {
       // Written by other systems: read as DOS reads them.
       {"lower case", [&](std::string& b) { b.replace(inTxt(b), 11, "in      txt"); }, {"DIR"}, dos::kOk},
       {"a deleted entry with any name",
-       [&](std::string& b) { b.replace(kDir + 96, 11, "\xE5\\..\\    x"); },
+       [&](std::string& b) { b.replace(kDir + 96, 11, "\xE5\\..\\     x"); },
        {"DIR"},
        dos::kOk},
       {"a long-name part",
@@ -711,6 +702,7 @@ TEST_F(DamagedFat12Test, FoldersLeadingBackAndNamesThatAreNoDosNamesAreDamage) {
     SCOPED_TRACE(c.what);
     std::string bytes = sound;
     c.damage(bytes);
+    ASSERT_EQ(bytes.size(), sound.size());
     test::WriteBytes(image, bytes);
     auto drive = Reopen();
     ASSERT_TRUE(drive);
@@ -750,12 +742,25 @@ TEST_F(DamagedFat12Test, AClusterThatAChainRunsThroughIsNeverGivenToANewFile) {
   EXPECT_NE(fsck.output.find("FILE.TXT"), std::string::npos) << fsck.output;
 }
 
-TEST_F(DamagedFat12Test, AnImageCutWithinItsTableDoesNotOpen) {
-  fs::resize_file(image, 1000);
-  dos::ErrorCode error = dos::kOk;
-  EXPECT_FALSE(dos::OpenFat12Drive(image.string(), error));
-  EXPECT_EQ(error, dos::kReadFault);
-  EXPECT_FALSE(dos::IsFat12Image(image.string()));
+// Written to, the sectors it lacks would make an image that no other tool reads.
+TEST_F(DamagedFat12Test, AnImageShorterThanItsBootSectorSaysDoesNotOpen) {
+  const std::string sound = test::ReadBytes(image);
+  for (const std::size_t size : {std::size_t{1000}, std::size_t{33 * 512 + 1000}, sound.size() - 1}) {
+    SCOPED_TRACE(size);
+    test::WriteBytes(image, sound.substr(0, size));
+    dos::ErrorCode error = dos::kOk;
+    EXPECT_FALSE(dos::OpenFat12Drive(image.string(), error));
+    EXPECT_EQ(error, dos::kReadBeyondEof);
+    EXPECT_TRUE(dos::IsFat12Image(image.string()));
+    EXPECT_EQ(test::ReadBytes(image), sound.substr(0, size));
+  }
+  // Bytes after the volume are no part of it.
+  test::WriteBytes(image, sound + std::string(5000, 'x'));
+  auto drive = Reopen();
+  ASSERT_TRUE(drive);
+  std::string bytes;
+  EXPECT_EQ(ReadFile(*drive, "DIR\\IN.TXT", bytes), dos::kOk);
+  EXPECT_EQ(bytes, "inside");
 }
 
 // A FAT12 disk of 64 KB clusters, as large images have them: BIG is a folder of 33

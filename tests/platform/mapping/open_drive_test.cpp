@@ -83,4 +83,17 @@ TEST(OpenDriveTest, OneImageFileIsOneVolumeWhateverLettersNameIt) {
   }
 }
 
+TEST(OpenDriveTest, AFloppyImageShorterThanItsBootSectorSaysIsRefused) {
+  test::TempFolder folder;
+  const fs::path image = folder / "short.img";
+  std::string why;
+  ASSERT_TRUE(dos::OpenDrive(image.string(), false, why, dos::WhenMissing::NewFloppy)) << why;
+  fs::resize_file(image, 1474560 - 512);
+  for (const bool readOnly : {false, true}) {
+    EXPECT_FALSE(dos::OpenDrive(image.string(), readOnly, why));
+    EXPECT_EQ(why, "is a damaged floppy image (Read beyond end of file)");
+  }
+  EXPECT_EQ(fs::file_size(image), 1474560u - 512);
+}
+
 }  // namespace
