@@ -17,7 +17,8 @@ struct Fat12Entry {
   std::uint32_t size = 0;
 
   static Fat12Entry Decode(const std::uint8_t* bytes);
-  // Fills the fields this struct holds; the other bytes of the slot become 0.
+  // Fills the fields this struct holds, the creation and access stamps from stamp; the
+  // other bytes of the slot become 0.
   void Encode(std::uint8_t* bytes) const;
 
   bool IsEnd() const { return name[0] == 0x00; }  // this slot and all after it are unused

@@ -125,7 +125,7 @@ ErrorCode Fat12Drive::Create(const DosNames& path, std::unique_ptr<DriveFile>& f
     volume_->DetachFiles(slot.offset);
     Fat12Entry cut = entry;
     cut.name = slot.entry.name;
-    if (const ErrorCode error = volume_->WriteEntry(slot.offset, cut)) return error;
+    if (const ErrorCode error = volume_->WriteEntry(slot.offset, cut, Fat12Volume::Stamps::All)) return error;
     if (const ErrorCode error = volume_->Sync()) return error;
     if (const ErrorCode error = volume_->FreeChain(slot.entry.firstCluster)) return error;
     file = std::make_unique<Fat12File>(volume_, slot.offset, cut);

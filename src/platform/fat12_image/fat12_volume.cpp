@@ -133,13 +133,14 @@ void Fat12Volume::FolderMade(std::uint32_t firstCluster, std::uint64_t entryOffs
 
 void Fat12Volume::FolderRemoved(std::uint32_t firstCluster) { folderEntries_.erase(firstCluster); }
 
-ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry) {
+ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps) {
   std::uint8_t bytes[kDirEntryBytes];
   if (const ErrorCode error = ReadData(offset, bytes, sizeof bytes))
     return error == kReadFault ? kWriteFault : error;
   std::uint8_t encoded[kDirEntryBytes];
   entry.Encode(encoded);
   std::copy(encoded, encoded + 12, bytes);
+  if (stamps == Stamps::All) std::copy(encoded + 14, encoded + 20, bytes + 14);
   std::copy(encoded + 22, encoded + kDirEntryBytes, bytes + 22);
   return WriteData(offset, bytes, sizeof bytes);
 }

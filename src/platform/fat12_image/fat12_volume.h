@@ -60,9 +60,11 @@ class Fat12Volume {
   // The entry of a new folder, and of one that is gone, for the check of ReadSlots.
   void FolderMade(std::uint32_t firstCluster, std::uint64_t entryOffset);
   void FolderRemoved(std::uint32_t firstCluster);
-  // Changes what the struct holds; the other bytes of the slot (creation and access
-  // stamps, case flags of other systems) stay as stored.
-  ErrorCode WriteEntry(std::uint64_t offset, const Fat12Entry& entry);
+  // Changes what the struct holds, with Stamps::All the creation and access stamps too;
+  // the other bytes of the slot (those stamps otherwise, case flags of other systems)
+  // stay as stored.
+  enum class Stamps { Modified, All };
+  ErrorCode WriteEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps = Stamps::Modified);
   // Fills an unused slot: nothing of the entry that was there stays.
   ErrorCode WriteNewEntry(std::uint64_t offset, const Fat12Entry& entry);
   // A slot for a new entry of the folder whose slots were just read: an unused one, or
