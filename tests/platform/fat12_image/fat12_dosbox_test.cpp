@@ -54,7 +54,7 @@ std::string Listed(const std::string& listing, const std::string& name, const st
     const bool dayFirst = std::stoi(match[2]) > 12 || std::stoi(match[3]) <= 12;
     const std::string month = dayFirst ? match[3] : match[2];
     const std::string day = dayFirst ? match[2] : match[3];
-    return std::string(match[4]) + "-" + month + "-" + day + " " + std::string(match[5]);
+    return std::string(match[4]).append("-").append(month).append("-").append(day).append(" ").append(match[5]);
   }
   return "not listed";
 }

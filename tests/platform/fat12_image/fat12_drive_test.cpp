@@ -71,7 +71,8 @@ std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int seco
 }
 
 // The offset of the entry with this stored name ("DIR        ") in a directory of the image.
-std::size_t EntryAt(const std::string& bytes, const std::string& stored, std::size_t from = 19 * 512) {
+std::size_t EntryAt(const std::string& bytes, const std::string& stored,
+                    std::size_t from = std::size_t{19} * 512) {
   for (std::size_t at = from; at + 32 <= bytes.size(); at += 32) {
     if (bytes.compare(at, 11, stored) == 0) return at;
   }
@@ -790,7 +791,7 @@ std::string BigClusterImage() {
   for (std::size_t copy = 0; copy < 2; ++copy) {
     for (std::uint32_t c = 0; c < fat.size(); c += 2) {
       const std::uint32_t pair = fat[c] | (c + 1 < fat.size() ? fat[c + 1] << 12 : 0);
-      const std::size_t at = (1 + copy) * kSector + c / 2 * 3;
+      const std::size_t at = (1 + copy) * kSector + std::size_t{c / 2} * 3;
       bytes[at] = static_cast<char>(pair & 0xFF);
       bytes[at + 1] = static_cast<char>((pair >> 8) & 0xFF);
       bytes[at + 2] = static_cast<char>((pair >> 16) & 0xFF);
