@@ -21,28 +21,38 @@ namespace {
 
 constexpr std::uint8_t kEntries = dos::faAnyFile & ~dos::faVolumeID;
 
-// FNV-1a over the records of a folder tree: every entry's path, attributes, size and stamp.
+// FNV-1a over the records of a folder tree: every folder's path, every file's path, size
+// and stamp, which a complete copy has as its CD folder has them.
 void HashRecords(const std::string& folder, const std::string& relative, std::uint64_t& hash) {
   dos::SearchRec entry;
   for (dos::ErrorCode found = dos::FindFirst(folder + "\\*.*", kEntries, entry); found == dos::kOk;
        found = dos::FindNext(entry)) {
     if (entry.Name == "." || entry.Name == "..") continue;
     const std::string path = relative + "\\" + entry.Name;
-    const std::string record = path + "|" + std::to_string(entry.Attr) + "|" + std::to_string(entry.Size) + "|" +
-                               std::to_string(entry.Time) + "\n";
+    const bool isFolder = (entry.Attr & dos::faDirectory) != 0;
+    const std::string record =
+        isFolder ? path + "\\\n"
+                 : path + "|" + std::to_string(entry.Size) + "|" + std::to_string(entry.Time) + "\n";
     for (const char c : record) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    if ((entry.Attr & dos::faDirectory) != 0) HashRecords(folder + "\\" + entry.Name, path, hash);
+    if (isFolder) HashRecords(folder + "\\" + entry.Name, path, hash);
   }
 }
 
-// The name of the copy of a CD folder: the folder's name and a key of its records, so
-// that a copy is used only for a folder whose every entry has its name, size and stamp.
-std::string CopyName(const std::string& source, const std::string& top) {
+std::string RecordsKey(const std::string& folder) {
   std::uint64_t hash = 0xcbf29ce484222325ULL;
-  HashRecords(source, {}, hash);
+  HashRecords(folder, {}, hash);
   char key[17];
   std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
-  return top + "-" + key;
+  return key;
+}
+
+std::string Root(char letter) { return std::string(1, letter) + ":"; }
+
+// Empties and removes a folder of the cache that holds a copy of top, through the letter.
+void RemoveCopy(const std::string& cacheFolder, const std::string& folder, const std::string& top, char letter) {
+  dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + folder);
+  fileutil::DeleteTree(Root(letter) + "\\" + top);
+  dos::RemovePreparationFolder(cacheFolder, folder);
 }
 
 // The tree copy makes plain files: the copy of a file its medium marks executable (a
@@ -80,19 +90,32 @@ ExtractedFolder::ExtractedFolder(const std::string& cdRoot, const std::string& b
   if (dos::GetFAttr(cdRoot + "\\" + top, attr) != 0 || (attr & dos::faDirectory) == 0) return;
   const char letter = dos::Drives().FreeLetter('D');
   if (letter == 0) return;
-  // The key, the sizes, the copy and the executables walk the same folders: each is listed once.
-  const dos::KeepListings listings;
   const std::string source = cdRoot + "\\" + top;
-  const std::string name = CopyName(source, top);
+  const std::string key = RecordsKey(source);
+  const std::string name = top + "-" + key;
+  cache_.letter = letter;
+  if (dos::HasPreparedFolder(cacheFolder, name)) DropIfChanged(cacheFolder, name, top, key, letter);
   if (!dos::HasPreparedFolder(cacheFolder, name) && !Prepare(source, top, cacheFolder, name, letter)) return;
   dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + name);
-  cache_.letter = letter;
-  path_ = std::string(1, letter) + ":" + below;
+  path_ = Root(letter) + below;
   ready_ = true;
 }
 
 ExtractedFolder::CacheLetter::~CacheLetter() {
   if (letter != 0) dos::Drives().Unmap(letter);
+}
+
+// A copy that no longer has its CD folder's records (a file removed or changed since) is
+// set aside under a name of this run's own and removed; another run's copy of the same
+// records may take the name meanwhile.
+void ExtractedFolder::DropIfChanged(const std::string& cacheFolder, const std::string& name,
+                                    const std::string& top, const std::string& key, char letter) {
+  dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + name);
+  if (RecordsKey(Root(letter) + "\\" + top) == key) return;
+  dos::ErrorCode error = dos::kOk;
+  const std::string aside = dos::SetAsidePreparedFolder(cacheFolder, name, error);
+  dos::Check(error);
+  RemoveCopy(cacheFolder, aside, top, letter);
 }
 
 // The copy is made in a folder of this run's own, which takes the copy's name when it is
@@ -104,28 +127,22 @@ bool ExtractedFolder::Prepare(const std::string& source, const std::string& top,
   const std::string work = dos::NewPreparationFolder(cacheFolder, name, error);
   dos::Check(error);
   dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + work);
-  cache_.letter = letter;
-  const std::string copy = std::string(1, letter) + ":\\" + top;
-  const auto discard = [&] {
-    fileutil::DeleteTree(copy);
-    dos::RemovePreparationFolder(cacheFolder, work);
-  };
+  const std::string copy = Root(letter) + "\\" + top;
+  const auto discard = [&] { RemoveCopy(cacheFolder, work, top, letter); };
+  bool complete = false;
   try {
-    if (!Extract(source, copy)) {
-      discard();
-      return false;
-    }
-    error = dos::PlacePreparedFolder(cacheFolder, work, name);
-    if (error == dos::kAlreadyExists) {
-      discard();
-      // Only a whole copy takes the name; anything else there is no copy to use.
-      if (!dos::HasPreparedFolder(cacheFolder, name)) throw dos::IoError(dos::kAccessDenied);
-    }
-    dos::Check(error == dos::kAlreadyExists ? dos::kOk : error);
+    complete = Extract(source, copy);
+    if (complete) error = dos::PlacePreparedFolder(cacheFolder, work, name);
   } catch (const dos::IoError&) {
     discard();
     throw;
   }
+  if (!complete || error != dos::kOk) discard();
+  if (!complete) return false;
+  // A lost race uses the copy that won; only a whole copy takes the name.
+  if (error == dos::kAlreadyExists)
+    error = dos::HasPreparedFolder(cacheFolder, name) ? dos::kOk : dos::kAccessDenied;
+  dos::Check(error);
   return true;
 }
 
@@ -133,6 +150,8 @@ bool ExtractedFolder::Prepare(const std::string& source, const std::string& top,
 bool ExtractedFolder::Extract(const std::string& source, const std::string& copy) {
   ProgressWindow window;
   window->Label1->SetCaption("Preparing the CD ...");
+  // The sizes, the copy and the executables walk the same folders: each is listed once.
+  const dos::KeepListings listings;
   window->Show();
   ui::App().ProcessMessages();
   const TargetRootScope target(copy);

@@ -12,7 +12,8 @@ bool NeedsExtraction(const std::string& dosPath);
 // "\ORV3\DISK1"), kept in a cache folder of that CD under a name made of the folder's
 // name and a key of its records (every entry's path, attributes, size and stamp); the
 // copy's folder is mapped on a free letter while this object lives. A complete earlier
-// copy of the same records is used as it is; otherwise the folder is copied in the
+// copy of the same records is used as it is, one whose records have changed since is
+// removed; otherwise the folder is copied in the
 // progress window ("Preparing the CD ...") into a private folder of this run's own, which
 // takes the copy's name when complete. A cancelled copy is removed; a failed one is
 // removed and its run-time I/O error raised.
@@ -30,6 +31,8 @@ class ExtractedFolder {
   const std::string& Path() const { return path_; }
 
  private:
+  void DropIfChanged(const std::string& cacheFolder, const std::string& name, const std::string& top,
+                     const std::string& key, char letter);
   bool Prepare(const std::string& source, const std::string& top, const std::string& cacheFolder,
                const std::string& name, char letter);
   bool Extract(const std::string& source, const std::string& copy);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -94,12 +96,44 @@ TEST_F(CdExtractionTest, TheTopFolderIsCopiedOnceInTheWindowAndThenReused) {
   dos::Drives().Unmap('F');
 
   statuses.clear();
-  std::ofstream(copy / "ORV3" / "KEPT") << "a copy that is complete is not made again";
+  const auto inode = [](const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto before = inode(copy / "ORV3" / "DISK1" / "ORV31.001");
   ASSERT_TRUE(Extract("\\ORV3\\DISK2", &path));
   EXPECT_EQ(path, "F:\\ORV3\\DISK2");
   EXPECT_TRUE(statuses.empty()) << "no window";
-  EXPECT_TRUE(fs::exists(copy / "ORV3" / "KEPT"));
+  EXPECT_EQ(inode(copy / "ORV3" / "DISK1" / "ORV31.001"), before) << "the same copy";
   EXPECT_TRUE(boxes.Log().empty());
+}
+
+// A copy whose records are no longer those of its CD folder (spoilt since) is not used:
+// it goes, and a fresh one is made.
+TEST_F(CdExtractionTest, ACopyThatNoLongerHasItsRecordsIsMadeAfresh) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& copy)> spoil;
+  } cases[] = {
+      {"a file removed", [](const fs::path& copy) { fs::remove(copy / "ORV3/DISK1/SETUP.EXE"); }},
+      {"a file cut short", [](const fs::path& copy) { fs::resize_file(copy / "ORV3/DISK1/ORV31.001", 10); }},
+      {"a file added", [](const fs::path& copy) { std::ofstream(copy / "ORV3/DISK2/PLANTED.EXE") << "x"; }},
+      {"a file's stamp changed",
+       [](const fs::path& copy) { test::SetHostTime(copy / "ORV3/DISK2/ORV31.002", 2001, 1, 1, 0, 0, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
+    c.spoil(CopyOf("ORV3"));
+    statuses.clear();
+    ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
+    EXPECT_FALSE(statuses.empty()) << "copied again";
+    EXPECT_EQ(CacheNames(), std::vector<std::string>{"ORV3-<key>"});
+    const fs::path copy = CopyOf("ORV3");
+    drives.MapTo('F', copy);
+    test::ExpectSameTree(drives.Host('D', "ORV3"), "D:\\ORV3", copy / "ORV3", "F:\\ORV3");
+    dos::Drives().Unmap('F');
+  }
 }
 
 TEST_F(CdExtractionTest, ACancelledCopyLeavesNothingAndTheNextOneStartsAfresh) {

@@ -311,7 +311,7 @@ TEST_F(DiskCreationTest, EveryDiskOfAStackHasItsNameWhenTheLastBoxShows) {
     test::ScriptedUi user;
     user.OnBox([&](const ui::MessageBoxCall& call) {
       if (fullHost && call.text == "Insert disk 3 in drive A:") {
-        full.emplace(512 * 1024);
+        full.emplace(500'000);
       } else {
         full.reset();
       }

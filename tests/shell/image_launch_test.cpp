@@ -181,10 +181,10 @@ TEST_F(ImageLaunchTest, AStartThatFailsFromTheCopyNamesTheProgramOnTheCd) {
 
   std::string why;
   ASSERT_TRUE(copy::ExtractedFolder("D:", "\\ORVQUILL", dos::CdCacheFolder('D', why)).Ready());
-  fs::remove(CopyOf("ORVQUILL") / "ORVQUILL/SETUP.EXE");
-  Click(form, "Label15");  // "ORV Quillon Installation", its copy spoilt since
+  fs::permissions(CopyOf("ORVQUILL") / "ORVQUILL/SETUP.EXE", fs::perms::owner_exec, fs::perm_options::remove);
+  Click(form, "Label15");  // "ORV Quillon Installation", its copy's program no longer executable
   EXPECT_EQ(scripted.Log().back(),
-            "box ORV CD|Cannot start D:\\ORVQUILL\\SETUP.EXE.\nThe file does not exist.|0x10");
+            "box ORV CD|Cannot start D:\\ORVQUILL\\SETUP.EXE.\nThe file is not marked as executable.|0x10");
 }
 
 TEST_F(ImageLaunchTest, TheReaderInstallerRunsInItsExtractedFolderAndTheMenuStays) {

@@ -115,6 +115,15 @@ ErrorCode PlacePreparedFolder(const std::string& cacheFolder, const std::string&
   return error == host::Error::Exists ? kAlreadyExists : host::DosCode(error, kWriteFault, true);
 }
 
+std::string SetAsidePreparedFolder(const std::string& cacheFolder, const std::string& name, ErrorCode& error) {
+  host::FileHandle folder;
+  const std::string aside = "." + name + "." + host::UniqueTag() + ".old";
+  host::Error moved = host::OpenRoot(cacheFolder, folder);
+  if (moved == host::Error::None) moved = host::RenameChildNoReplace(folder, name, aside);
+  error = host::DosCode(moved, kWriteFault, true);
+  return error == kOk ? aside : std::string();
+}
+
 void RemovePreparationFolder(const std::string& cacheFolder, const std::string& prepared) {
   host::FileHandle folder;
   if (host::OpenRoot(cacheFolder, folder) == host::Error::None) host::RemoveChildFolder(folder, prepared);

@@ -30,7 +30,10 @@ bool HasPreparedFolder(const std::string& cacheFolder, const std::string& finalN
 // first: the prepared folder is then left as it is.
 ErrorCode PlacePreparedFolder(const std::string& cacheFolder, const std::string& prepared,
                               const std::string& finalName);
-// Removes a preparation folder that has been emptied.
+// Renames a copy out of the way under a name of this run's own, which it returns; empty
+// with the DOS code in error when it cannot be.
+std::string SetAsidePreparedFolder(const std::string& cacheFolder, const std::string& name, ErrorCode& error);
+// Removes a preparation or set-aside folder that has been emptied.
 void RemovePreparationFolder(const std::string& cacheFolder, const std::string& prepared);
 
 }  // namespace dos

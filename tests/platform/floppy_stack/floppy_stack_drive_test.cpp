@@ -237,7 +237,7 @@ TEST_F(FloppyStackTest, ADiskThatCannotBeMadeOrNamedGivesTheTrueCode) {
   drive = SecondDrive();
   EXPECT_TRUE(fs::exists(kept)) << "a later run leaves it";
   {
-    const test::HostFileLimit full(512 * 1024);
+    const test::HostFileLimit full(500'000);
     EXPECT_EQ(drive->MediumChanged("ORV3 DISK2"), dos::kDiskFull) << "a full host disk";
   }
   EXPECT_EQ(Files(), (std::vector<std::string>{"ORV3_DISK1.IMG", "ORV3_DISK1.IMG.<run>.part"}));
