@@ -250,4 +250,16 @@ TEST(FloppyStackOpenTest, AMissingFolderIsAPathNotFound) {
   EXPECT_EQ(error, dos::kPathNotFound);
 }
 
+// A folder gone while its drive is mapped is a missing path when the next disk is made.
+TEST(FloppyStackOpenTest, AFolderGoneSinceIsAPathNotFoundAtTheNextDisk) {
+  test::TempFolder folder;
+  const fs::path stack = folder / "stack";
+  fs::create_directory(stack);
+  dos::ErrorCode error = dos::kGeneralFailure;
+  const std::shared_ptr<dos::Drive> drive = dos::OpenFloppyStack(stack.string(), dos::Fat12FloppyDisks(), error);
+  ASSERT_TRUE(drive);
+  fs::remove_all(stack);
+  EXPECT_EQ(drive->MediumChanged("ORV3 DISK1"), dos::kPathNotFound);
+}
+
 }  // namespace
