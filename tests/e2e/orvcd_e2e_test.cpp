@@ -121,6 +121,7 @@ TEST(OrvcdDisplay, WithoutADisplayItSaysSoAndEndsWithOne) {
     const Finished run = RunProgram(ORVCD_BINARY, {"--cd", "/"}, env);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.starts_with(c.says)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line, no more of Qt's: " << run.err;
     EXPECT_NE(run.err.find("DISPLAY or WAYLAND_DISPLAY must"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
@@ -246,6 +247,74 @@ TEST_F(OrvcdWindow, TheDisksOfVersion224BecomeFloppyImagesInTheFolderOfFloppies)
     ASSERT_TRUE(test::MtoolsCopyOut(image, "::/" + id, bytes, mtime));
     EXPECT_EQ(bytes, "ORV 2.24 disk " + std::to_string(disk) + "\n");
   }
+}
+
+// Files that "Open with ORV CD" may hand over and that no drive reads, and what is said
+// of each.
+struct UnusableCd {
+  const char* what;
+  std::filesystem::path file;
+  std::string why;
+};
+
+std::vector<UnusableCd> UnusableCds(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path udf = folder / "udf-only.iso";
+  test::WriteBytes(udf, std::string(std::size_t{4} << 20, '\0'));
+  EXPECT_EQ(test::RunTool({"mkudffs", "--blocksize=2048", "--media-type=hd", udf.string()}).status, 0)
+      << "mkudffs (udftools)";
+  const std::filesystem::path iso = folder / "whole.iso";
+  EXPECT_TRUE(test::MakeIsoImage(ORV_DEMOCD, iso, "-R -J"));
+  const std::filesystem::path damaged = folder / "damaged.iso";
+  test::WriteBytes(damaged, test::ReadBytes(iso).substr(0, std::size_t{17} * 2048));
+  const std::filesystem::path text = folder / "notes.txt";
+  test::WriteBytes(text, "not a CD\n");
+  return {
+      {"a UDF-only image", udf, " is a UDF image; the launcher reads ISO 9660 CD images and FAT floppy images"},
+      {"a damaged image", damaged, " is a damaged CD image (I/O error 30)"},
+      {"any other file", text, " is neither a folder nor a CD or floppy image"},
+  };
+}
+
+TEST(OrvcdUnusableCd, WithoutADisplayItIsOneLineOnStderrAndTwo) {
+  const test::TempDrives drives;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  for (const UnusableCd& cd : UnusableCds(drives.Root() / "files")) {
+    SCOPED_TRACE(cd.what);
+    const Finished run = RunProgram(ORVCD_BINARY, {"--cd=" + QString::fromStdString(cd.file.string())}, env);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "orvcd: option --cd: " + cd.file.string() + cd.why + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(OrvcdWindow, AnUnusableCdShowsTheBoxAndEndsWithTwo) {
+  for (const UnusableCd& cd : UnusableCds(drives_.Root() / "files")) {
+    SCOPED_TRACE(cd.what);
+    QProcess menu;
+    menu.setProcessEnvironment(display_->Environment());
+    menu.start(ORVCD_BINARY, {"--cd=" + QString::fromStdString(cd.file.string())});
+    ASSERT_TRUE(menu.waitForStarted());
+    const Window box = FindWindow(*display_, "ORV CD");
+    display_->XDoTool({"windowfocus", "--sync", box.id});
+    display_->XDoTool({"key", "Return"});
+    const Finished ended = RunToEnd(menu);
+    EXPECT_EQ(ended.exitCode, 2);
+    // Qt may add notes of its own about the session once the display is open.
+    EXPECT_TRUE(ended.err.starts_with("orvcd: option --cd: " + cd.file.string() + cd.why + "\n")) << ended.err;
+    EXPECT_EQ(ended.err.find("Usage"), std::string::npos) << ended.err;
+  }
+}
+
+// An option given wrong is the caller's mistake: the usage on stderr, and no window.
+TEST_F(OrvcdWindow, AnUnknownOptionShowsNoWindowWhereADisplayIs) {
+  QProcess menu;
+  menu.setProcessEnvironment(display_->Environment());
+  menu.start(ORVCD_BINARY, {"--frobnicate", "--cd=" + QString::fromStdString(cd_.string())});
+  const Finished ended = RunToEnd(menu, 10s);
+  EXPECT_EQ(ended.exitCode, 2);
+  EXPECT_NE(ended.err.find("Usage: orvcd "), std::string::npos) << ended.err;
 }
 
 TEST_F(OrvcdWindow, ACdWithoutProductsShowsTheBoxAndEndsWithZero) {
