@@ -178,6 +178,23 @@ TEST_F(OrvcdWindow, TheDemoCdAsAFolderAndAsAnImageShowsThePageEverything) {
   }
 }
 
+// A setup on an image starts from its prepared copy, under a letter of its own; the line
+// on stderr names it by its place on the CD.
+TEST_F(OrvcdWindow, ASetupOnAnImageIsNamedByItsPlaceOnTheCd) {
+  const std::filesystem::path image = drives_.Root() / "orv.iso";
+  ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
+  QProcessEnvironment env = display_->Environment();
+  env.insert("XDG_CACHE_HOME", QString::fromStdString((drives_.Root() / "cache").string()));
+  menu_.setProcessEnvironment(env);
+  menu_.start(ORVCD_BINARY, {"--cd", QString::fromStdString(image.string())});
+  ASSERT_TRUE(menu_.waitForStarted());
+  ClickAt("ORV CD", test::ItemPoint("Everything", "Install 3.1"));
+  const Finished menu = RunToEnd(menu_);
+  EXPECT_EQ(menu.exitCode, 0) << menu.err;
+  EXPECT_NE(menu.err.find("orvcd: started D:\\ORV3\\DISK1\\SETUP.EXE ("), std::string::npos) << menu.err;
+  EXPECT_NE(menu.err.find((drives_.Root() / "cache/orvcd").string()), std::string::npos) << menu.err;
+}
+
 // The program on the demo CD made into an image: a click on "Create 3.1 Installation
 // Disks", Return on every box, and A: holds every file of the seven disk folders.
 TEST_F(OrvcdWindow, TheDisksAreWrittenFromAnImageOfTheDemoCd) {
