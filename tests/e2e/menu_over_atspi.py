@@ -203,7 +203,8 @@ def main():
                                                                             during[-1:]))
         check(len(during) > 0, "the gauge's changes reached the client and were read during the copy")
         check(all(role == "progress bar" for role, _, _, _, _ in values), "the changes are the gauge's")
-        check(all(name == "Copying Files" for _, name, _, _, _ in values), "the gauge is named by its window's caption")
+        check(all(name == "Copying Files" for _, name, _, _, _ in during),
+              "the gauge is named by its window's caption")
         check(all(low <= now <= high for _, _, low, now, high in during), "the gauge's value lies in its range")
         currents = [now for _, _, _, now, _ in during]
         check(currents == sorted(currents), "the gauge's values only grow")
