@@ -37,7 +37,9 @@ Error FindOnSearchPath(const std::string& name, std::string& path) {
     start = end + 1;
     // An empty entry means the working folder, which is no place to take a helper from.
     if (folder.empty()) continue;
-    const std::string candidate = (folder.ends_with('/') ? folder : folder + "/") + name;
+    std::string candidate = folder;
+    if (!candidate.ends_with('/')) candidate += '/';
+    candidate += name;
     if (IsExecutableFile(candidate)) {
       path = candidate;
       return Error::None;

@@ -36,7 +36,8 @@ std::vector<std::string> LoaderFolders(const std::string& binFolder) {
   if (host::OpenRoot(up + "/lib", lib) == host::Error::None &&
       host::ListBeneath(lib, "", names) == host::Error::None) {
     for (const std::string& name : names) {
-      if (name.find("-linux-gnu") != std::string::npos) folders.push_back(up + "/lib/" + name + "/wine");
+      if (name.find("-linux-gnu") != std::string::npos)
+        folders.push_back(std::string(up).append("/lib/").append(name).append("/wine"));
     }
   }
   return folders;
