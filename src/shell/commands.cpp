@@ -133,8 +133,9 @@ std::unique_ptr<copy::ExtractedFolder> TMainForm::Extracted(const std::string& b
 bool TMainForm::StartProgram(const std::string& CmdLine, const std::string& cdPath) {
   const programs::ExecResult result = programs::WinExec(CmdLine, programs::SW_SHOWNORMAL);
   if (result.Started) {
-    std::cerr << "orvcd: started " << result.Program << " (" << result.HostCommand << ") in " << result.HostFolder
-              << "\n";
+    // A program of a prepared copy is named by its place on the CD, which the user knows.
+    std::cerr << "orvcd: started " << (cdPath.empty() ? result.Program : cdPath) << " (" << result.HostCommand
+              << ") in " << result.HostFolder << "\n";
     return true;
   }
   const std::string text =
