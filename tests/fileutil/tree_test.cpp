@@ -5,6 +5,7 @@
 
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
+#include "support/dos_files.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/unprivileged.h"
@@ -99,14 +100,8 @@ TEST_F(DirSizeTest, AFolderThatCannotBeReadRaisesTheIoError) {
   // The unprivileged user may pass through the test's folders, but not read LOCKED.
   fs::permissions(drives.Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(locked, fs::perms::none);
-  const int code = test::RunUnprivileged([] {
-    try {
-      fileutil::DirSize("D:\\DISK", "*.*", true);
-      return 0;
-    } catch (const dos::IoError& error) {
-      return error.Code();
-    }
-  });
+  const int code = test::RunUnprivileged(
+      [] { return test::IoErrorCodeOf([] { fileutil::DirSize("D:\\DISK", "*.*", true); }); });
   fs::permissions(locked, fs::perms::owner_all);
   if (code == test::kCannotDropPrivileges) GTEST_SKIP() << "no user that permission bits stop";
   EXPECT_EQ(code, dos::kAccessDenied);
