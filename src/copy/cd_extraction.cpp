@@ -1,6 +1,6 @@
 #include "copy/cd_extraction.h"
 
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
@@ -52,7 +52,7 @@ bool NeedsExtraction(const std::string& dosPath) {
   return dos::HostPath(dosPath, host) != 0 || host.empty();
 }
 
-ExtractedFolder::ExtractedFolder(const std::string& cdRoot, const std::string& below,
+ExtractedFolder::ExtractedFolder(CopySession& session, const std::string& cdRoot, const std::string& below,
                                  const std::string& cacheFolder) {
   const std::size_t end = below.find('\\', 1);
   if (!below.starts_with('\\') || end == 1 || below.size() < 2 || cacheFolder.empty()) return;
@@ -66,7 +66,7 @@ ExtractedFolder::ExtractedFolder(const std::string& cdRoot, const std::string& b
   const std::string root = std::string(1, letter) + ":";
   path_ = root + below;
   const std::string marker = root + kMarkers + "\\" + top;
-  if (fileutil::FileCheck(marker) != 0) Extract(cdRoot + "\\" + top, root + "\\" + top, marker);
+  if (fileutil::FileCheck(marker) != 0) Extract(session, cdRoot + "\\" + top, root + "\\" + top, marker);
   ready_ = fileutil::FileCheck(marker) == 0;
 }
 
@@ -76,20 +76,21 @@ ExtractedFolder::CacheLetter::~CacheLetter() {
 
 // What an earlier run left without its marker is removed before, and so is what this
 // one leaves unfinished.
-void ExtractedFolder::Extract(const std::string& source, const std::string& copy, const std::string& marker) {
+void ExtractedFolder::Extract(CopySession& session, const std::string& source, const std::string& copy,
+                              const std::string& marker) {
   fileutil::DeleteTree(copy);
-  ProgressWindow window;
+  ProgressWindow window(session);
   window->Label1->SetCaption("Preparing the CD ...");
   window->Show();
   ui::App().ProcessMessages();
-  const TargetRootScope target(copy);
+  const TargetRootScope target(session, copy);
   // The sizes, the copy and the executables walk the same folders: each is listed once.
   const dos::KeepListings listings;
-  window->StartGauge(fileutil::DirSize(source, "*.*", false));
+  window->StartGauge(fileutil::DirSize(source, "*.*", false, session.CopyCancelled));
   try {
     dos::Check(fileutil::ForceDir(copy));
-    CopyTree(source, copy);
-    if (!CopyCancelled) {
+    CopyTree(session, source, copy);
+    if (!session.CopyCancelled) {
       CarryExecutables(source, copy);
       WriteMarker(marker);
     }
@@ -97,7 +98,7 @@ void ExtractedFolder::Extract(const std::string& source, const std::string& copy
     fileutil::DeleteTree(copy);
     throw;
   }
-  if (CopyCancelled) fileutil::DeleteTree(copy);
+  if (session.CopyCancelled) fileutil::DeleteTree(copy);
 }
 
 }  // namespace copy

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "copy/copy_session.h"
+
 namespace copy {
 
 // True when a DOS path names an existing entry on a drive that holds no host files (a
@@ -18,7 +20,8 @@ class ExtractedFolder {
  public:
   // below is a path under cdRoot that begins with a backslash; cacheFolder is the CD's
   // host cache folder.
-  ExtractedFolder(const std::string& cdRoot, const std::string& below, const std::string& cacheFolder);
+  ExtractedFolder(CopySession& session, const std::string& cdRoot, const std::string& below,
+                  const std::string& cacheFolder);
   ExtractedFolder(const ExtractedFolder&) = delete;
   ExtractedFolder& operator=(const ExtractedFolder&) = delete;
 
@@ -28,7 +31,8 @@ class ExtractedFolder {
   const std::string& Path() const { return path_; }
 
  private:
-  void Extract(const std::string& source, const std::string& copy, const std::string& marker);
+  void Extract(CopySession& session, const std::string& source, const std::string& copy,
+               const std::string& marker);
 
   // The cache folder's letter, unmapped when it goes, also when the copy raised an error.
   struct CacheLetter {
