@@ -82,7 +82,7 @@ namespace {
 
 fs::path IsoImageOfTree(const fs::path& work) {
   Tree::WriteTo(work / "cd");
-  const fs::path image = work / "cd.iso";
+  fs::path image = work / "cd.iso";
   EXPECT_TRUE(MakeIsoImage(work / "cd", image, "-R -J"));
   return image;
 }
@@ -97,7 +97,7 @@ std::shared_ptr<dos::Drive> OpenIso(const fs::path& image) {
 // mtools copies the tree onto a blank disk, DATA.BIN first: it starts at cluster 2.
 fs::path Fat12ImageOfTree(const fs::path& work) {
   Tree::WriteTo(work / "tree");
-  const fs::path image = work / "disk.img";
+  fs::path image = work / "disk.img";
   EXPECT_EQ(dos::CreateBlankFloppy(image.string(), ""), dos::kOk);
   std::vector<std::string> copy = {"mcopy", "-i", image.string(), "-s", "-m"};
   for (const char* name : {"DATA.BIN", "FILE.TXT", "LOCKED.TXT", "FULL", "EMPTY", "FOLDER", "DOCS"}) {
