@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 
-#include "copy/running_copy.h"
+#include "copy/copy_session.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
