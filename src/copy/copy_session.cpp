@@ -5,6 +5,7 @@
 
 #include "copy/progress_window.h"
 #include "platform/dos/drive_table.h"
+#include "platform/dos/stamp.h"
 #include "platform/ui/button.h"
 
 namespace copy {
@@ -15,6 +16,7 @@ CopySession* running = nullptr;
 CopySession::CopySession() {
   assert(running == nullptr && "one copy command at a time");
   running = this;
+  dos::ReadTimeZone();
 }
 
 CopySession::~CopySession() {

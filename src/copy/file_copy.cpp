@@ -27,13 +27,11 @@ bool CopyData(CopySession& session, dos::File& source, dos::File& dest) {
       break;
     }
     pipe.Write();
+    ui::App().ProcessMessagesOnClock();
     if (read == 0) {
-      // The end of every file gets a real pass, however short the file.
-      ui::App().ProcessMessages();
       complete = true;
       break;
     }
-    ui::App().ProcessMessagesOnClock();
     if (session.CopyCancelled) break;
   }
   if (complete) dos::Check(pipe.Flush());

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ class DiskCreationEndToEnd : public testing::TestWithParam<test::CdMedium> {
 TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
   ui::Application app;
   app.SetTitle("ORV CD");
+  // The demo's disks are written within one interval of the clock: every block gets its passes.
+  app.SetMessagePassInterval(std::chrono::nanoseconds(0));
   ui::Form* menu = app.CreateForm<ui::Form>(ui::Form::Border::Single);
   menu->Show();
   test::TempDrives drives;

@@ -87,20 +87,22 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GaugeStepsPerFile,
                                          StepCase{262145, 266240}, StepCase{600000, 602112}),
                          [](const auto& info) { return "Bytes" + std::to_string(info.param.size); });
 
-TEST_F(TreeCopyTest, WithinTheIntervalOnlyTheEndOfEachFileGetsAPass) {
+TEST_F(TreeCopyTest, WithinTheIntervalNoFileGetsAPass) {
   app.SetMessagePassInterval(std::chrono::hours(1));
   drives.Write('S', "SRC\\A.BIN", Bytes(10'000));
   drives.Write('S', "SRC\\B.TXT", "");
   drives.Write('S', "SRC\\SUB\\C.BIN", Bytes(4096));
   SizeGauge(1'000'000);
+  app.ProcessMessages();
   std::vector<std::int32_t> seen;
   {
     test::EveryMessagePass watch([&] { seen.push_back(Gauge().Progress()); });
     CopyTree(session, "S:\\SRC", "T:");
   }
-  // A.BIN takes 6 reads, B.TXT 1, C.BIN 3: the gauge at the end of each.
-  EXPECT_EQ(seen, (std::vector<std::int32_t>{6 * 2048, 7 * 2048, 10 * 2048}));
+  // The ends of files are blocks like the others: a pass waits for the clock.
+  EXPECT_EQ(seen, std::vector<std::int32_t>{});
   EXPECT_EQ(Target("A.BIN"), Bytes(10'000));
+  EXPECT_EQ(Target("B.TXT"), "");
   EXPECT_EQ(Target("SUB\\C.BIN"), Bytes(4096));
 }
 

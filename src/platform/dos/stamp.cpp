@@ -36,8 +36,18 @@ std::int64_t UnixTimeFromStamp(std::uint32_t stamp) {
   local.tm_hour = static_cast<int>(clock >> 11);
   local.tm_min = static_cast<int>((clock >> 5) & 0x3F);
   local.tm_sec = static_cast<int>(clock & 0x1F) * 2;
-  local.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&local));
+  // mktime would read the zone again for every stamp; the zone of the last ReadTimeZone
+  // gives the offset, taken at the time it names (twice, across a change of offset).
+  const std::time_t asUtc = timegm(&local);
+  std::time_t time = asUtc;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::tm there{};
+    if (localtime_r(&time, &there) == nullptr) return static_cast<std::int64_t>(asUtc);
+    time = asUtc - there.tm_gmtoff;
+  }
+  return static_cast<std::int64_t>(time);
 }
+
+void ReadTimeZone() { tzset(); }
 
 }  // namespace dos

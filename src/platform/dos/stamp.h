@@ -9,5 +9,8 @@ namespace dos {
 // times after 2107 as 2107-12-31 23:59:58.
 std::uint32_t StampFromUnixTime(std::int64_t seconds);
 std::int64_t UnixTimeFromStamp(std::uint32_t stamp);
+// The conversions use the time zone as it was when this was last called (or at the
+// first conversion): a command reads it once.
+void ReadTimeZone();
 
 }  // namespace dos

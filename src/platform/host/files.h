@@ -83,7 +83,8 @@ struct FolderEntry {
 };
 Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<FolderEntry>& entries);
 // Opens a regular file only: anything else gives AccessDenied, and opening never blocks.
-// info, when given, gets what the opened file is.
+// info, when given, gets what the opened file is; a file made anew without it is not
+// looked at again (O_EXCL made it a regular one).
 Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle,
                   Info* info = nullptr);
 Error MakeFolderBeneath(const FileHandle& root, const std::string& relative);

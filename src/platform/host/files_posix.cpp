@@ -377,13 +377,15 @@ Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags
   const bool fresh = (flags & kCreateNew) != 0;
   if (fresh) mode |= O_CREAT | O_EXCL;
   // Non-blocking, so that a FIFO or a device cannot hold the open; the type decides next.
+  // Only a regular file is kept, and the flag means nothing to one, so it stays set.
   Fd fd(OpenAt(root, relative, mode | (fresh ? 0 : O_NONBLOCK) | O_NOCTTY, 0666));
-  struct stat st;
-  if (fd.Get() < 0 || fstat(fd.Get(), &st) != 0) return LastError();
-  if (!S_ISREG(st.st_mode)) return Error::AccessDenied;
-  if (info != nullptr) *info = InfoOf(st);
-  const int status = fresh ? 0 : fcntl(fd.Get(), F_GETFL);
-  if (!fresh && (status < 0 || fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK) != 0)) return LastError();
+  if (fd.Get() < 0) return LastError();
+  if (!fresh || info != nullptr) {
+    struct stat st;
+    if (fstat(fd.Get(), &st) != 0) return LastError();
+    if (!S_ISREG(st.st_mode)) return Error::AccessDenied;
+    if (info != nullptr) *info = InfoOf(st);
+  }
   Adopt(handle, fd.Release());
   return Error::None;
 }

@@ -1,6 +1,7 @@
 #include "platform/host_folder/host_folder_drive.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -64,10 +65,12 @@ class HostFile : public DriveFile {
   // opened: what the file was when it was opened.
   HostFile(host::FileHandle handle, FolderId folder, const host::Info& opened)
       : handle_(std::move(handle)),
-        id_{opened.device, opened.inode},
+        id_(EntryId{opened.device, opened.inode}),
         folder_(folder),
         openedTime_(opened.mtimeSeconds),
         left_(opened.size) {}
+  // A file just made: empty, and its id is asked of the host only when wanted.
+  HostFile(host::FileHandle handle, FolderId folder) : handle_(std::move(handle)), folder_(folder), left_(0) {}
 
   ErrorCode Read(void* buffer, std::size_t size, std::size_t& done) override {
     const host::Error error = host::ReadFile(handle_, buffer, size, done);
@@ -96,7 +99,14 @@ class HostFile : public DriveFile {
     return host::DosCode(host::SetHandleMtime(handle_, UnixTimeFromStamp(stamp)), kGeneralFailure);
   }
   ErrorCode Close() override { return host::DosCode(host::CloseFile(handle_), kGeneralFailure); }
-  EntryId Id() const override { return id_; }
+  EntryId Id() const override {
+    if (!id_) {
+      host::Info info;
+      if (host::HandleInfo(handle_, info) != host::Error::None) return {};
+      id_ = EntryId{info.device, info.inode};
+    }
+    return *id_;
+  }
   ErrorCode CopyFrom(DriveFile& source, std::size_t size, std::size_t& done) override {
     done = 0;
     auto* from = dynamic_cast<HostFile*>(&source);
@@ -120,7 +130,7 @@ class HostFile : public DriveFile {
   }
 
   host::FileHandle handle_;
-  EntryId id_;
+  mutable std::optional<EntryId> id_;
   FolderId folder_;
   std::optional<std::int64_t> openedTime_;  // until the first write
   std::optional<std::int64_t> left_;        // the bytes after the position, until the first write
@@ -325,20 +335,21 @@ ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFil
   host::Info info;
   const int flags = host::kRead | host::kWrite;
   // A file made by another program since the walk is cut as any existing one.
-  host::Error error =
-      walk.lookup.exists ? host::Error::Exists
-                         : host::OpenBeneath(walk.Root(), walk.relative, flags | host::kCreateNew, handle, &info);
+  host::Error error = walk.lookup.exists
+                          ? host::Error::Exists
+                          : host::OpenBeneath(walk.Root(), walk.relative, flags | host::kCreateNew, handle);
+  if (error == host::Error::None) {
+    listings.Changed(walk, true);
+    file = std::make_unique<HostFile>(std::move(handle), IdOf(walk.parent));
+    return kOk;
+  }
   if (error == host::Error::Exists) {
     error = host::OpenBeneath(walk.Root(), walk.relative, flags | host::kCreateTruncate, handle, &info);
   }
   if (error != host::Error::None) return host::DosCode(error, kGeneralFailure, true);
   // A file made anew is a plain file, whatever the one it replaced was.
-  if (walk.lookup.exists) {
-    (void)host::ClearDosAttrib(handle);
-    listings.Written(IdOf(walk.parent));
-  } else {
-    listings.Changed(walk, true);
-  }
+  (void)host::ClearDosAttrib(handle);
+  listings.Written(IdOf(walk.parent));
   file = std::make_unique<HostFile>(std::move(handle), IdOf(walk.parent), info);
   return kOk;
 }
