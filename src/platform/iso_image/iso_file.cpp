@@ -28,10 +28,28 @@ bool IsoFile::Fill() {
   return true;
 }
 
+// Whole sectors that the caller's buffer takes go there straight from the image, without
+// the copy through the run; false when there are none, or they fail (the run then tells).
+bool IsoFile::ReadDirect(std::uint8_t* out, std::size_t room, std::size_t& done) {
+  if (position_ % kIsoSectorSize != 0) return false;
+  const std::uint64_t sectors = std::min<std::uint64_t>(room, size_ - position_) / kIsoSectorSize;
+  if (sectors == 0) return false;
+  const std::uint64_t first = extent_ + position_ / kIsoSectorSize;
+  if (first > UINT32_MAX || sectors > UINT32_MAX ||
+      !image_->ReadSectors(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(sectors), out)) {
+    return false;
+  }
+  const std::uint64_t bytes = sectors * kIsoSectorSize;
+  done += static_cast<std::size_t>(bytes);
+  position_ += bytes;
+  return true;
+}
+
 ErrorCode IsoFile::Read(void* buffer, std::size_t size, std::size_t& done) {
   done = 0;
   auto* out = static_cast<std::uint8_t*>(buffer);
   while (done < size && position_ < size_) {
+    if (ReadDirect(out + done, size - done, done)) continue;
     if (position_ < runStart_ || position_ >= runStart_ + run_.size()) {
       if (!Fill()) return kReadFault;
     }

@@ -25,6 +25,7 @@ class IsoFile final : public DriveFile {
 
  private:
   bool Fill();
+  bool ReadDirect(std::uint8_t* out, std::size_t room, std::size_t& done);
 
   std::shared_ptr<const IsoImage> image_;
   std::uint32_t extent_;
