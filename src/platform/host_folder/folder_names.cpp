@@ -6,6 +6,7 @@ namespace dos {
 
 FolderNames::FolderNames(const std::vector<std::string>& hostNames)
     : hostNames_(hostNames.begin(), hostNames.end()) {
+  for (const std::string& name : hostNames_) nameBytes_ += name.size();
   Rename();
 }
 
@@ -18,6 +19,7 @@ const std::string* FolderNames::Owner(const std::string& dosName) const {
 // candidate of its basis, and a name that was free is no earlier candidate of any.
 void FolderNames::Added(const std::string& hostName) {
   if (!hostNames_.insert(hostName).second) return;
+  nameBytes_ += hostName.size();
   std::string upper = UpperCase(hostName);
   if (IsValidShortName(upper) && !owners_.contains(upper)) {
     owners_.emplace(std::move(upper), hostName);
@@ -29,6 +31,7 @@ void FolderNames::Added(const std::string& hostName) {
 // Without aliases there are no twins and no numbers, so a removal moves nothing else.
 void FolderNames::Removed(const std::string& hostName) {
   if (hostNames_.erase(hostName) == 0) return;
+  nameBytes_ -= hostName.size();
   if (aliases_ == 0) {
     owners_.erase(UpperCase(hostName));
     return;

@@ -3,6 +3,9 @@
 #include <utility>
 
 namespace dos::detail {
+namespace {
+constexpr std::size_t kEntryNodeBytes = 64;  // the entry's node in byName
+}  // namespace
 
 FolderNames* KeptListings::Find(const FolderId& folder, std::int64_t mtimeNanos) {
   const auto found = index_.find(folder);
@@ -45,6 +48,10 @@ void KeptListings::KeepEntries(const FolderId& folder, const std::vector<DirEntr
     kept.byName.clear();
     for (std::size_t i = 0; i < entries.size(); ++i) kept.byName.emplace(entries[i].dosName, i);
     kept.entries = std::make_unique<const std::vector<DirEntry>>(entries);
+    kept.entryBytes = 0;
+    for (const DirEntry& entry : entries) {
+      kept.entryBytes += sizeof(DirEntry) + kEntryNodeBytes + entry.dosName.size() + entry.longName.size();
+    }
     Trim();
   }
 }
@@ -61,6 +68,7 @@ void KeptListings::Written(const FolderId& folder) {
   if (const auto found = index_.find(folder); found != index_.end()) {
     found->second->entries.reset();
     found->second->byName.clear();
+    found->second->entryBytes = 0;
   }
 }
 
@@ -131,9 +139,14 @@ std::shared_ptr<const host::FileHandle> KeptListings::Folder(
 
 void KeptListings::Trim() {
   std::size_t names = 0;
-  for (const Kept& kept : recent_) names += kept.names.Size() * (kept.entries ? 2 : 1);
-  while (recent_.size() > 1 && (recent_.size() > maxFolders_ || names > maxNames_)) {
-    names -= recent_.back().names.Size() * (recent_.back().entries ? 2 : 1);
+  std::size_t bytes = 0;
+  for (const Kept& kept : recent_) {
+    names += Names(kept);
+    bytes += Bytes(kept);
+  }
+  while (recent_.size() > 1 && (recent_.size() > maxFolders_ || names > maxNames_ || bytes > maxBytes_)) {
+    names -= Names(recent_.back());
+    bytes -= Bytes(recent_.back());
     index_.erase(recent_.back().folder);
     recent_.pop_back();
   }

@@ -21,18 +21,20 @@
 // What a KeepListings scope keeps, for the host-folder drives that use it.
 namespace dos::detail {
 
-// The folders kept by the scope, the most recently used first, bounded in folders and in
-// names (an entry listed counts twice) so that a tree of any shape keeps a bounded
-// memory; the newest folder stays whatever its size. A tree wider than the bound is
-// listed again on each pass, as without a scope.
+// The folders kept by the scope, the most recently used first, bounded in folders, in
+// names (an entry listed counts twice) and in bytes, so that a tree of any shape keeps a
+// bounded memory; the newest folder stays whatever its size. A tree wider than the bound
+// is listed again on each pass, as without a scope.
 class KeptListings : public WalkState, public ListingSource {
  public:
   static constexpr std::size_t kMaxFolders = 4096;
   static constexpr std::size_t kMaxNames = 1 << 18;
+  static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
   static constexpr std::size_t kMaxHandles = 64;  // folders held open
 
-  explicit KeptListings(std::size_t maxFolders = kMaxFolders, std::size_t maxNames = kMaxNames)
-      : maxFolders_(maxFolders), maxNames_(maxNames) {}
+  explicit KeptListings(std::size_t maxFolders = kMaxFolders, std::size_t maxNames = kMaxNames,
+                        std::size_t maxBytes = kMaxBytes)
+      : maxFolders_(maxFolders), maxNames_(maxNames), maxBytes_(maxBytes) {}
 
   // The folder's names while its modification time is still the one kept; null otherwise.
   FolderNames* Find(const FolderId& folder, std::int64_t mtimeNanos);
@@ -76,7 +78,10 @@ class KeptListings : public WalkState, public ListingSource {
     FolderNames names;
     std::unique_ptr<const std::vector<DirEntry>> entries;
     std::unordered_map<std::string, std::size_t> byName;  // of entries
+    std::size_t entryBytes = 0;                           // about what entries and byName take
   };
+  static std::size_t Names(const Kept& kept) { return kept.names.Size() * (kept.entries ? 2 : 1); }
+  static std::size_t Bytes(const Kept& kept) { return kept.names.Bytes() + kept.entryBytes; }
   void Trim();
 
   std::list<Kept> recent_;
@@ -84,6 +89,7 @@ class KeptListings : public WalkState, public ListingSource {
   std::map<std::string, Root> roots_;
   std::size_t maxFolders_;
   std::size_t maxNames_;
+  std::size_t maxBytes_;
   std::map<FolderId, Handle> folders_;  // at most kMaxHandles
   const void* walkDrive_ = nullptr;
   DosNames walkPath_;

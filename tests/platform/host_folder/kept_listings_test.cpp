@@ -170,14 +170,16 @@ TEST_F(KeptListingsTest, FoldersBeyondTheHeldOnesAreOpenedAgain) {
   }
 }
 
+dos::FolderNames Names(int count, const std::string& stem = "F") {
+  std::vector<std::string> made;
+  made.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) made.push_back(stem + std::to_string(i));
+  return dos::FolderNames(made);
+}
+
 // The least recently used folders go first; the newest stays whatever its size.
 TEST(KeptListings, TheBoundDropsTheLeastRecentlyUsed) {
-  const auto names = [](int count) {
-    std::vector<std::string> made;
-    made.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) made.push_back(std::string("F").append(std::to_string(i)));
-    return dos::FolderNames(made);
-  };
+  const auto names = [](int count) { return Names(count); };
   dos::detail::KeptListings folders(2, 10);
   const dos::detail::FolderId a{1, 1}, b{1, 2}, c{1, 3};
   folders.Keep(a, 7, names(2));
@@ -191,6 +193,25 @@ TEST(KeptListings, TheBoundDropsTheLeastRecentlyUsed) {
   folders.Keep(a, 7, names(20));
   EXPECT_NE(folders.Find(a, 7), nullptr);
   EXPECT_EQ(folders.Find(c, 7), nullptr);
+}
+
+// Long names weigh more than short ones: the bound in bytes drops folders that the bound
+// in names would keep.
+TEST(KeptListings, TheBoundInBytesCountsTheNamesLength) {
+  const std::string longStem(200, 'L');
+  const std::size_t shortFolder = Names(10).Bytes();
+  const std::size_t longFolder = Names(10, longStem).Bytes();
+  ASSERT_GT(longFolder, shortFolder + 10 * 2 * 150);
+  dos::detail::KeptListings folders(100, 1000, 2 * shortFolder + shortFolder / 2);
+  const dos::detail::FolderId a{1, 1}, b{1, 2}, c{1, 3};
+  folders.Keep(a, 7, Names(10));
+  folders.Keep(b, 7, Names(10));
+  EXPECT_NE(folders.Find(a, 7), nullptr);
+  EXPECT_NE(folders.Find(b, 7), nullptr);
+  folders.Keep(c, 7, Names(10, longStem));
+  EXPECT_NE(folders.Find(c, 7), nullptr) << "the newest stays whatever its size";
+  EXPECT_EQ(folders.Find(a, 7), nullptr);
+  EXPECT_EQ(folders.Find(b, 7), nullptr);
 }
 
 }  // namespace
