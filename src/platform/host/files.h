@@ -75,11 +75,13 @@ Error OpenChildFolder(const FileHandle& folder, const std::string& name, FileHan
 Error StatBeneath(const FileHandle& root, const std::string& relative, Info& info);
 // The names of a folder's entries, without "." and "..".
 Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<std::string>& names);
-// As ListBeneath, with what lstat says of each entry.
+// As ListBeneath, with what lstat says of each entry and its DOS attribute bits (as
+// ReadDosAttrib reads them, through a link too).
 struct FolderEntry {
   std::string name;
   Info info;
   bool isLink = false;
+  std::optional<std::uint8_t> dosAttrib;
 };
 Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<FolderEntry>& entries);
 // Opens a regular file only: anything else gives AccessDenied, and opening never blocks.

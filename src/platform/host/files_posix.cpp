@@ -271,15 +271,47 @@ Error AddOwnerExecute(const std::string& path) {
   return Error::None;
 }
 
-std::optional<std::uint8_t> ReadDosAttrib(const std::string& path) {
-  char text[32];
-  const ssize_t length = getxattr(path.c_str(), kDosAttrib, text, sizeof text - 1);
+namespace {
+
+std::optional<std::uint8_t> DosAttribOf(char* text, ssize_t length) {
   if (length <= 0) return std::nullopt;
   text[length] = '\0';
   char* end = nullptr;
   const unsigned long bits = std::strtoul(text, &end, 0);
   if (end == text || bits > 0xFF) return std::nullopt;
   return static_cast<std::uint8_t>(bits);
+}
+
+#ifndef SYS_getxattrat
+#define SYS_getxattrat 464
+#endif
+
+// getxattrat came with Linux 6.13; before it (ENOSYS, or EPERM from a sandbox that does
+// not know it) the entry's path is walked from /proc's name of the folder.
+std::atomic<bool> haveGetxattrat{true};
+
+struct XattrArgs {
+  std::uint64_t value;
+  std::uint32_t size;
+  std::uint32_t flags;
+};
+
+ssize_t GetDosAttribAt(int folder, const char* name, char* text, std::size_t size) {
+  if (haveGetxattrat.load(std::memory_order_relaxed)) {
+    XattrArgs args{reinterpret_cast<std::uintptr_t>(text), static_cast<std::uint32_t>(size), 0};
+    const long length = syscall(SYS_getxattrat, folder, name, 0, kDosAttrib, &args, sizeof args);
+    if (length >= 0 || (errno != ENOSYS && errno != EPERM)) return length;
+    haveGetxattrat.store(false, std::memory_order_relaxed);
+  }
+  const std::string path = "/proc/self/fd/" + std::to_string(folder) + "/" + name;
+  return getxattr(path.c_str(), kDosAttrib, text, size);
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> ReadDosAttrib(const std::string& path) {
+  char text[32];
+  return DosAttribOf(text, getxattr(path.c_str(), kDosAttrib, text, sizeof text - 1));
 }
 
 Error ClearDosAttrib(FileHandle& handle) {
@@ -361,6 +393,8 @@ Error ListBeneath(const FileHandle& root, const std::string& relative, std::vect
       listed.info = InfoOf(st);
       listed.isLink = S_ISLNK(st.st_mode);
     }
+    char text[32];
+    listed.dosAttrib = DosAttribOf(text, GetDosAttribAt(folder, entry.d_name, text, sizeof text - 1));
   });
 }
 

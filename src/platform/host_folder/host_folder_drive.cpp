@@ -15,9 +15,9 @@ using detail::FolderId;
 using detail::IdOf;
 using detail::Join;
 
-// The DOS attributes of a host entry.
-std::uint8_t AttributesOf(const std::string& hostPath, const std::string& hostName, const host::Info& info) {
-  const std::optional<std::uint8_t> bits = host::ReadDosAttrib(hostPath);
+// The DOS attributes of a host entry, from the bits kept with it (if any).
+std::uint8_t AttributesOf(const std::optional<std::uint8_t>& bits, const std::string& hostName,
+                          const host::Info& info) {
   std::uint8_t attr = bits.value_or(0) & (faReadOnly | faHidden | faSysFile | faArchive);
   if (info.isDirectory) attr |= faDirectory;
   if (!info.ownerWritable) attr |= faReadOnly;
@@ -40,7 +40,7 @@ DirEntry EntryOf(std::string dosName, std::string hostName, const host::Info& in
 }
 
 DirEntry EntryOf(std::string dosName, std::string hostName, const std::string& hostPath, const host::Info& info) {
-  const std::uint8_t attr = AttributesOf(hostPath, hostName, info);
+  const std::uint8_t attr = AttributesOf(host::ReadDosAttrib(hostPath), hostName, info);
   return EntryOf(std::move(dosName), std::move(hostName), info, attr);
 }
 
@@ -303,7 +303,8 @@ ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& e
                                   : host::Error::None;
     if (walk.Judge(error, info) != Found::Yes) continue;
     if (!info.isDirectory && !info.isRegular) continue;
-    entries.push_back(EntryOf(shortNames[i], names[i], HostPathOf(Join(walk.relative, names[i])), info));
+    const std::uint8_t attr = AttributesOf(listed[i].dosAttrib, names[i], info);
+    entries.push_back(EntryOf(shortNames[i], names[i], info, attr));
   }
   listings.KeepEntries(IdOf(walk.info), entries);
   return kOk;

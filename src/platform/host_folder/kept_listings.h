@@ -29,7 +29,7 @@ class KeptListings : public WalkState, public ListingSource {
  public:
   static constexpr std::size_t kMaxFolders = 4096;
   static constexpr std::size_t kMaxNames = 1 << 18;
-  static constexpr std::size_t kMaxBytes = std::size_t{16} << 20;
+  static constexpr std::size_t kMaxBytes = std::size_t{96} << 20;
   static constexpr std::size_t kMaxHandles = 64;  // folders held open
 
   explicit KeptListings(std::size_t maxFolders = kMaxFolders, std::size_t maxNames = kMaxNames,
