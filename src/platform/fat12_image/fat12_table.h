@@ -35,6 +35,7 @@ class Fat12Table {
   // not free: given to a new file, it would join the two.
   std::vector<std::uint32_t> FindFree(std::uint32_t count, std::uint32_t from) const;
 
+  bool Dirty() const { return dirtyBegin_ != dirtyEnd_; }
   // Writes what changed since the last flush to every copy; errno, 0 for none.
   host::Error Flush(host::ImageFile& image);
 

@@ -51,17 +51,24 @@ OpenVolumes& TheOpenVolumes() {
 
 }  // namespace
 
-ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly) {
+ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly,
+                            Fat12Durability durability) {
   host::Info info;
   if (const host::Error error = host::StatPath(hostFile, info); error != host::Error::None)
     return host::DosCode(error, kAccessDenied);
   const OpenVolumes::Key key{info.device, info.inode};
   if (std::shared_ptr<Fat12Volume> open = TheOpenVolumes().Find(key)) {
     if (!readOnly) open->MakeWritable(hostFile);
+    if (durability == Fat12Durability::Always && open->durability_ != durability) {
+      // What was written as a work image becomes durable before the image is trusted.
+      open->durability_ = durability;
+      if (const ErrorCode error = open->CommitBatch()) return error;
+    }
     volume = std::move(open);
     return kOk;
   }
   auto opened = std::make_shared<Fat12Volume>();
+  opened->durability_ = durability;
   if (const host::Error error = host::ImageFile::Open(hostFile, opened->image_, readOnly);
       error != host::Error::None) {
     return host::DosCode(error, kAccessDenied);
@@ -81,6 +88,10 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
   TheOpenVolumes().Add(key, opened);
   volume = std::move(opened);
   return kOk;
+}
+
+Fat12Volume::~Fat12Volume() {
+  if (image_.Writable()) (void)CommitBatch();
 }
 
 void Fat12Volume::MakeWritable(const std::string& hostFile) {
@@ -133,22 +144,88 @@ void Fat12Volume::FolderMade(std::uint32_t firstCluster, std::uint64_t entryOffs
 
 void Fat12Volume::FolderRemoved(std::uint32_t firstCluster) { folderEntries_.erase(firstCluster); }
 
-ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps) {
-  std::uint8_t bytes[kDirEntryBytes];
-  if (const ErrorCode error = ReadData(offset, bytes, sizeof bytes))
+ErrorCode Fat12Volume::MergedEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps,
+                                   EntryBytes& bytes) {
+  if (const ErrorCode error = ReadData(offset, bytes.data(), bytes.size()))
     return error == kReadFault ? kWriteFault : error;
-  std::uint8_t encoded[kDirEntryBytes];
-  entry.Encode(encoded);
-  std::copy(encoded, encoded + 12, bytes);
-  if (stamps == Stamps::All) std::copy(encoded + 14, encoded + 20, bytes + 14);
-  std::copy(encoded + 22, encoded + kDirEntryBytes, bytes + 22);
-  return WriteData(offset, bytes, sizeof bytes);
+  EntryBytes encoded;
+  entry.Encode(encoded.data());
+  std::copy(encoded.begin(), encoded.begin() + 12, bytes.begin());
+  if (stamps == Stamps::All) std::copy(encoded.begin() + 14, encoded.begin() + 20, bytes.begin() + 14);
+  std::copy(encoded.begin() + 22, encoded.end(), bytes.begin() + 22);
+  return kOk;
+}
+
+ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps) {
+  EntryBytes bytes;
+  if (const ErrorCode error = MergedEntry(offset, entry, stamps, bytes)) return error;
+  return WriteData(offset, bytes.data(), bytes.size());
 }
 
 ErrorCode Fat12Volume::WriteNewEntry(std::uint64_t offset, const Fat12Entry& entry) {
-  std::uint8_t bytes[kDirEntryBytes];
-  entry.Encode(bytes);
-  return WriteData(offset, bytes, sizeof bytes);
+  EntryBytes bytes;
+  entry.Encode(bytes.data());
+  return WriteData(offset, bytes.data(), bytes.size());
+}
+
+ErrorCode Fat12Volume::CommitEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps) {
+  EntryBytes bytes;
+  if (const ErrorCode error = MergedEntry(offset, entry, stamps, bytes)) return error;
+  return Defer(offset, bytes);
+}
+
+ErrorCode Fat12Volume::CommitNewEntry(std::uint64_t offset, const Fat12Entry& entry) {
+  EntryBytes bytes;
+  entry.Encode(bytes.data());
+  return Defer(offset, bytes);
+}
+
+ErrorCode Fat12Volume::Defer(std::uint64_t offset, const EntryBytes& bytes) {
+  // A work image is read by nobody before its one sync: no order to keep.
+  if (durability_ == Fat12Durability::AtEnd) return WriteData(offset, bytes.data(), bytes.size());
+  pending_.insert_or_assign(offset, bytes);
+  return kOk;
+}
+
+ErrorCode Fat12Volume::EnterFolder(const Folder& folder) {
+  const bool same = folder.root == batchFolder_.root && folder.firstCluster == batchFolder_.firstCluster;
+  batchFolder_ = folder;
+  return same || pending_.empty() ? kOk : CommitBatch();
+}
+
+ErrorCode Fat12Volume::CommitBatch() {
+  if (pending_.empty()) return DataSync();
+  if (const ErrorCode error = DataSync()) return error;
+  for (const auto& [offset, bytes] : pending_) {
+    if (const ErrorCode error = WriteErrorCode(image_.WriteAt(offset, bytes.data(), bytes.size()))) return error;
+  }
+  pending_.clear();
+  unsynced_ = true;
+  return DataSync();
+}
+
+ErrorCode Fat12Volume::DataSync() {
+  if (const ErrorCode error = FlushTable()) return error;
+  if (!unsynced_) return kOk;
+  if (const ErrorCode error = WriteErrorCode(image_.Sync())) return error;
+  unsynced_ = false;
+  return kOk;
+}
+
+void Fat12Volume::Overlay(std::uint64_t offset, void* buffer, std::size_t size) const {
+  const std::uint64_t end = offset + size;
+  for (auto at = pending_.lower_bound(offset >= kDirEntryBytes ? offset - kDirEntryBytes + 1 : 0);
+       at != pending_.end() && at->first < end; ++at) {
+    const std::uint64_t from = std::max(offset, at->first);
+    const std::uint64_t to = std::min(end, at->first + kDirEntryBytes);
+    std::copy(at->second.begin() + (from - at->first), at->second.begin() + (to - at->first),
+              static_cast<std::uint8_t*>(buffer) + (from - offset));
+  }
+}
+
+bool Fat12Volume::Pending(std::uint64_t offset, std::size_t size) const {
+  const auto at = pending_.lower_bound(offset >= kDirEntryBytes ? offset - kDirEntryBytes + 1 : 0);
+  return at != pending_.end() && at->first < offset + size;
 }
 
 ErrorCode Fat12Volume::NewSlot(const Folder& folder, const std::vector<Slot>& slots, std::uint64_t& offset) {
@@ -172,7 +249,7 @@ ErrorCode Fat12Volume::NewSlot(const Folder& folder, const std::vector<Slot>& sl
     return error;
   if (const ErrorCode error = Sync()) return error;
   table_.Set(chain.back(), grown[0]);
-  if (const ErrorCode error = WriteErrorCode(table_.Flush(image_))) return error;
+  if (const ErrorCode error = FlushTable()) return error;
   offset = geometry_.ClusterOffset(grown[0]);
   return kOk;
 }
@@ -192,21 +269,31 @@ ErrorCode Fat12Volume::FreeChain(std::uint32_t first) {
   std::vector<std::uint32_t> chain;
   if (!table_.Chain(first, chain)) return kOk;
   for (const std::uint32_t cluster : chain) table_.Set(cluster, Fat12Table::kFree);
-  return WriteErrorCode(table_.Flush(image_));
+  return FlushTable();
 }
 
 ErrorCode Fat12Volume::ReadData(std::uint64_t offset, void* buffer, std::size_t size) {
   std::size_t done = 0;
-  return image_.ReadAt(offset, buffer, size, done) == host::Error::None && done == size ? kOk : kReadFault;
+  if (image_.ReadAt(offset, buffer, size, done) != host::Error::None || done != size) return kReadFault;
+  Overlay(offset, buffer, size);
+  return kOk;
 }
 
 ErrorCode Fat12Volume::WriteData(std::uint64_t offset, const void* data, std::size_t size) {
+  // A pending entry written over goes to the image first, in its order.
+  if (Pending(offset, size)) {
+    if (const ErrorCode error = CommitBatch()) return error;
+  }
+  unsynced_ = true;
   return WriteErrorCode(image_.WriteAt(offset, data, size));
 }
 
-ErrorCode Fat12Volume::Sync() {
-  if (const ErrorCode error = WriteErrorCode(table_.Flush(image_))) return error;
-  return WriteErrorCode(image_.Sync());
+ErrorCode Fat12Volume::Sync() { return durability_ == Fat12Durability::AtEnd ? FlushTable() : DataSync(); }
+
+ErrorCode Fat12Volume::FlushTable() {
+  if (!table_.Dirty()) return kOk;
+  unsynced_ = true;
+  return WriteErrorCode(table_.Flush(image_));
 }
 
 void Fat12Volume::Register(Fat12OpenEntry* file) { openFiles_.push_back(file); }
