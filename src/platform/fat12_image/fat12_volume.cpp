@@ -82,6 +82,7 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
   // Sectors that the file lacks would be added by writes and read by nobody.
   if (static_cast<std::uint64_t>(info.size) < geometry->ImageBytes()) return kReadBeyondEof;
   opened->geometry_ = *geometry;
+  opened->clusterUnsynced_.assign(std::size_t{geometry->ClusterCount()} + 2, false);
   if (opened->table_.Load(opened->image_, *geometry) != host::Error::None) return kReadFault;
   if (opened->table_.Get(0) != (0xF00u | geometry->media)) return kGeneralFailure;
   opened->number_ = NextVolumeNumber();
@@ -190,18 +191,25 @@ ErrorCode Fat12Volume::Defer(std::uint64_t offset, const EntryBytes& bytes) {
 ErrorCode Fat12Volume::EnterFolder(const Folder& folder) {
   const bool same = folder.root == batchFolder_.root && folder.firstCluster == batchFolder_.firstCluster;
   batchFolder_ = folder;
-  return same || pending_.empty() ? kOk : CommitBatch();
+  return same ? kOk : WritePending();
 }
 
 ErrorCode Fat12Volume::CommitBatch() {
-  if (pending_.empty()) return DataSync();
+  if (const ErrorCode error = WritePending()) return error;
+  return DataSync();
+}
+
+// The next batch's sync makes these entries durable too; until then they point at
+// clusters that are.
+ErrorCode Fat12Volume::WritePending() {
+  if (pending_.empty()) return kOk;
   if (const ErrorCode error = DataSync()) return error;
   for (const auto& [offset, bytes] : pending_) {
     if (const ErrorCode error = WriteErrorCode(image_.WriteAt(offset, bytes.data(), bytes.size()))) return error;
   }
   pending_.clear();
   unsynced_ = true;
-  return DataSync();
+  return kOk;
 }
 
 ErrorCode Fat12Volume::DataSync() {
@@ -209,7 +217,15 @@ ErrorCode Fat12Volume::DataSync() {
   if (!unsynced_) return kOk;
   if (const ErrorCode error = WriteErrorCode(image_.Sync())) return error;
   unsynced_ = false;
+  std::fill(clusterUnsynced_.begin(), clusterUnsynced_.end(), false);
   return kOk;
+}
+
+bool Fat12Volume::BlankOnMedium(std::uint32_t cluster) {
+  if (clusterUnsynced_[cluster]) return false;
+  std::vector<std::uint8_t> bytes(geometry_.ClusterBytes());
+  if (ReadData(geometry_.ClusterOffset(cluster), bytes.data(), bytes.size()) != kOk) return false;
+  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte == 0; });
 }
 
 void Fat12Volume::Overlay(std::uint64_t offset, void* buffer, std::size_t size) const {
@@ -240,14 +256,17 @@ ErrorCode Fat12Volume::NewSlot(const Folder& folder, const std::vector<Slot>& sl
   if (!table_.Chain(folder.firstCluster, chain) || chain.empty()) return kReadFault;
   if ((std::uint64_t{chain.size()} + 1) * geometry_.ClusterBytes() / kDirEntryBytes > kMaxFolderEntries)
     return kDiskFull;
-  // The new cluster is blank on the image before the folder's chain reaches it.
+  // The new cluster is blank on the medium before the folder's chain reaches it; one that
+  // is so already (never written since it was formatted) needs no sync.
   std::vector<std::uint32_t> grown;
   if (const ErrorCode error = Allocate(1, 0, grown)) return error;
   if (grown.empty()) return kDiskFull;
-  const std::vector<std::uint8_t> blank(geometry_.ClusterBytes(), 0);
-  if (const ErrorCode error = WriteData(geometry_.ClusterOffset(grown[0]), blank.data(), blank.size()))
-    return error;
-  if (const ErrorCode error = Sync()) return error;
+  if (!BlankOnMedium(grown[0])) {
+    const std::vector<std::uint8_t> blank(geometry_.ClusterBytes(), 0);
+    if (const ErrorCode error = WriteData(geometry_.ClusterOffset(grown[0]), blank.data(), blank.size()))
+      return error;
+    if (const ErrorCode error = Sync()) return error;
+  }
   table_.Set(chain.back(), grown[0]);
   if (const ErrorCode error = FlushTable()) return error;
   offset = geometry_.ClusterOffset(grown[0]);
@@ -282,10 +301,22 @@ ErrorCode Fat12Volume::ReadData(std::uint64_t offset, void* buffer, std::size_t 
 ErrorCode Fat12Volume::WriteData(std::uint64_t offset, const void* data, std::size_t size) {
   // A pending entry written over goes to the image first, in its order.
   if (Pending(offset, size)) {
-    if (const ErrorCode error = CommitBatch()) return error;
+    if (const ErrorCode error = WritePending()) return error;
   }
   unsynced_ = true;
+  MarkUnsynced(offset, size);
   return WriteErrorCode(image_.WriteAt(offset, data, size));
+}
+
+void Fat12Volume::MarkUnsynced(std::uint64_t offset, std::size_t size) {
+  const std::uint64_t data = geometry_.DataOffset();
+  if (size == 0 || offset + size <= data) return;
+  const std::uint64_t from = std::max(offset, data) - data;
+  const std::uint64_t last = (offset + size - 1 - data) / geometry_.ClusterBytes() + 2;
+  for (std::uint64_t cluster = from / geometry_.ClusterBytes() + 2;
+       cluster <= last && cluster < clusterUnsynced_.size(); ++cluster) {
+    clusterUnsynced_[cluster] = true;
+  }
 }
 
 ErrorCode Fat12Volume::Sync() { return durability_ == Fat12Durability::AtEnd ? FlushTable() : DataSync(); }

@@ -93,9 +93,11 @@ class Fat12Volume {
   // with its batch. Until then the volume reads it as written.
   ErrorCode CommitEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps = Stamps::Modified);
   ErrorCode CommitNewEntry(std::uint64_t offset, const Fat12Entry& entry);
-  // A new entry of another folder than the batch's ends the batch.
+  // A new entry of another folder than the batch's ends the batch: its entries go to the
+  // image after a sync.
   ErrorCode EnterFolder(const Folder& folder);
-  // Puts the batch's entries and everything before them on the medium.
+  // Puts the batch's entries and everything before them on the medium: a sync, the
+  // entries, a sync.
   ErrorCode CommitBatch();
   // A slot for a new entry of the folder whose slots were just read: an unused one, or
   // the first of a new cluster that the subfolder grows by; kDiskFull when the root is
@@ -134,10 +136,16 @@ class Fat12Volume {
   // Flushes the table and makes every write durable.
   ErrorCode DataSync();
   ErrorCode FlushTable();
+  // The batch's entries on the image, after a sync.
+  ErrorCode WritePending();
+  void MarkUnsynced(std::uint64_t offset, std::size_t size);
+  // The cluster holds zeros, and no write since the last sync changed that.
+  bool BlankOnMedium(std::uint32_t cluster);
 
   host::ImageFile image_;
   Fat12Durability durability_ = Fat12Durability::Always;
   bool unsynced_ = false;                        // written to since the last sync
+  std::vector<bool> clusterUnsynced_;            // the same, by cluster
   std::map<std::uint64_t, EntryBytes> pending_;  // the batch's entries, by offset
   Folder batchFolder_;
   Fat12Geometry geometry_;

@@ -164,6 +164,9 @@ void WriteTree(dos::Drive& drive) {
   ASSERT_EQ(WriteFile(drive, {"SUB", "DEEP", "IN.BIN"}, test::Pattern(5000, 3)), dos::kOk);
   ASSERT_EQ(WriteFile(drive, {"ROOT.TXT"}, test::Pattern(1200, 4)), dos::kOk);
   ASSERT_EQ(drive.Erase({"GONE.TXT"}), dos::kOk);
+  // The folder grows into the clusters that the erased file gave back.
+  for (int i = 0; i < 20; ++i)
+    ASSERT_EQ(WriteFile(drive, {"SUB", "G" + std::to_string(i) + ".DAT"}, test::Pattern(600, i)), dos::kOk);
   ASSERT_EQ(Append(drive, {"SUB", "F3.DAT"}, test::Pattern(2500, 5)), dos::kOk);
   drive.CommandEnded();
 }
