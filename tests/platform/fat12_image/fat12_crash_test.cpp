@@ -157,14 +157,15 @@ void WriteTree(dos::Drive& drive) {
   ASSERT_EQ(WriteFile(drive, {"ROOT.TXT"}, test::Pattern(3000)), dos::kOk);
   ASSERT_EQ(WriteFile(drive, {"GONE.TXT"}, test::Pattern(1500, 2)), dos::kOk);
   ASSERT_EQ(drive.MakeDir({"SUB"}), dos::kOk);
-  for (int i = 0; i < 20; ++i)
+  // ".", "..", 29 files and DEEP fill the folder's two clusters.
+  for (int i = 0; i < 29; ++i)
     ASSERT_EQ(WriteFile(drive, {"SUB", "F" + std::to_string(i) + ".DAT"}, test::Pattern(700 + 97 * i, i)),
               dos::kOk);
   ASSERT_EQ(drive.MakeDir({"SUB", "DEEP"}), dos::kOk);
   ASSERT_EQ(WriteFile(drive, {"SUB", "DEEP", "IN.BIN"}, test::Pattern(5000, 3)), dos::kOk);
   ASSERT_EQ(WriteFile(drive, {"ROOT.TXT"}, test::Pattern(1200, 4)), dos::kOk);
   ASSERT_EQ(drive.Erase({"GONE.TXT"}), dos::kOk);
-  // The folder grows into the clusters that the erased file gave back.
+  // The folder grows into a cluster that ROOT.TXT gave back, which holds its old bytes.
   for (int i = 0; i < 20; ++i)
     ASSERT_EQ(WriteFile(drive, {"SUB", "G" + std::to_string(i) + ".DAT"}, test::Pattern(600, i)), dos::kOk);
   ASSERT_EQ(Append(drive, {"SUB", "F3.DAT"}, test::Pattern(2500, 5)), dos::kOk);
