@@ -74,7 +74,8 @@ class FloppyUser {
 class DiskCreationEndToEnd : public testing::TestWithParam<test::CdMedium> {
  protected:
   void SetUp() override {
-    if (GetParam() == test::CdMedium::Image && !test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
+    if (GetParam() == test::CdMedium::Image && !test::HaveXorriso())
+      GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   }
 };
 

@@ -234,7 +234,8 @@ TEST_F(OrvcdWindow, TheDisksAreWrittenFromAnImageOfTheDemoCd) {
 
 // The program as a user starts it for floppy images, every box answered with Return.
 TEST_F(OrvcdWindow, TheDisksOfVersion224BecomeFloppyImagesInTheFolderOfFloppies) {
-  if (!test::HaveFloppyTools()) GTEST_FAIL() << "needs fsck.fat (dosfstools) and mtools (scripts/test installs it)";
+  if (!test::HaveFloppyTools())
+    GTEST_FAIL() << "needs fsck.fat (dosfstools) and mtools (scripts/test installs it)";
   AddProducts(true);
   for (int disk = 1; disk <= 5; ++disk) {
     drives_.Write('D', "ORV22/DISK" + std::to_string(disk) + "/DISK" + std::to_string(disk) + ".ID",

@@ -132,7 +132,8 @@ TEST_F(StartupTest, ChoosesThePageOnACdImageAsOnItsFolder) {
 TEST_F(StartupTest, TheDemoCdShowsThePageEverythingOnEitherMedium) {
   for (const test::CdMedium medium : {test::CdMedium::Folder, test::CdMedium::Image}) {
     SCOPED_TRACE(test::MediumName(medium));
-    if (medium == test::CdMedium::Image && !test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
+    if (medium == test::CdMedium::Image && !test::HaveXorriso())
+      GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
     test::TempDrives cd;
     ASSERT_TRUE(test::MapCd(cd, 'D', ORV_DEMOCD, medium));
     cd.SetCurrent('D');
