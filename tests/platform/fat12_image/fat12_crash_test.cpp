@@ -32,9 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the tables and the root lie on a 1.44 MB disk.
-constexpr std::uint64_t kTablesBegin = 512;
-constexpr std::uint64_t kRootBegin = 19 * 512;
+// Where the root begins on a 1.44 MB disk, after the boot sector and the tables.
+constexpr std::uint64_t kRootBegin = std::uint64_t{19} * 512;
 
 struct ImageEvent {
   enum Kind { Write, Resize, Sync, Rename } kind = Write;
