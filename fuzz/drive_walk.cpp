@@ -31,8 +31,27 @@ void ReadWhole(dos::Drive& drive, const dos::DosNames& path, std::uint32_t liste
 
 }  // namespace
 
+namespace {
+
+// Names on a damaged medium hold any byte.
+std::string Printable(const std::string& text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (c >= ' ' && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 void Finding(const std::string& what, const dos::DosNames& path) {
-  std::fprintf(stderr, "FINDING: %s: \\%s\n", what.c_str(), Joined(path).c_str());
+  std::fprintf(stderr, "FINDING: %s: \\%s\n", Printable(what).c_str(), Printable(Joined(path)).c_str());
   std::abort();
 }
 

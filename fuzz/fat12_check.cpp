@@ -50,10 +50,14 @@ class Check {
   }
 
   std::optional<std::string> Folder(const Slots& slots, std::vector<Slots>& folders) {
+    bool ended = false;
     for (const std::uint64_t offset : slots) {
       const dos::Fat12Entry entry = dos::Fat12Entry::Decode(&image_[offset]);
-      if (entry.IsEnd()) break;
-      if (!entry.IsVisible()) continue;
+      // Every slot after the first unused one is unused too, or a new entry there would
+      // bring back whatever follows it.
+      if (ended && !entry.IsEnd()) return "a used slot after the folder's end at " + std::to_string(offset);
+      ended = ended || entry.IsEnd();
+      if (ended || !entry.IsVisible()) continue;
       const std::string name = entry.DosName();
       const bool folder = (entry.attr & 0x10) != 0;
       std::vector<std::uint32_t> chain;
