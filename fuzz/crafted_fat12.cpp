@@ -42,7 +42,7 @@ void CraftedFat12::Entry(std::uint32_t folderCluster, std::uint32_t slot, const 
   entry.stamp = 0x5A210000;
   entry.firstCluster = firstCluster;
   entry.size = size;
-  entry.Encode(&bytes_[folder + slot * dos::kDirEntryBytes]);
+  entry.Encode(&bytes_[folder + std::uint64_t{slot} * dos::kDirEntryBytes]);
 }
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CraftedFat12Images() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace fuzz {
 namespace {
@@ -21,6 +22,9 @@ void Both16(std::uint8_t* p, std::uint32_t value) {
   p[1] = p[2] = static_cast<std::uint8_t>(value >> 8);
 }
 
+// A field of fixed width: no terminating NUL.
+void Put(std::uint8_t* p, std::string_view text) { std::copy(text.begin(), text.end(), p); }
+
 // One directory record at p; its length.
 std::size_t Record(std::uint8_t* p, const std::string& name, std::uint32_t extent, std::uint32_t size,
                    bool folder) {
@@ -34,7 +38,7 @@ std::size_t Record(std::uint8_t* p, const std::string& name, std::uint32_t exten
   p[25] = folder ? 0x02 : 0x00;
   Both16(p + 28, 1);
   p[32] = static_cast<std::uint8_t>(name.size());
-  std::memcpy(p + 33, name.data(), name.size());
+  Put(p + 33, name);
   return length;
 }
 
@@ -42,12 +46,12 @@ std::size_t Record(std::uint8_t* p, const std::string& name, std::uint32_t exten
 
 CraftedIso::CraftedIso(std::uint32_t sectors, std::uint32_t rootExtent)
     : bytes_(std::size_t{sectors} * kSector, 0) {
-  std::uint8_t* pvd = &bytes_[16 * kSector];
+  std::uint8_t* pvd = &bytes_[std::size_t{16} * kSector];
   pvd[0] = 1;
-  std::memcpy(pvd + 1, "CD001", 5);
+  Put(pvd + 1, "CD001");
   pvd[6] = 1;
   std::memset(pvd + 8, ' ', 64);
-  std::memcpy(pvd + 40, "CRAFTED", 7);
+  Put(pvd + 40, "CRAFTED");
   Both32(pvd + 80, sectors);
   Both16(pvd + 120, 1);
   Both16(pvd + 124, 1);
@@ -55,9 +59,9 @@ CraftedIso::CraftedIso(std::uint32_t sectors, std::uint32_t rootExtent)
   Record(pvd + kRootRecordAt, std::string(1, '\0'), rootExtent, kSector, true);
   std::memset(pvd + 190, ' ', 623);
   pvd[881] = 1;
-  std::uint8_t* end = &bytes_[17 * kSector];
+  std::uint8_t* end = &bytes_[std::size_t{17} * kSector];
   end[0] = 255;
-  std::memcpy(end + 1, "CD001", 5);
+  Put(end + 1, "CD001");
   end[6] = 1;
 }
 
@@ -72,7 +76,7 @@ void CraftedIso::Folder(std::uint32_t at, std::uint32_t parent, const std::vecto
 }
 
 void CraftedIso::Data(std::uint32_t at, const std::string& bytes) {
-  std::copy(bytes.begin(), bytes.end(), bytes_.begin() + std::size_t{at} * kSector);
+  std::copy(bytes.begin(), bytes.end(), &bytes_[std::size_t{at} * kSector]);
 }
 
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CraftedIsoImages() {
@@ -81,7 +85,7 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CraftedIsoImages(
   CraftedIso sound(22, 18);
   sound.Folder(18, 18, {{"ORV3", 19, kSector, true}, {"README.TXT;1", 21, 6, false}});
   sound.Folder(19, 18, {{"SETUP.EXE;1", 20, 5, false}});
-  sound.Data(20, "MZ\x90\0\3");
+  sound.Data(20, std::string("MZ\x90\0\3", 5));
   sound.Data(21, "hello\n");
   images.emplace_back("sound.iso", sound.Bytes());
 

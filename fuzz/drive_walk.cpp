@@ -12,7 +12,7 @@ namespace {
 void ReadWhole(dos::Drive& drive, const dos::DosNames& path, std::uint32_t listedSize, std::uint64_t& budget) {
   std::unique_ptr<dos::DriveFile> file;
   if (drive.Open(path, dos::OpenMode::Read, file) != dos::kOk) return;
-  std::vector<std::uint8_t> buffer(64 * 1024);
+  std::vector<std::uint8_t> buffer(std::size_t{64} * 1024);
   std::uint64_t total = 0;
   for (;;) {
     if (budget == 0) return;

@@ -20,7 +20,8 @@ class Check {
       return "the copies of the table differ";
     }
     Slots root;
-    for (std::uint32_t i = 0; i < g_.rootEntries; ++i) root.push_back(g_.RootOffset() + i * dos::kDirEntryBytes);
+    for (std::uint32_t i = 0; i < g_.rootEntries; ++i)
+      root.push_back(g_.RootOffset() + std::uint64_t{i} * dos::kDirEntryBytes);
     std::vector<Slots> folders{root};
     while (!folders.empty()) {
       const Slots folder = std::move(folders.back());
@@ -69,7 +70,7 @@ class Check {
         Slots inside;
         for (const std::uint32_t cluster : chain) {
           for (std::uint32_t i = 0; i < g_.ClusterBytes() / dos::kDirEntryBytes; ++i) {
-            inside.push_back(g_.ClusterOffset(cluster) + i * dos::kDirEntryBytes);
+            inside.push_back(g_.ClusterOffset(cluster) + std::uint64_t{i} * dos::kDirEntryBytes);
           }
         }
         folders.push_back(std::move(inside));

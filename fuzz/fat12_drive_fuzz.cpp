@@ -42,7 +42,7 @@ void Write(dos::DriveFile& file, std::size_t size, Written& written) {
 }
 
 void WriteUntilFull(dos::DriveFile& file, Written& written) {
-  constexpr std::size_t kBlock = 64 * 1024;
+  constexpr std::size_t kBlock = std::size_t{64} * 1024;
   while (written.known && written.bytes < kMaxWritten) {
     const std::uint64_t before = written.bytes;
     Write(file, kBlock, written);
@@ -55,7 +55,7 @@ void CheckReadBack(dos::Drive& drive, const dos::DosNames& path, const Written& 
   std::unique_ptr<dos::DriveFile> file;
   if (drive.Open(path, dos::OpenMode::Read, file) != dos::kOk)
     fuzz::Finding("a file just written does not open", path);
-  std::vector<std::uint8_t> buffer(64 * 1024);
+  std::vector<std::uint8_t> buffer(std::size_t{64} * 1024);
   std::uint64_t total = 0;
   for (std::size_t done = buffer.size(); done == buffer.size();) {
     if (file->Read(buffer.data(), buffer.size(), done) != dos::kOk)
@@ -81,14 +81,15 @@ void Run(dos::Drive& drive, const fuzz::Fat12Operation& op, std::vector<dos::Dos
   switch (op.change) {
     case fuzz::Fat12Change::WriteFile:
       made = drive.Create(path, file) == dos::kOk;
-      if (made) Write(*file, op.amount * 61u, written);
+      if (made) Write(*file, std::size_t{op.amount} * 61, written);
       break;
     case fuzz::Fat12Change::WriteUntilFull:
       made = drive.Create(path, file) == dos::kOk;
       if (made) WriteUntilFull(*file, written);
       break;
     case fuzz::Fat12Change::Overwrite:
-      if (drive.Open(path, dos::OpenMode::ReadWrite, file) == dos::kOk) Write(*file, op.amount * 61u, written);
+      if (drive.Open(path, dos::OpenMode::ReadWrite, file) == dos::kOk)
+        Write(*file, std::size_t{op.amount} * 61, written);
       break;
     case fuzz::Fat12Change::Erase:
       drive.Erase(path);

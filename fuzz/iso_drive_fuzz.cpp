@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::size_t kSystemArea = 16 * 2048;
+constexpr std::size_t kSystemArea = std::size_t{16} * 2048;
 
 }  // namespace
 

@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using Change = fuzz::Fat12Change;
 
-constexpr std::size_t kSystemArea = 16 * 2048;
+constexpr std::size_t kSystemArea = std::size_t{16} * 2048;
 
 void Save(const fs::path& path, const Bytes& bytes) {
   fs::create_directories(path.parent_path());
