@@ -32,3 +32,5 @@ ensure_packages() {
 
 # What building the program needs; python3 draws the desktop icons.
 BUILD_PACKAGES=(g++ make cmake pkgconf qt6-base-dev libiso9660-dev fonts-liberation2 python3)
+# What building the Debian package needs besides (scripts/package): its tools and lintian.
+PACKAGE_PACKAGES=(dpkg-dev debhelper lintian)

@@ -9,11 +9,14 @@ namespace copy {
 bool NeedsExtraction(const std::string& dosPath);
 
 // A host copy of the CD's top-level folder that holds a path ("\ORV3" for
-// "\ORV3\DISK1"), kept in a cache folder of that CD, which is mapped on a free letter
-// while this object lives. A complete earlier copy is used as it is; otherwise the
-// folder is copied in the progress window ("Preparing the CD ..."), and a marker file
-// (~DONE\<folder> in the cache) written after the last file makes it complete. A
-// cancelled copy is removed; a failed one is removed and its run-time I/O error raised.
+// "\ORV3\DISK1"), kept in a cache folder of that CD under a name made of the folder's
+// name and a key of its records (every entry's path, attributes, size and stamp); the
+// copy's folder is mapped on a free letter while this object lives. A complete earlier
+// copy of the same records is used as it is, one whose records have changed since is
+// removed; otherwise the folder is copied in the
+// progress window ("Preparing the CD ...") into a private folder of this run's own, which
+// takes the copy's name when complete. A cancelled copy is removed; a failed one is
+// removed and its run-time I/O error raised.
 class ExtractedFolder {
  public:
   // below is a path under cdRoot that begins with a backslash; cacheFolder is the CD's
@@ -28,7 +31,11 @@ class ExtractedFolder {
   const std::string& Path() const { return path_; }
 
  private:
-  void Extract(const std::string& source, const std::string& copy, const std::string& marker);
+  void DropIfChanged(const std::string& cacheFolder, const std::string& name, const std::string& top,
+                     const std::string& key, char letter);
+  bool Prepare(const std::string& source, const std::string& top, const std::string& cacheFolder,
+               const std::string& name, char letter);
+  bool Extract(const std::string& source, const std::string& copy);
 
   // The cache folder's letter, unmapped when it goes, also when the copy raised an error.
   struct CacheLetter {

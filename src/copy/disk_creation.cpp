@@ -46,7 +46,14 @@ void CreateDisk(int disk, const std::string& source) {
   if (std::uint8_t attr = 0; dos::GetFAttr(source, attr) != 0 || (attr & dos::faDirectory) == 0) {
     throw dos::IoError(dos::kPathNotFound);
   }
-  CopyTree(source, kFloppy);
+  // The disk is what it will be before anyone is told it is done, also by an error box.
+  try {
+    CopyTree(source, kFloppy);
+  } catch (const dos::IoError&) {
+    (void)dos::FinishMedium(kFloppy[0]);
+    throw;
+  }
+  dos::Check(dos::FinishMedium(kFloppy[0]));
 }
 
 }  // namespace
@@ -61,7 +68,7 @@ void CreateInstallDisks(const std::string& MenuKey) {
                              ui::MB_ICONINFORMATION | ui::MB_OKCANCEL) == ui::IDCANCEL) {
       return;
     }
-    dos::MediumChanged('A', std::string(set.name) + " DISK" + std::to_string(disk));
+    dos::Check(dos::MediumChanged(kFloppy[0], std::string(set.name) + " DISK" + std::to_string(disk)));
     CreateDisk(disk, fileutil::ShortString(CdRoot + set.dirPrefix + std::to_string(disk)));
     if (CopyCancelled) break;
   }

@@ -9,9 +9,9 @@ palette), icon.ico (32 x 32, 16 colours with its transparency mask) and
 icon.png (the same icon) into OUTPUT_DIR, by default the folder of this script,
 where they are committed. The second form writes the desktop's icons, which the
 build makes: the icon in full colour, drawn afresh at each size a desktop asks
-for (icon-16.png ... icon-256.png), and as a scalable icon.svg. The output is
-the same byte for byte on every run, so the committed files can be checked
-against it.
+for (icon-16.png ... icon-256.png), and the same drawing as a scalable
+icon.svg. The output is the same byte for byte on every run, so the committed
+files can be checked against it.
 
 The motif is a compact disc seen from its data side, a rainbow caught in its
 tracks, above the raised letters "ORV".
@@ -45,7 +45,7 @@ def scale(c, k):
 def hue_colour(h):
     """A fully saturated colour of hue h in [0, 1)."""
     h = (h % 1.0) * 6.0
-    i = int(h)
+    i = int(h) % 6  # a hue a hair below 0 wraps to 1.0 and so to 6
     f = h - i
     q, t = 1.0 - f, f
     return [(1, t, 0), (q, 1, 0), (0, 1, t), (0, q, 1), (t, 0, 1), (1, 0, q)][i]
@@ -94,40 +94,96 @@ def rainbow_wedge(theta):
     return math.exp(-across * across / 0.13), across
 
 
+# Each zone's colour and how the sheen shades it: the colour times base + gain * sheen,
+# where base + gain is 1, so that the sheen only ever darkens.
+CLEAR_INNER, CLEAR_OUTER, CLEAR_RIDGE = (0.16, 0.18, 0.22), (0.30, 0.33, 0.38), (0.72, 0.75, 0.80)
+MIRROR, RIM = (0.82, 0.84, 0.88), (0.60, 0.62, 0.68)
+SHADING = {"mirror": (0.55, 0.45), "tracks": (0.45, 0.55), "rim": (0.6, 0.4)}
+WHITE_LIGHT = (1.0, 1.0, 1.0)
+
+
+def sheen(theta):
+    return 0.35 + 0.65 * facing(theta) ** 2
+
+
+def shaded(zone, s):
+    base, gain = SHADING[zone]
+    return base + gain * s
+
+
+def clear_base(t):
+    return mix(CLEAR_INNER, CLEAR_OUTER, t)
+
+
+def clear_ridge(t):
+    """The raised ring of the clamping area: how much of it shows across the zone."""
+    return math.exp(-((t - 0.55) / 0.10) ** 2)
+
+
+def ridge_light(theta):
+    return 0.25 + 0.5 * facing(theta)
+
+
 def disc_colour(disc, x, y):
     """The picture's disc: the colour at (x, y), or None off the disc."""
     zone, t, r, theta = disc.locate(x, y)
     if zone in (None, "hole"):
         return None
-    sheen = 0.35 + 0.65 * facing(theta) ** 2
+    s = sheen(theta)
     if zone == "clear":
-        base = mix((0.16, 0.18, 0.22), (0.30, 0.33, 0.38), t)
-        ridge = math.exp(-((t - 0.55) / 0.10) ** 2)
-        return mix(base, (0.72, 0.75, 0.80), ridge * (0.25 + 0.5 * facing(theta)))
+        return mix(clear_base(t), CLEAR_RIDGE, clear_ridge(t) * ridge_light(theta))
     if zone == "mirror":
-        return scale((0.82, 0.84, 0.88), 0.55 + 0.45 * sheen)
+        return scale(MIRROR, shaded(zone, s))
     if zone == "rim":
-        return scale((0.60, 0.62, 0.68), 0.6 + 0.4 * sheen)
-    return track_colour(t, r, theta, sheen)
+        return scale(RIM, shaded(zone, s))
+    return track_colour(t, r, theta, s)
 
 
-def track_colour(t, r, theta, sheen):
-    # The outer tenth of the tracks holds no data and reflects a little warmer.
-    unused = smoothstep(0.87, 0.90, t)
-    metal = mix((0.74, 0.76, 0.83), (0.66, 0.68, 0.76), t)
-    metal = mix(metal, (0.78, 0.77, 0.76), unused)
-    grain = 1.0 + 0.03 * math.sin(r * 1.7) * math.sin(r * 0.43 + 1.0)
-    metal = scale(metal, (0.45 + 0.55 * sheen) * grain)
+def unused_band(t):
+    """The outer tenth of the tracks holds no data and reflects a little warmer."""
+    return smoothstep(0.87, 0.90, t)
+
+
+def track_metal(t):
+    return mix(mix((0.74, 0.76, 0.83), (0.66, 0.68, 0.76), t), (0.78, 0.77, 0.76), unused_band(t))
+
+
+def track_grain(r):
+    return 1.0 + 0.03 * math.sin(r * 1.7) * math.sin(r * 0.43 + 1.0)
+
+
+def rainbow_colour(t, across, s):
+    return scale(hue_colour(0.02 + 0.76 * t + 0.10 * across), 0.55 + 0.45 * s)
+
+
+RAINBOW_PEAK = 0.85
+
+
+def rainbow_fade(t):
+    """The rainbow shows half as strong on the unused band."""
+    return 1.0 - 0.5 * unused_band(t)
+
+
+# A soft glint where the light strikes the tracks: narrow across them, wide along.
+def glint_across(theta):
+    return 0.7 * math.exp(-(math.sin(theta - LIGHT_ANGLE) ** 2) / 0.006)
+
+
+def glint_along(t):
+    return math.exp(-((t - 0.45) / 0.35) ** 2)
+
+
+def track_edges(t):
+    """The edges of the tracks show as faint lines: how much each point darkens."""
+    return 0.25 * (math.exp(-((t - 0.02) / 0.025) ** 2) + math.exp(-((t - 0.98) / 0.025) ** 2))
+
+
+def track_colour(t, r, theta, s):
+    metal = scale(track_metal(t), shaded("tracks", s) * track_grain(r))
     wedge, across = rainbow_wedge(theta)
-    hue = 0.02 + 0.76 * t + 0.10 * across
-    c = mix(metal, scale(hue_colour(hue), 0.55 + 0.45 * sheen), 0.85 * wedge * (1.0 - 0.5 * unused))
-    # A soft glint where the light strikes the tracks.
-    glint = math.exp(-(math.sin(theta - LIGHT_ANGLE) ** 2) / 0.006)
-    glint *= math.exp(-((t - 0.45) / 0.35) ** 2)
-    c = mix(c, (1.0, 1.0, 1.0), 0.7 * glint)
-    # The edges of the tracks show as faint lines.
-    line = math.exp(-((t - 0.02) / 0.025) ** 2) + math.exp(-((t - 0.98) / 0.025) ** 2)
-    return scale(c, 1.0 - 0.25 * line)
+    c = mix(metal, rainbow_colour(t, across, s), RAINBOW_PEAK * wedge * rainbow_fade(t))
+    c = mix(c, WHITE_LIGHT, glint_across(theta) * glint_along(t))
+    return scale(c, 1.0 - track_edges(t))
 
 
 # --- the letters ----------------------------------------------------------
@@ -412,62 +468,233 @@ def hicolor_pixels(size):
     return rows
 
 
+# --- the scalable icon ----------------------------------------------------
+#
+# The same drawing as the PNGs, in the shapes that SVG paints. Each shading of
+# disc_colour is a part that depends on the radius only times a part that depends
+# on the angle only: a radial gradient gives the first, thin sectors of the disc,
+# each with its own opacity, the second. The layers lie in the order in which
+# disc_colour mixes them. The sectors are drawn without anti-aliasing, so that no
+# seam shows between two of them, and reach a pixel beyond their zones, where their
+# gradient has faded out: a gradient softens every edge over one pixel, as the
+# PNGs' supersampling does.
+
+SVG_SIZE = 256
+SVG_SECTOR = math.radians(2.0)
+SVG_GLINT_SECTOR = math.radians(0.5)  # the glint is narrower than the sheen
+SVG_STOP_SPACING = 0.5  # pixels between the stops where the shading changes finely
+SVG_STOP_TOLERANCE = 0.5 / 255.0  # how far a left-out stop may lie from its neighbours' line
+SVG_ACROSS_STEP = 0.1  # one rainbow gradient for each step across its wedges
+SVG_FAINTEST = 0.002  # a sector seen less than this is left out
+SVG_EDGE = 0.5  # half the width of an edge as the samples of one pixel see it
+BLACK = (0.0, 0.0, 0.0)
+UNUSED_BAND_STOPS = (0.87, 0.8775, 0.885, 0.8925, 0.90)
+
+
+def number(v, places=3):
+    return ("%.*f" % (places, v)).rstrip("0").rstrip(".")
+
+
+def coordinate(v):
+    return number(v, 2)
+
+
 def hex_colour(c):
     return "#%02x%02x%02x" % tuple(min(255, max(0, int(round(v * 255.0)))) for v in c)
 
 
 def sector_path(cx, cy, r0, r1, a0, a1):
-    """An annular sector from angle a0 to a1 (radians, clockwise on screen)."""
+    """An annular sector from angle a0 to a1 (radians, clockwise on screen). Its corners
+    are exact to a millionth of a pixel: turned copies of it then meet without a gap."""
     def at(r, a):
-        return "%.2f %.2f" % (cx + r * math.cos(a), cy + r * math.sin(a))
+        return "%s %s" % (number(cx + r * math.cos(a), 6), number(cy + r * math.sin(a), 6))
     large = 1 if a1 - a0 > math.pi else 0
-    return ("M%s A%.2f %.2f 0 %d 1 %s L%s A%.2f %.2f 0 %d 0 %s Z"
-            % (at(r1, a0), r1, r1, large, at(r1, a1), at(r0, a1), r0, r0, large, at(r0, a0)))
+    return ("M%s A%s %s 0 %d 1 %s L%s A%s %s 0 %d 0 %sZ"
+            % (at(r1, a0), coordinate(r1), coordinate(r1), large, at(r1, a1), at(r0, a1),
+               coordinate(r0), coordinate(r0), large, at(r0, a0)))
 
 
 def ring_path(cx, cy, r0, r1):
     """A ring as two full circles; the even-odd rule leaves the inside open."""
     def circle(r):
-        return ("M%.2f %.2f A%.2f %.2f 0 1 1 %.2f %.2f A%.2f %.2f 0 1 1 %.2f %.2f Z"
-                % (cx - r, cy, r, r, cx + r, cy, r, r, cx - r, cy))
-    return circle(r1) + " " + circle(r0)
+        return ("M%s %s A%s %s 0 1 1 %s %s A%s %s 0 1 1 %s %sZ"
+                % tuple(coordinate(v) for v in (cx - r, cy, r, r, cx + r, cy, r, r, cx - r, cy)))
+    return circle(r1) + circle(r0)
+
+
+def simplified(stops):
+    """The (radius, colour, opacity) stops without those that the straight line between
+    their kept neighbours gives within SVG_STOP_TOLERANCE."""
+    def values(stop):
+        return tuple(stop[1]) + (stop[2],)
+
+    def fits(a, b, inner):
+        for stop in inner:
+            k = (stop[0] - a[0]) / (b[0] - a[0])
+            line = [x + (y - x) * k for x, y in zip(values(a), values(b))]
+            if max(abs(x - y) for x, y in zip(values(stop), line)) > SVG_STOP_TOLERANCE:
+                return False
+        return True
+
+    kept = [stops[0]]
+    start = 0
+    for end in range(2, len(stops)):
+        if not fits(stops[start], stops[end], stops[start + 1:end]):
+            start = end - 1
+            kept.append(stops[start])
+    return kept + stops[-1:] if len(stops) > 1 else kept
+
+
+class SvgIcon:
+    """The disc of icon_disc(SVG_SIZE) as layers of paths over radial gradients."""
+
+    def __init__(self):
+        self.disc = icon_disc(SVG_SIZE)
+        self.c = self.disc.cx
+        self.zones = {zone: (inner, outer)
+                      for (zone, inner), (_, outer) in zip(self.disc.bounds, self.disc.bounds[1:])}
+        self.defs = []
+        self.body = []
+
+    def draw(self):
+        self.base()
+        self.clear_ridge()
+        self.sheen()
+        self.rainbow()
+        self.glint()
+        self.track_edges()
+        return "\n".join(
+            ['<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"'
+             ' width="%d" height="%d" viewBox="0 0 %d %d">' % ((SVG_SIZE,) * 4),
+             "<title>ORV CD</title>", "<defs>"] + self.defs + ["</defs>"] + self.body + ["</svg>"]) + "\n"
+
+    def stops(self, zones, shade, spacing=SVG_STOP_SPACING, extra=()):
+        """Stops across the zones, shade(zone, t) giving the colour and opacity at a
+        point; each zone is sampled from half a pixel inside its edges, so that the line
+        between two zones' stops softens the edge between them."""
+        stops = []
+        for zone in zones:
+            r0, r1 = self.zones[zone]
+            first, last = SVG_EDGE / (r1 - r0), 1.0 - SVG_EDGE / (r1 - r0)
+            n = max(1, int(math.ceil((last - first) * (r1 - r0) / spacing)))
+            points = {first + (last - first) * k / n for k in range(n + 1)}
+            points |= {t for t in extra if first < t < last}
+            stops += [(r0 + (r1 - r0) * t,) + shade(zone, t) for t in sorted(points)]
+        return stops
+
+    @staticmethod
+    def faded(stops):
+        """A layer's stops, faded out over the pixel beyond its outer edges."""
+        (r0, inner, _), (r1, outer, _) = stops[0], stops[-1]
+        return [(r0 - 2.0 * SVG_EDGE, inner, 0.0)] + stops + [(r1 + 2.0 * SVG_EDGE, outer, 0.0)]
+
+    def gradient(self, name, stops):
+        """A radial gradient centred on the disc from (radius, colour, opacity) stops."""
+        text = "".join(
+            '<stop offset="%s" stop-color="%s"%s/>'
+            % (number(r / self.disc.radius), hex_colour(colour),
+               "" if opacity == 1.0 else ' stop-opacity="%s"' % number(opacity))
+            for r, colour, opacity in simplified(stops))
+        self.defs.append(
+            '<radialGradient id="%s" gradientUnits="userSpaceOnUse" cx="%s" cy="%s" r="%s">%s</radialGradient>'
+            % (name, coordinate(self.c), coordinate(self.c), coordinate(self.disc.radius), text))
+        return "url(#%s)" % name
+
+    def ring(self, fill, zones):
+        r0, r1 = self.zones[zones[0]][0], self.zones[zones[-1]][1]
+        self.body.append('<path fill="%s" fill-rule="evenodd" d="%s"/>'
+                         % (fill, ring_path(self.c, self.c, r0, r1)))
+
+    @staticmethod
+    def angles(step):
+        """The sectors of the whole disc, step wide: (start, middle) of each."""
+        count = int(round(2.0 * math.pi / step))
+        return [(2.0 * math.pi * k / count, 2.0 * math.pi * (k + 0.5) / count) for k in range(count)]
+
+    def sectors(self, name, zones, step, opacity, fill):
+        """Sectors over the zones, each as opaque as opacity(its middle), one sector shape
+        turned into place; fill is a paint, or gives the paint at a middle."""
+        r0 = self.zones[zones[0]][0] - 2.0 * SVG_EDGE
+        r1 = self.zones[zones[-1]][1] + 2.0 * SVG_EDGE
+        self.defs.append('<path id="%s" d="%s"/>' % (name, sector_path(self.c, self.c, r0, r1, 0.0, step)))
+        shared = "" if callable(fill) else ' fill="%s"' % fill
+        self.body.append('<g shape-rendering="crispEdges"%s>' % shared)
+        for start, middle in self.angles(step):
+            alpha = opacity(middle)
+            if alpha < SVG_FAINTEST:
+                continue
+            self.body.append('<use xlink:href="#%s"%s transform="rotate(%s %s %s)" fill-opacity="%s"/>' % (
+                name, ' fill="%s"' % fill(middle) if callable(fill) else "", number(math.degrees(start), 2),
+                coordinate(self.c), coordinate(self.c), number(alpha)))
+        self.body.append("</g>")
+
+    def base(self):
+        """Every zone unshaded: the clear area, the mirror, the tracks' metal with its
+        grain, the rim."""
+        def shade(zone, t):
+            if zone == "clear":
+                return clear_base(t), 1.0
+            if zone == "tracks":
+                r0, r1 = self.zones[zone]
+                return scale(track_metal(t), track_grain(r0 + (r1 - r0) * t)), 1.0
+            return (MIRROR if zone == "mirror" else RIM), 1.0
+
+        zones = ["clear", "mirror", "tracks", "rim"]
+        self.ring(self.gradient("base", self.stops(zones, shade, extra=UNUSED_BAND_STOPS)), zones)
+
+    def clear_ridge(self):
+        stops = self.stops(["clear"], lambda zone, t: (CLEAR_RIDGE, clear_ridge(t)))
+        fill = self.gradient("ridge", self.faded(stops))
+        self.sectors("ridge-sector", ["clear"], 2.0 * SVG_SECTOR, ridge_light, fill)
+
+    def sheen(self):
+        """Black over the shiny zones, as deep as each zone's gain times 1 - sheen."""
+        def depth(zone, t):
+            base, gain = SHADING[zone]
+            assert abs(base + gain - 1.0) < 1e-12, zone
+            return BLACK, gain
+
+        zones = ["mirror", "tracks", "rim"]
+        fill = self.gradient("sheen", self.faded(self.stops(zones, depth, spacing=math.inf)))
+        self.sectors("sheen-sector", zones, SVG_SECTOR, lambda a: 1.0 - sheen(a), fill)
+
+    def rainbow(self):
+        """The rainbow's hue shifts across its wedges: the sectors at about the same place
+        across share a gradient, shaded by their mean sheen, with stops where hue_colour
+        bends and over the unused band."""
+        def strength(a):
+            return RAINBOW_PEAK * rainbow_wedge(a)[0]
+
+        def place(a):
+            return round(rainbow_wedge(a)[1] / SVG_ACROSS_STEP)
+
+        groups = {}
+        for _, middle in self.angles(SVG_SECTOR):
+            if strength(middle) >= SVG_FAINTEST:
+                groups.setdefault(place(middle), []).append(middle)
+        fills = {}
+        for k in sorted(groups):
+            across = k * SVG_ACROSS_STEP
+            weights = [strength(a) for a in groups[k]]
+            s = sum(w * sheen(a) for w, a in zip(weights, groups[k])) / sum(weights)
+            bends = [(h / 6.0 - 0.02 - 0.10 * across) / 0.76 for h in range(7)]
+            stops = self.stops(["tracks"], lambda zone, t: (rainbow_colour(t, across, s), rainbow_fade(t)),
+                               spacing=math.inf, extra=bends + list(UNUSED_BAND_STOPS))
+            fills[k] = self.gradient("rainbow%d" % len(fills), self.faded(stops))
+        self.sectors("rainbow-sector", ["tracks"], SVG_SECTOR, strength, lambda a: fills[place(a)])
+
+    def glint(self):
+        stops = self.stops(["tracks"], lambda zone, t: (WHITE_LIGHT, glint_along(t)), spacing=4.0)
+        fill = self.gradient("glint", self.faded(stops))
+        self.sectors("glint-sector", ["tracks"], SVG_GLINT_SECTOR, glint_across, fill)
+
+    def track_edges(self):
+        stops = self.stops(["tracks"], lambda zone, t: (BLACK, track_edges(t)))
+        self.ring(self.gradient("edges", stops), ["tracks"])
 
 
 def svg_icon():
-    """The disc of the icons in flat shapes: zones as rings, the rainbow and the
-    sheen as soft wedges laid over the tracks."""
-    size = 256
-    disc = icon_disc(size)
-    c = disc.cx
-    r = dict(disc.bounds)
-    clear, mirror, tracks, rim, outer = r["clear"], r["mirror"], r["tracks"], r["rim"], disc.radius
-    hue_stops = "".join(
-        '<stop offset="%.3f" stop-color="%s"/>' % (
-            (tracks + (rim - tracks) * t) / rim, hex_colour(hue_colour(0.02 + 0.76 * t)))
-        for t in [k / 8.0 for k in range(9)])
-    parts = [
-        '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">'
-        % (size, size, size, size),
-        "<title>ORV CD</title>",
-        '<defs><radialGradient id="rainbow" gradientUnits="userSpaceOnUse" cx="%.2f" cy="%.2f" r="%.2f">'
-        '%s</radialGradient></defs>' % (c, c, rim, hue_stops),
-        '<path fill="%s" fill-rule="evenodd" d="%s"/>' % (hex_colour((0.60, 0.62, 0.68)), ring_path(c, c, rim, outer)),
-        '<path fill="%s" fill-rule="evenodd" d="%s"/>' % (hex_colour((0.55, 0.57, 0.64)), ring_path(c, c, tracks, rim)),
-        '<path fill="%s" fill-rule="evenodd" d="%s"/>' % (hex_colour((0.70, 0.72, 0.76)), ring_path(c, c, mirror, tracks)),
-        '<path fill="%s" fill-rule="evenodd" d="%s"/>' % (hex_colour((0.24, 0.26, 0.31)), ring_path(c, c, clear, mirror)),
-    ]
-    # Soft edges from stacked wedges: each narrower one adds to the ones beneath.
-    for axis, colour, opacity, zone, widest in (
-            (LIGHT_ANGLE, "#ffffff", 0.10, (mirror, rim), 0.5),
-            (RAINBOW_ANGLE, "url(#rainbow)", 0.22, (tracks, rim), 0.65)):
-        for k in range(8, 0, -1):
-            half = widest * k / 8.0
-            for side in (0.0, math.pi):
-                a = axis + side
-                parts.append('<path fill="%s" fill-opacity="%.2f" d="%s"/>'
-                             % (colour, opacity, sector_path(c, c, zone[0], zone[1], a - half, a + half)))
-    parts.append("</svg>")
-    return "\n".join(parts) + "\n"
+    return SvgIcon().draw()
 
 
 # --- file formats ---------------------------------------------------------

@@ -117,7 +117,15 @@ void TMainForm::StartReaderInstaller() {
 std::unique_ptr<copy::ExtractedFolder> TMainForm::Extracted(const std::string& below) {
   if (copy::CopyRunning()) return nullptr;
   const copy::RunningCopy running;
-  auto copy = std::make_unique<copy::ExtractedFolder>(CdRoot, below, dos::CdCacheFolder(CdRoot.front()));
+  std::string why;
+  const std::string cacheFolder = dos::CdCacheFolder(CdRoot.front(), why);
+  if (cacheFolder.empty()) {
+    ui::App().MessageBox(
+        "Cannot start the program in " + fileutil::ShortString(CdRoot + below) + ".\n" + why + ".", kAppTitle,
+        ui::MB_ICONSTOP | ui::MB_OK);
+    return nullptr;
+  }
+  auto copy = std::make_unique<copy::ExtractedFolder>(CdRoot, below, cacheFolder);
   if (!copy->Ready()) copy.reset();
   return copy;
 }
@@ -125,8 +133,9 @@ std::unique_ptr<copy::ExtractedFolder> TMainForm::Extracted(const std::string& b
 bool TMainForm::StartProgram(const std::string& CmdLine, const std::string& cdPath) {
   const programs::ExecResult result = programs::WinExec(CmdLine, programs::SW_SHOWNORMAL);
   if (result.Started) {
-    std::cerr << "orvcd: started " << result.Program << " (" << result.HostCommand << ") in " << result.HostFolder
-              << "\n";
+    // A program of a prepared copy is named by its place on the CD, which the user knows.
+    std::cerr << "orvcd: started " << (cdPath.empty() ? result.Program : cdPath) << " (" << result.HostCommand
+              << ") in " << result.HostFolder << "\n";
     return true;
   }
   const std::string text =

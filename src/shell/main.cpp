@@ -12,9 +12,28 @@
 #include "platform/programs/display.h"
 #include "platform/programs/startup_notice.h"
 #include "platform/ui/application.h"
+#include "platform/ui/message_box.h"
 #include "resources/resources.h"
 #include "shell/cd_search.h"
 #include "shell/main_form.h"
+
+namespace {
+
+// A CD or drive that cannot be used, said on stderr and, where a display opens, in a box:
+// started from a file manager, nobody reads stderr.
+int ReportPathError(const std::string& error, char* program) {
+  std::cerr << "orvcd: " << error << "\n" << std::flush;
+  int qtArgc = 1;
+  char* qtArgv[] = {program, nullptr};
+  const std::unique_ptr<QApplication> qt = programs::OpenDisplayOrEnd(qtArgc, qtArgv, 2);
+  QApplication::setWindowIcon(QIcon(resources::kIcon));
+  ui::Application application;
+  application.SetTitle(kAppTitle);
+  application.MessageBox(error + ".", kAppTitle, ui::MB_ICONSTOP | ui::MB_OK);
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Parsed before Qt sees the arguments, so that Qt takes none of the launcher's.
@@ -30,6 +49,8 @@ int main(int argc, char** argv) {
     case dos::CommandLine::Action::UsageError:
       std::cerr << "orvcd: " << line.error << "\n" << dos::UsageText("orvcd");
       return 2;
+    case dos::CommandLine::Action::PathError:
+      return ReportPathError(line.error, argv[0]);
     case dos::CommandLine::Action::Run:
       break;
   }

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,6 +58,26 @@ class CdExtractionTest : public test::AppTest {
     return copy.Ready();
   }
 
+  // The folder of the complete copy of a CD folder; empty when there is none.
+  fs::path CopyOf(const std::string& top) const {
+    for (const auto& entry : fs::directory_iterator(cache)) {
+      if (entry.path().filename().string().starts_with(top + "-")) return entry.path();
+    }
+    return {};
+  }
+  // The cache's names, a work folder's run tag shown as "<run>".
+  std::vector<std::string> CacheNames() const {
+    static const std::regex tag(R"(\.[0-9]+-[0-9a-f]{16}\.tmp$)");
+    static const std::regex key(R"(-[0-9a-f]{16})");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(cache)) {
+      const std::string name = std::regex_replace(entry.path().filename().string(), tag, ".<run>.tmp");
+      names.push_back(std::regex_replace(name, key, "-<key>"));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   fs::path cache;
   std::vector<std::string> statuses;
 };
@@ -64,25 +89,55 @@ TEST_F(CdExtractionTest, TheTopFolderIsCopiedOnceInTheWindowAndThenReused) {
   EXPECT_EQ(dos::Drives().Find('F'), nullptr) << "unmapped once it went";
   ASSERT_FALSE(statuses.empty());
   EXPECT_EQ(statuses.front(), "Preparing the CD ...");
-  drives.MapTo('F', cache);
-  test::ExpectSameTree(drives.Host('D', "ORV3"), "D:\\ORV3", cache / "ORV3", "F:\\ORV3");
+  EXPECT_EQ(CacheNames(), std::vector<std::string>{"ORV3-<key>"}) << "the copy alone, under its name";
+  const fs::path copy = CopyOf("ORV3");
+  drives.MapTo('F', copy);
+  test::ExpectSameTree(drives.Host('D', "ORV3"), "D:\\ORV3", copy / "ORV3", "F:\\ORV3");
   dos::Drives().Unmap('F');
-  EXPECT_TRUE(fs::exists(cache / "~DONE" / "ORV3"));
-  EXPECT_FALSE(fs::exists(cache / "ACROBAT"));
 
   statuses.clear();
-  std::ofstream(cache / "ORV3" / "KEPT") << "a copy that is complete is not made again";
+  const auto inode = [](const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  const auto before = inode(copy / "ORV3" / "DISK1" / "ORV31.001");
   ASSERT_TRUE(Extract("\\ORV3\\DISK2", &path));
   EXPECT_EQ(path, "F:\\ORV3\\DISK2");
   EXPECT_TRUE(statuses.empty()) << "no window";
-  EXPECT_TRUE(fs::exists(cache / "ORV3" / "KEPT"));
+  EXPECT_EQ(inode(copy / "ORV3" / "DISK1" / "ORV31.001"), before) << "the same copy";
   EXPECT_TRUE(boxes.Log().empty());
+}
+
+// A copy whose records are no longer those of its CD folder (spoilt since) is not used:
+// it goes, and a fresh one is made.
+TEST_F(CdExtractionTest, ACopyThatNoLongerHasItsRecordsIsMadeAfresh) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& copy)> spoil;
+  } cases[] = {
+      {"a file removed", [](const fs::path& copy) { fs::remove(copy / "ORV3/DISK1/SETUP.EXE"); }},
+      {"a file cut short", [](const fs::path& copy) { fs::resize_file(copy / "ORV3/DISK1/ORV31.001", 10); }},
+      {"a file added", [](const fs::path& copy) { std::ofstream(copy / "ORV3/DISK2/PLANTED.EXE") << "x"; }},
+      {"a file's stamp changed",
+       [](const fs::path& copy) { test::SetHostTime(copy / "ORV3/DISK2/ORV31.002", 2001, 1, 1, 0, 0, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
+    c.spoil(CopyOf("ORV3"));
+    statuses.clear();
+    ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
+    EXPECT_FALSE(statuses.empty()) << "copied again";
+    EXPECT_EQ(CacheNames(), std::vector<std::string>{"ORV3-<key>"});
+    const fs::path copy = CopyOf("ORV3");
+    drives.MapTo('F', copy);
+    test::ExpectSameTree(drives.Host('D', "ORV3"), "D:\\ORV3", copy / "ORV3", "F:\\ORV3");
+    dos::Drives().Unmap('F');
+  }
 }
 
 TEST_F(CdExtractionTest, ACancelledCopyLeavesNothingAndTheNextOneStartsAfresh) {
   drives.Write('D', "ORV3/DISK3/LARGE.BIN", std::string(200'000, 'l'));
-  fs::create_directories(cache / "ORV3");
-  std::ofstream(cache / "ORV3" / "HALF") << "left by a run that never ended";
   {
     const test::EveryMessagePass user([] {
       if (FileCopyForm != nullptr && FileCopyForm->isVisible())
@@ -90,19 +145,97 @@ TEST_F(CdExtractionTest, ACancelledCopyLeavesNothingAndTheNextOneStartsAfresh) {
     });
     EXPECT_FALSE(Extract("\\ORV3\\DISK1"));
   }
-  EXPECT_FALSE(fs::exists(cache / "ORV3"));
-  EXPECT_FALSE(fs::exists(cache / "~DONE" / "ORV3"));
+  EXPECT_TRUE(fs::is_empty(cache)) << "neither a copy nor a work folder";
 
   ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
-  EXPECT_FALSE(fs::exists(cache / "ORV3" / "HALF"));
-  EXPECT_TRUE(fs::exists(cache / "ORV3" / "DISK3" / "LARGE.BIN"));
+  EXPECT_TRUE(fs::exists(CopyOf("ORV3") / "ORV3" / "DISK3" / "LARGE.BIN"));
 }
 
 TEST_F(CdExtractionTest, AFailedCopyIsRemovedAndRaisesItsError) {
-  std::ofstream(cache / "~DONE") << "a file where the markers' folder belongs";
+  ASSERT_TRUE(Extract("\\ACROBAT\\AR32E30.EXE"));
+  const fs::path name = CopyOf("ACROBAT");
+  fs::remove_all(name);
+  std::ofstream(name) << "a file where the copy belongs";
   EXPECT_THROW(Extract("\\ACROBAT\\AR32E30.EXE"), dos::IoError);
-  EXPECT_FALSE(fs::exists(cache / "ACROBAT"));
+  EXPECT_EQ(CacheNames(), std::vector<std::string>{"ACROBAT-<key>"}) << "no work folder left";
+  EXPECT_TRUE(fs::is_regular_file(name));
   EXPECT_EQ(dos::Drives().Find('F'), nullptr);
+}
+
+// Two launchers preparing one folder: each copies into a work folder of its own, leaves
+// the other's alone, and the one that finishes second uses the first one's whole copy.
+TEST_F(CdExtractionTest, TwoRunsPreparingOneFolderKeepToTheirOwnWork) {
+  const fs::path other = cache / ".ORV3-0123456789abcdef.999-0123456789abcdef.tmp";
+  const struct {
+    const char* what;
+    bool winnerFirst;  // the other run's copy takes the name while this one copies
+  } cases[] = {{"another run's work folder beside this one's", false},
+               {"another run's copy in place first", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(cache);
+    fs::create_directories(other / "ORV3");
+    std::ofstream(other / "ORV3" / "HALF") << "the other run is still copying";
+    bool placed = false;
+    std::string path;
+    {
+      const test::EveryMessagePass otherRun([&] {
+        if (!c.winnerFirst || placed || FileCopyForm == nullptr) return;
+        for (const auto& entry : fs::directory_iterator(cache)) {
+          const std::string name = entry.path().filename().string();
+          if (entry.path() == other || !name.starts_with(".ORV3-")) continue;
+          const fs::path winner = cache / name.substr(1, name.find('.', 1) - 1);
+          fs::create_directories(winner);
+          fs::copy(drives.Host('D', "ORV3"), winner / "ORV3", fs::copy_options::recursive);
+          std::ofstream(winner / "ORV3" / "WINNER") << "the copy that took the name";
+          placed = true;
+        }
+      });
+      ASSERT_TRUE(Extract("\\ORV3\\DISK1", &path));
+    }
+    EXPECT_EQ(placed, c.winnerFirst);
+    EXPECT_EQ(path, "F:\\ORV3\\DISK1");
+    EXPECT_EQ(CacheNames(), (std::vector<std::string>{".ORV3-<key>.<run>.tmp", "ORV3-<key>"}));
+    EXPECT_EQ(test::ReadHostFile(other / "ORV3" / "HALF"), "the other run is still copying");
+    EXPECT_EQ(fs::exists(CopyOf("ORV3") / "ORV3" / "WINNER"), c.winnerFirst);
+    EXPECT_TRUE(fs::exists(CopyOf("ORV3") / "ORV3" / "DISK1" / "SETUP.EXE"));
+  }
+}
+
+// Two CDs of one label, size and time share a cache folder: a copy is used only for the
+// CD folder whose records it was made of.
+TEST_F(CdExtractionTest, ACopyIsUsedOnlyForTheRecordsItWasMadeOf) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"a file's content and size", [this] { drives.Write('D', "ORV3/DISK1/SETUP.EXE", "another setup\n"); }},
+      {"a file's stamp",
+       [this] { test::SetHostTime(drives.Host('D', "ORV3/DISK1/ORV31.001"), 1996, 1, 2, 3, 4, 6); }},
+      {"a file more", [this] { drives.Write('D', "ORV3/DISK2/EXTRA.TXT", "extra\n"); }},
+      {"a file renamed",
+       [this] {
+         fs::rename(drives.Host('D', "ORV3/DISK2/ORV31.002"), drives.Host('D', "ORV3/DISK2/ORV31.003"));
+       }},
+  };
+  ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path before = CopyOf("ORV3");
+    fs::rename(before, cache / ("old-" + before.filename().string()));
+    c.change();
+    statuses.clear();
+    ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
+    EXPECT_FALSE(statuses.empty()) << "copied again";
+    const fs::path copy = CopyOf("ORV3");
+    ASSERT_FALSE(copy.empty());
+    EXPECT_NE(copy.filename(), before.filename());
+    drives.MapTo('F', copy);
+    test::ExpectSameTree(drives.Host('D', "ORV3"), "D:\\ORV3", copy / "ORV3", "F:\\ORV3");
+    dos::Drives().Unmap('F');
+    fs::remove_all(copy);
+    fs::rename(cache / ("old-" + before.filename().string()), before);
+  }
 }
 
 TEST_F(CdExtractionTest, APathInNoFolderOfTheCdGivesNoCopy) {

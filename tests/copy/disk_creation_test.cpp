@@ -9,19 +9,24 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <utility>
 
 #include "copy/file_copy_form.h"
 #include "copy/running_copy.h"
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
+#include "platform/dos/drive_table.h"
+#include "platform/mapping/open_drive.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 #include "support/app_test.h"
 #include "support/dos_tree.h"
+#include "support/floppy_tools.h"
 #include "support/held.h"
+#include "support/host_file_limit.h"
 #include "support/message_pass.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
@@ -252,6 +257,84 @@ TEST_F(DiskCreationTest, FloppyKeepsItsOtherFilesAndSameNamesAreOverwritten) {
   EXPECT_EQ(test::ReadHostFile(Floppy(1) / "DISK1.ID"), test::ReadHostFile(kDemoCd / "ORV22/DISK1/DISK1.ID"));
   EXPECT_EQ(test::TreeListing(Floppy(1)),
             (std::vector<std::string>{"DISK1.ID", "OLD.TXT", "ORV22.001", "SETUP.EXE", "SETUP.INF"}));
+}
+
+// A: as a stack of floppy images: every disk has its image name when the command's last
+// box shows, whichever box it is, and the box names the true cause.
+TEST_F(DiskCreationTest, EveryDiskOfAStackHasItsNameWhenTheLastBoxShows) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path& cd, const fs::path& floppies)> arrange;
+    int prompts;
+    const char* lastBox;
+    std::vector<std::string> images;  // at the last box
+  } cases[] = {
+      {"the success box",
+       [](const fs::path&, const fs::path&) {},
+       5,
+       "box Finished|5 ORV disks have been created.|0x40",
+       {"ORV22_DISK1.IMG", "ORV22_DISK2.IMG", "ORV22_DISK3.IMG", "ORV22_DISK4.IMG", "ORV22_DISK5.IMG"}},
+      {"a disk folder larger than a floppy",
+       [](const fs::path& cd, const fs::path&) {
+         test::WriteBytes(cd / "ORV22/DISK2/BIG.DAT", test::Pattern(1'500'000));
+       },
+       2,
+       "box ORV CD|Disk full.|0x10",
+       {"ORV22_DISK1.IMG", "ORV22_DISK2.IMG"}},
+      {"a folder with an image's name",
+       [](const fs::path&, const fs::path& floppies) { fs::create_directory(floppies / "ORV22_DISK3.IMG"); },
+       3,
+       "box ORV CD|File access denied.|0x10",
+       {"ORV22_DISK1.IMG", "ORV22_DISK2.IMG", "ORV22_DISK3.IMG", "ORV22_DISK3.IMG.<run>.part"}},
+      {"a full host disk at the third blank disk",
+       [](const fs::path&, const fs::path&) {},
+       3,
+       "box ORV CD|Disk full.|0x10",
+       {"ORV22_DISK1.IMG", "ORV22_DISK2.IMG"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path cd = drives.Root() / "cd";
+    const fs::path floppies = drives.Root() / "floppies";
+    fs::remove_all(cd);
+    fs::remove_all(floppies);
+    fs::copy(kDemoCd, cd, fs::copy_options::recursive);
+    fs::create_directory(floppies);
+    c.arrange(cd, floppies);
+    UseCd(cd);
+    std::string why;
+    dos::Drives().Map('A', dos::OpenFloppyFolder(floppies.string(), why), floppies.string());
+    ASSERT_EQ(why, "");
+    const bool fullHost = std::string(c.what).starts_with("a full host disk");
+    std::optional<test::HostFileLimit> full;
+    std::vector<std::string> images;
+    test::ScriptedUi user;
+    user.OnBox([&](const ui::MessageBoxCall& call) {
+      if (fullHost && call.text == "Insert disk 3 in drive A:") {
+        full.emplace(500'000);
+      } else {
+        full.reset();
+      }
+      images.clear();
+      static const std::regex tag(R"(\.[0-9]+-[0-9a-f]{16}\.part$)");
+      for (const auto& entry : fs::directory_iterator(floppies))
+        images.push_back(std::regex_replace(entry.path().filename().string(), tag, ".<run>.part"));
+      std::sort(images.begin(), images.end());
+    });
+
+    Run(kVersion224.key);
+
+    std::vector<std::string> expected = ExpectedLog(kVersion224, c.prompts, false);
+    expected.emplace_back(c.lastBox);
+    EXPECT_EQ(user.Log(), expected);
+    EXPECT_EQ(images, c.images);
+    for (const std::string& image : c.images) {
+      if (!fs::is_directory(floppies / image) && !image.ends_with(".part")) {
+        EXPECT_TRUE(test::FsckClean(floppies / image)) << image;
+      }
+    }
+    ExpectNothingLeft();
+  }
 }
 
 }  // namespace

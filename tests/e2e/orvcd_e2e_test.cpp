@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/orvcd_session.h"
 #include "platform/dos/find.h"
 #include "support/cd_image.h"
 #include "support/dos_tree.h"
@@ -27,33 +28,12 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Finished {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs a program to its end, killing it after the timeout.
-Finished RunToEnd(QProcess& process, std::chrono::milliseconds timeout = 30s) {
-  Finished result;
-  if (!process.waitForFinished(static_cast<int>(timeout.count()))) {
-    process.kill();
-    process.waitForFinished();
-    ADD_FAILURE() << process.program().toStdString() << " did not end in time";
-  }
-  if (process.exitStatus() == QProcess::NormalExit) result.exitCode = process.exitCode();
-  result.out = process.readAllStandardOutput().toStdString();
-  result.err = process.readAllStandardError().toStdString();
-  return result;
-}
-
-Finished RunProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env = {}) {
-  QProcess process;
-  if (!env.isEmpty()) process.setProcessEnvironment(env);
-  process.start(program, args);
-  return RunToEnd(process);
-}
+using e2e::FindWindow;
+using e2e::Finished;
+using e2e::OrvcdWindow;
+using e2e::RunProgram;
+using e2e::RunToEnd;
+using e2e::Window;
 
 TEST(OrvcdOptions, HelpAndVersionPrintAndEndWithZero) {
   const Finished help = RunProgram(ORVCD_BINARY, {"--help", "--cd", "/nonexistent"});
@@ -141,147 +121,12 @@ TEST(OrvcdDisplay, WithoutADisplayItSaysSoAndEndsWithOne) {
     const Finished run = RunProgram(ORVCD_BINARY, {"--cd", "/"}, env);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.starts_with(c.says)) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line, no more of Qt's: " << run.err;
     EXPECT_NE(run.err.find("DISPLAY or WAYLAND_DISPLAY must"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "");
   }
 }
-
-// An X server of its own on a free display, for as long as it lives.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    server_.setProgram("Xvfb");
-    server_.setArguments({"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    server_.start();
-    if (!server_.waitForStarted()) return;
-    std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!number.ends_with('\n') && std::chrono::steady_clock::now() < deadline) {
-      server_.waitForReadyRead(200);
-      number += server_.readAllStandardOutput().toStdString();
-    }
-    if (number.ends_with('\n')) display_ = ":" + QString::fromStdString(number).trimmed();
-  }
-  ~VirtualDisplay() {
-    server_.terminate();
-    if (!server_.waitForFinished(5000)) server_.kill();
-    server_.waitForFinished();
-  }
-  VirtualDisplay(const VirtualDisplay&) = delete;
-  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-  const QString& Display() const { return display_; }
-
-  QProcessEnvironment Environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display_);
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.remove("WAYLAND_DISPLAY");
-    return env;
-  }
-
-  // xdotool on this display; its standard output.
-  std::string XDoTool(const QStringList& args) const {
-    const Finished done = Tool(args);
-    EXPECT_EQ(done.exitCode, 0) << "xdotool " << args.join(' ').toStdString() << ": " << done.err;
-    return done.out;
-  }
-  Finished Tool(const QStringList& args) const {
-    QProcess tool;
-    tool.setProcessEnvironment(Environment());
-    tool.start("xdotool", args);
-    return RunToEnd(tool, 20s);
-  }
-
- private:
-  QProcess server_;
-  QString display_;
-};
-
-// The window's id and the screen position of its client area.
-struct Window {
-  QString id;
-  int x = 0;
-  int y = 0;
-};
-
-Window FindWindow(const VirtualDisplay& display, const QString& title) {
-  Window window;
-  window.id =
-      QString::fromStdString(display.XDoTool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"}))
-          .split('\n', Qt::SkipEmptyParts)
-          .value(0);
-  for (const QString& line :
-       QString::fromStdString(display.XDoTool({"getwindowgeometry", "--shell", window.id})).split('\n')) {
-    if (line.startsWith("X=")) window.x = line.mid(2).toInt();
-    if (line.startsWith("Y=")) window.y = line.mid(2).toInt();
-  }
-  return window;
-}
-
-class OrvcdWindow : public testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* tool : {"Xvfb", "xdotool"}) {
-      if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " is not installed";
-    }
-    display_.emplace();
-    ASSERT_FALSE(display_->Display().isEmpty()) << "Xvfb did not start";
-    cd_ = drives_.Map('D');
-    floppy_ = drives_.Map('A');
-  }
-
-  void AddProducts(bool all) {
-    test::WriteRecordingScript(cd_ / "ORV3/DISK1/SETUP.EXE", report_);
-    if (!all) return;
-    for (const char* product : {"ORVQUILL/SETUP.EXE", "ORVVANT/SETUP.EXE", "ORVMARL/SETUP.EXE"}) {
-      drives_.Write('D', product, "#!/bin/sh\n");
-    }
-  }
-
-  void Start() { Start(cd_); }
-  // The CD, and A: as the given options map it, else the test's floppy folder.
-  void Start(const std::filesystem::path& cd, const QStringList& driveA = {}) {
-    menu_.setProcessEnvironment(display_->Environment());
-    QStringList args = {"--cd", QString::fromStdString(cd.string())};
-    args += driveA.isEmpty() ? QStringList{"--drive", "A=" + QString::fromStdString(floppy_.string())} : driveA;
-    menu_.start(ORVCD_BINARY, args);
-    ASSERT_TRUE(menu_.waitForStarted());
-  }
-
-  // Answers the next box with this title with Return: a window other than the one of the
-  // last answer, which may not be gone yet. Returns the box's window id.
-  QString Answer(const QString& title, const QString& last) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
-      const Finished found = display_->Tool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$"});
-      for (const QString& id : QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts)) {
-        if (id == last) continue;
-        display_->XDoTool({"windowfocus", "--sync", id});
-        display_->XDoTool({"key", "Return"});
-        return id;
-      }
-    }
-    ADD_FAILURE() << "no new box " << title.toStdString();
-    return {};
-  }
-
-  // Clicks at a point of the client area of the window with this title.
-  void ClickAt(const QString& title, QPoint point) {
-    const Window window = FindWindow(*display_, title);
-    display_->XDoTool(
-        {"mousemove", "--sync", QString::number(window.x + point.x()), QString::number(window.y + point.y())});
-    display_->XDoTool({"click", "1"});
-  }
-
-  test::TempDrives drives_;
-  std::optional<VirtualDisplay> display_;
-  std::filesystem::path cd_;
-  std::filesystem::path floppy_;
-  std::filesystem::path report_ = drives_.Root() / "setup.report";
-  QProcess menu_;
-};
 
 TEST_F(OrvcdWindow, Install31StartsTheSetupProgramInItsDirectoryAndEnds) {
   AddProducts(true);
@@ -331,6 +176,23 @@ TEST_F(OrvcdWindow, TheDemoCdAsAFolderAndAsAnImageShowsThePageEverything) {
     const Finished menu = RunToEnd(menu_);
     EXPECT_EQ(menu.exitCode, 0) << menu.err;
   }
+}
+
+// A setup on an image starts from its prepared copy, under a letter of its own; the line
+// on stderr names it by its place on the CD.
+TEST_F(OrvcdWindow, ASetupOnAnImageIsNamedByItsPlaceOnTheCd) {
+  const std::filesystem::path image = drives_.Root() / "orv.iso";
+  ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
+  QProcessEnvironment env = display_->Environment();
+  env.insert("XDG_CACHE_HOME", QString::fromStdString((drives_.Root() / "cache").string()));
+  menu_.setProcessEnvironment(env);
+  menu_.start(ORVCD_BINARY, {"--cd", QString::fromStdString(image.string())});
+  ASSERT_TRUE(menu_.waitForStarted());
+  ClickAt("ORV CD", test::ItemPoint("Everything", "Install 3.1"));
+  const Finished menu = RunToEnd(menu_);
+  EXPECT_EQ(menu.exitCode, 0) << menu.err;
+  EXPECT_NE(menu.err.find("orvcd: started D:\\ORV3\\DISK1\\SETUP.EXE ("), std::string::npos) << menu.err;
+  EXPECT_NE(menu.err.find((drives_.Root() / "cache/orvcd").string()), std::string::npos) << menu.err;
 }
 
 // The program on the demo CD made into an image: a click on "Create 3.1 Installation
@@ -402,6 +264,74 @@ TEST_F(OrvcdWindow, TheDisksOfVersion224BecomeFloppyImagesInTheFolderOfFloppies)
     ASSERT_TRUE(test::MtoolsCopyOut(image, "::/" + id, bytes, mtime));
     EXPECT_EQ(bytes, "ORV 2.24 disk " + std::to_string(disk) + "\n");
   }
+}
+
+// Files that "Open with ORV CD" may hand over and that no drive reads, and what is said
+// of each.
+struct UnusableCd {
+  const char* what;
+  std::filesystem::path file;
+  std::string why;
+};
+
+std::vector<UnusableCd> UnusableCds(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path udf = folder / "udf-only.iso";
+  test::WriteBytes(udf, std::string(std::size_t{4} << 20, '\0'));
+  EXPECT_EQ(test::RunTool({"mkudffs", "--blocksize=2048", "--media-type=hd", udf.string()}).status, 0)
+      << "mkudffs (udftools)";
+  const std::filesystem::path iso = folder / "whole.iso";
+  EXPECT_TRUE(test::MakeIsoImage(ORV_DEMOCD, iso, "-R -J"));
+  const std::filesystem::path damaged = folder / "damaged.iso";
+  test::WriteBytes(damaged, test::ReadBytes(iso).substr(0, std::size_t{17} * 2048));
+  const std::filesystem::path text = folder / "notes.txt";
+  test::WriteBytes(text, "not a CD\n");
+  return {
+      {"a UDF-only image", udf, " is a UDF image; the launcher reads ISO 9660 CD images and FAT floppy images"},
+      {"a damaged image", damaged, " is a damaged CD image (I/O error 30)"},
+      {"any other file", text, " is neither a folder nor a CD or floppy image"},
+  };
+}
+
+TEST(OrvcdUnusableCd, WithoutADisplayItIsOneLineOnStderrAndTwo) {
+  const test::TempDrives drives;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  for (const UnusableCd& cd : UnusableCds(drives.Root() / "files")) {
+    SCOPED_TRACE(cd.what);
+    const Finished run = RunProgram(ORVCD_BINARY, {"--cd=" + QString::fromStdString(cd.file.string())}, env);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "orvcd: option --cd: " + cd.file.string() + cd.why + "\n");
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+TEST_F(OrvcdWindow, AnUnusableCdShowsTheBoxAndEndsWithTwo) {
+  for (const UnusableCd& cd : UnusableCds(drives_.Root() / "files")) {
+    SCOPED_TRACE(cd.what);
+    QProcess menu;
+    menu.setProcessEnvironment(display_->Environment());
+    menu.start(ORVCD_BINARY, {"--cd=" + QString::fromStdString(cd.file.string())});
+    ASSERT_TRUE(menu.waitForStarted());
+    const Window box = FindWindow(*display_, "ORV CD");
+    display_->XDoTool({"windowfocus", "--sync", box.id});
+    display_->XDoTool({"key", "Return"});
+    const Finished ended = RunToEnd(menu);
+    EXPECT_EQ(ended.exitCode, 2);
+    // Qt may add notes of its own about the session once the display is open.
+    EXPECT_TRUE(ended.err.starts_with("orvcd: option --cd: " + cd.file.string() + cd.why + "\n")) << ended.err;
+    EXPECT_EQ(ended.err.find("Usage"), std::string::npos) << ended.err;
+  }
+}
+
+// An option given wrong is the caller's mistake: the usage on stderr, and no window.
+TEST_F(OrvcdWindow, AnUnknownOptionShowsNoWindowWhereADisplayIs) {
+  QProcess menu;
+  menu.setProcessEnvironment(display_->Environment());
+  menu.start(ORVCD_BINARY, {"--frobnicate", "--cd=" + QString::fromStdString(cd_.string())});
+  const Finished ended = RunToEnd(menu, 10s);
+  EXPECT_EQ(ended.exitCode, 2);
+  EXPECT_NE(ended.err.find("Usage: orvcd "), std::string::npos) << ended.err;
 }
 
 TEST_F(OrvcdWindow, ACdWithoutProductsShowsTheBoxAndEndsWithZero) {

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAccessibleValueInterface>
+#include <QCoreApplication>
 #include <QTest>
 #include <functional>
 
@@ -106,7 +108,9 @@ TEST_F(AccessibilityTest, TheWindowListsTheShownPagesItemsAsNamedButtonsAndThePi
   }
 }
 
-TEST_F(AccessibilityTest, ThePressActionRunsTheItemsCommand) {
+// The press returns before the command runs: a command may hold a modal window open,
+// and the screen reader waits for the press to return.
+TEST_F(AccessibilityTest, ThePressActionRunsTheItemsCommandFromTheEventLoop) {
   AddProducts('D', {test::kBramble});
   TMainForm* form = CreateMenu();
   Show(form);
@@ -115,6 +119,8 @@ TEST_F(AccessibilityTest, ThePressActionRunsTheItemsCommand) {
   ASSERT_NE(reader->actionInterface(), nullptr);
   EXPECT_EQ(reader->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
   reader->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(scripted.Log().empty()) << "nothing ran inside the press";
+  QCoreApplication::processEvents();
   EXPECT_EQ(scripted.Log(),
             std::vector<std::string>{
                 "box ORV CD|Cannot start D:\\ACROBAT\\AR32E30.EXE.\nIts folder does not exist.|0x10"});
@@ -123,7 +129,30 @@ TEST_F(AccessibilityTest, ThePressActionRunsTheItemsCommand) {
   QAccessibleInterface* exit = Button(form, "Exit");
   ASSERT_NE(exit, nullptr);
   exit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  QCoreApplication::processEvents();
   EXPECT_TRUE(app->Terminated());
+}
+
+// Every page holds an "Exit"; only the shown page's one acts.
+TEST_F(AccessibilityTest, TheItemsOfHiddenPagesAreInvisibleAndRefuseThePress) {
+  AddProducts('D', {test::kVantor});
+  TMainForm* form = CreateMenu();
+  Show(form);
+  int hidden = 0;
+  for (ui::Label* item : form->ItemLabels()) {
+    if (item->isVisible()) continue;
+    ++hidden;
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+    ASSERT_NE(node, nullptr);
+    SCOPED_TRACE(node->text(QAccessible::Name).toStdString());
+    EXPECT_TRUE(node->state().invisible);
+    EXPECT_TRUE(node->actionInterface()->actionNames().isEmpty());
+    node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  }
+  EXPECT_GT(hidden, 0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(scripted.Log().empty());
+  EXPECT_FALSE(app->Terminated()) << "no hidden Exit ended the menu";
 }
 
 TEST_F(AccessibilityTest, TheChoosersControlsAreNamedByTheirCaptions) {
@@ -136,10 +165,21 @@ TEST_F(AccessibilityTest, TheChoosersControlsAreNamedByTheirCaptions) {
   EXPECT_THAT(nodes, Contains(Node{QAccessible::Button, "OK"}));
   EXPECT_THAT(nodes, Contains(Node{QAccessible::Button, "Cancel"}));
   EXPECT_THAT(nodes, Contains(Node{QAccessible::List, "Folders"}));
-  // Qt on Linux names a drop-down list by its current entry; the name is there for the rest.
-  EXPECT_EQ(chooser.DriveComboBox1->accessibleName(), "Drives");
+  EXPECT_THAT(nodes, Contains(Node{QAccessible::ComboBox, "Drives"}));
   EXPECT_THAT(nodes, Contains(Node{QAccessible::StaticText, "Folders:"}));
   EXPECT_THAT(nodes, Contains(Node{QAccessible::StaticText, chooser.Label1->Caption()})) << "the folder shown";
+
+  QAccessibleInterface* drives = QAccessible::queryAccessibleInterface(chooser.DriveComboBox1);
+  EXPECT_EQ(drives->text(QAccessible::Value), chooser.DriveComboBox1->currentText());
+  const auto labels = drives->relations(QAccessible::Label);
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels.front().first->text(QAccessible::Name), "Drives:");
+  // Each caption with a colon names the control of that name.
+  for (ui::Label* label : {chooser.Label2, chooser.Label3}) {
+    const auto named = QAccessible::queryAccessibleInterface(label)->relations(QAccessible::Labelled);
+    ASSERT_EQ(named.size(), 1) << label->Caption();
+    EXPECT_EQ(named.front().first->text(QAccessible::Name).toStdString() + ":", label->Caption());
+  }
 }
 
 TEST_F(AccessibilityTest, TheProgressWindowNamesItsStatusAndButtonAndReadsOutThePercentage) {
@@ -156,6 +196,14 @@ TEST_F(AccessibilityTest, TheProgressWindowNamesItsStatusAndButtonAndReadsOutThe
   ASSERT_NE(gauge, nullptr);
   EXPECT_EQ(gauge->role(), QAccessible::ProgressBar);
   EXPECT_EQ(gauge->text(QAccessible::Value), "25%");
+  EXPECT_EQ(gauge->text(QAccessible::Name), progress.windowTitle());
+  QAccessibleValueInterface* value = gauge->valueInterface();
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->currentValue().toInt(), 50);
+  EXPECT_EQ(value->minimumValue().toInt(), 0);
+  EXPECT_EQ(value->maximumValue().toInt(), 200);
+  progress.Gauge1->SetProgress(150);
+  EXPECT_EQ(value->currentValue().toInt(), 150);
 }
 
 }  // namespace

@@ -395,7 +395,9 @@ TEST_F(FloppyDisksEndToEnd, TheChooserCancelledOnTheStackLeavesNoImage) {
   EXPECT_TRUE(picked);
   EXPECT_EQ(inpdir::InpDirectory, nullptr);
   EXPECT_TRUE(boxes.empty());
-  EXPECT_EQ(FolderListing(floppies), std::vector<std::string>{"DISK.IMG.part"});
+  const std::vector<std::string> left = FolderListing(floppies);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(left[0].starts_with("DISK.IMG.") && left[0].ends_with(".part")) << left[0];
   dos::InstallDrives({});
   EXPECT_EQ(FolderListing(floppies), std::vector<std::string>{});
 }

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -66,6 +68,15 @@ class ImageLaunchTest : public test::MenuTest {
     for (const auto& entry : fs::directory_iterator(parent)) return entry.path();
     return {};
   }
+  // The folder that holds the complete copy of a CD folder; empty when there is none.
+  fs::path CopyOf(const std::string& top) const {
+    const fs::path cacheFolder = CacheOfTheImage();
+    if (cacheFolder.empty()) return {};
+    for (const auto& entry : fs::directory_iterator(cacheFolder)) {
+      if (entry.path().filename().string().starts_with(top + "-")) return entry.path();
+    }
+    return {};
+  }
   // A fresh menu on the image, as a new start of the program.
   TMainForm* Restart() {
     dos::Drives().SetCurrentDrive('D');
@@ -104,9 +115,10 @@ TEST_F(ImageLaunchTest, ASetupStartsFromItsFolderExtractedOnceAndThenReused) {
 
     EXPECT_TRUE(app->Terminated());
     EXPECT_TRUE(scripted.Log().empty());
-    const fs::path copy = CacheOfTheImage();
+    ASSERT_FALSE(CacheOfTheImage().empty());
+    EXPECT_TRUE(CacheOfTheImage().filename().string().starts_with("ORV_CD_1996-")) << CacheOfTheImage();
+    const fs::path copy = CopyOf("ORV3");
     ASSERT_FALSE(copy.empty());
-    EXPECT_TRUE(copy.filename().string().starts_with("ORV_CD_1996-")) << copy;
     EXPECT_EQ(test::WaitForReport(report),
               (copy / "ORV3/DISK1").string() + "\n" + (copy / "ORV3/DISK1/SETUP.EXE").string() + "\n");
     EXPECT_EQ(test::ReadHostFile(copy / "ORV3/DISK2/ORV31.002"), std::string(600'000, 'b'));
@@ -137,9 +149,7 @@ TEST_F(ImageLaunchTest, CancellingThePreparationStartsNothingAndLeavesNothingTru
   EXPECT_FALSE(app->Terminated());
   EXPECT_TRUE(form->isVisible());
   EXPECT_FALSE(fs::exists(report));
-  const fs::path copy = CacheOfTheImage();
-  EXPECT_FALSE(fs::exists(copy / "ORV3"));
-  EXPECT_FALSE(fs::exists(copy / "~DONE/ORV3"));
+  EXPECT_TRUE(fs::is_empty(CacheOfTheImage())) << "no copy and no work folder";
   EXPECT_EQ(dos::GetDir(0), "D:\\ORV3\\DISK1") << "the launch folder on the CD stays current";
 }
 
@@ -148,7 +158,7 @@ TEST_F(ImageLaunchTest, ANativeSetupKeepsItsExecuteBitInTheCopy) {
   Click(form, "Label15");  // "ORV Quillon Installation"
   EXPECT_TRUE(scripted.Log().empty());
   EXPECT_TRUE(app->Terminated());
-  const fs::path copy = CacheOfTheImage();
+  const fs::path copy = CopyOf("ORVQUILL");
   ASSERT_FALSE(copy.empty());
   EXPECT_EQ(test::WaitForReport(drives.Root() / "quillon.report"), (copy / "ORVQUILL").string() + "\n");
   const fs::perms readme = fs::status(copy / "ORVQUILL/README.TXT").permissions();
@@ -169,23 +179,58 @@ TEST_F(ImageLaunchTest, AStartThatFailsFromTheCopyNamesTheProgramOnTheCd) {
   EXPECT_FALSE(app->Terminated());
   EXPECT_EQ(dos::GetDir(0), "D:\\ORV3\\DISK1");
 
-  ASSERT_TRUE(copy::ExtractedFolder("D:", "\\ORVQUILL", dos::CdCacheFolder('D')).Ready());
-  fs::remove(CacheOfTheImage() / "ORVQUILL/SETUP.EXE");
-  Click(form, "Label15");  // "ORV Quillon Installation", its copy spoilt since
+  std::string why;
+  ASSERT_TRUE(copy::ExtractedFolder("D:", "\\ORVQUILL", dos::CdCacheFolder('D', why)).Ready());
+  fs::permissions(CopyOf("ORVQUILL") / "ORVQUILL/SETUP.EXE", fs::perms::owner_exec, fs::perm_options::remove);
+  Click(form, "Label15");  // "ORV Quillon Installation", its copy's program no longer executable
   EXPECT_EQ(scripted.Log().back(),
-            "box ORV CD|Cannot start D:\\ORVQUILL\\SETUP.EXE.\nThe file does not exist.|0x10");
+            "box ORV CD|Cannot start D:\\ORVQUILL\\SETUP.EXE.\nThe file is not marked as executable.|0x10");
 }
 
 TEST_F(ImageLaunchTest, TheReaderInstallerRunsInItsExtractedFolderAndTheMenuStays) {
   TMainForm* form = Restart();
   Click(form, "Label46");  // "Install Acrobat Reader"
-  const fs::path copy = CacheOfTheImage();
+  const fs::path copy = CopyOf("ACROBAT");
   ASSERT_FALSE(copy.empty());
   EXPECT_EQ(test::WaitForReport(report),
             (copy / "ACROBAT").string() + "\n" + (copy / "ACROBAT/AR32E30.EXE").string() + "\n");
   EXPECT_FALSE(app->Terminated());
   EXPECT_EQ(dos::GetDir(0), "D:\\") << "the current directory stays";
   EXPECT_TRUE(scripted.Log().empty());
+}
+
+// A cache that cannot be had says why in a box, and nothing starts: a base below a file
+// (which fails as root too), and bases that are another user's or others may write to.
+TEST_F(ImageLaunchTest, ACacheThatCannotBeHadSaysWhyAndStartsNothing) {
+  const fs::path base = drives.Root() / "cache";
+  const struct {
+    const char* what;
+    fs::path xdg;
+    const char* reason;
+  } cases[] = {
+      {"below a file", base / "file/cache", "cannot be made (Invalid filename)"},
+      {"writable by others", base / "open", "can be written by other users"},
+      {"another user's", base / "stranger", "belongs to another user"},
+  };
+  fs::create_directories(base);
+  std::ofstream(base / "file") << "a file";
+  fs::create_directories(base / "open");
+  fs::permissions(base / "open", fs::perms::others_write, fs::perm_options::add);
+  fs::create_directories(base / "stranger/orvcd/planted/ORV3/DISK1");
+  ASSERT_EQ(chown((base / "stranger").c_str(), geteuid() + 4242, static_cast<gid_t>(-1)), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    cache.emplace("XDG_CACHE_HOME", c.xdg.c_str());
+    const auto before = static_cast<std::ptrdiff_t>(scripted.Log().size());
+    TMainForm* form = Restart();
+    Click(form, "Label38");  // "ORV Bramble Installation"
+    EXPECT_EQ(
+        std::vector<std::string>(scripted.Log().begin() + before, scripted.Log().end()),
+        (std::vector<std::string>{"box ORV CD|Cannot start the program in D:\\ORV3\\DISK1.\nThe setup cache " +
+                                  c.xdg.string() + " " + c.reason + ".|0x10"}));
+    EXPECT_FALSE(app->Terminated());
+    EXPECT_FALSE(fs::exists(report));
+  }
 }
 
 }  // namespace

@@ -9,7 +9,12 @@ ErrorCode DriveFile::CopyFrom(DriveFile&, std::size_t, std::size_t& done) {
 
 std::string Drive::HostPath(const DosNames&) { return {}; }
 
-void Drive::MediumChanged(const std::string&) {}
+ErrorCode Drive::MediumChanged(const std::string&) { return kOk; }
+
+ErrorCode Drive::FinishMedium() {
+  CommandEnded();
+  return kOk;
+}
 
 void Drive::CommandEnded() {}
 

@@ -107,8 +107,12 @@ class Drive {
 
   // The host path that a DOS path stands for; empty when the drive has no host entries.
   virtual std::string HostPath(const DosNames& path);
-  // The medium in the drive was changed for a new one that gets this label.
-  virtual void MediumChanged(const std::string& label);
+  // The medium in the drive was changed for a new one that gets this label; the code
+  // tells why there is none when the new one could not be put in.
+  virtual ErrorCode MediumChanged(const std::string& label);
+  // The command is done with the medium in the drive: what it wrote is on the medium,
+  // and the medium is what it will be once taken out (a disk of a stack has its name).
+  virtual ErrorCode FinishMedium();
   // A command that wrote to the drive has ended: what it wrote is now on the medium.
   virtual void CommandEnded();
 };

@@ -177,8 +177,14 @@ ErrorCode ChDir(const std::string& path) {
   return kOk;
 }
 
-void MediumChanged(char letter, const std::string& label) {
-  if (const DriveMapping* mapping = Drives().Find(letter)) mapping->drive->MediumChanged(label);
+ErrorCode MediumChanged(char letter, const std::string& label) {
+  const DriveMapping* mapping = Drives().Find(letter);
+  return mapping != nullptr ? mapping->drive->MediumChanged(label) : kOk;
+}
+
+ErrorCode FinishMedium(char letter) {
+  const DriveMapping* mapping = Drives().Find(letter);
+  return mapping != nullptr ? mapping->drive->FinishMedium() : kOk;
 }
 
 void CommandEnded() {

@@ -82,7 +82,9 @@ std::string GetDir(int drive = 0);
 
 // Tells the drive of a letter that its medium was changed for one with this label; the
 // drive decides what that means (a folder does nothing). An unmapped letter is ignored.
-void MediumChanged(char letter, const std::string& label);
+ErrorCode MediumChanged(char letter, const std::string& label);
+// Tells the drive of a letter that the command is done with its medium (Drive::FinishMedium).
+ErrorCode FinishMedium(char letter);
 
 // Tells every mapped drive that a command that may have written to it has ended.
 void CommandEnded();

@@ -36,6 +36,11 @@ void Fat12Entry::Encode(std::uint8_t* bytes) const {
   for (std::size_t i = 0; i < kDirEntryBytes; ++i) bytes[i] = 0;
   for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = name[i];
   bytes[11] = attr;
+  // Created and last read when last changed, as mtools writes a file; DOS itself leaves these
+  // bytes 0, which later systems show as 1980.
+  Put16(bytes + 14, stamp & 0xFFFF);
+  Put16(bytes + 16, stamp >> 16);
+  Put16(bytes + 18, stamp >> 16);
   Put16(bytes + 22, stamp & 0xFFFF);
   Put16(bytes + 24, stamp >> 16);
   Put16(bytes + 26, firstCluster);
@@ -49,8 +54,11 @@ std::string Fat12Entry::DosName() const {
   std::string result = Trimmed(stored.data(), 8);
   const std::string extension = Trimmed(stored.data() + 8, 3);
   if (!extension.empty()) result += "." + extension;
-  return result;
+  // Other systems may store lower case; DOS sees the capitals.
+  return UpperCase(result);
 }
+
+bool Fat12Entry::HasDosName() const { return IsValidShortName(DosName()); }
 
 std::string Fat12Entry::Label() const { return Trimmed(name.data(), name.size()); }
 

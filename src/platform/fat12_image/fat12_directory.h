@@ -17,7 +17,8 @@ struct Fat12Entry {
   std::uint32_t size = 0;
 
   static Fat12Entry Decode(const std::uint8_t* bytes);
-  // Fills the fields this struct holds; the other bytes of the slot become 0.
+  // Fills the fields this struct holds, the creation and access stamps from stamp; the
+  // other bytes of the slot become 0.
   void Encode(std::uint8_t* bytes) const;
 
   bool IsEnd() const { return name[0] == 0x00; }  // this slot and all after it are unused
@@ -25,14 +26,17 @@ struct Fat12Entry {
   bool IsLongNamePart() const { return (attr & 0x3F) == 0x0F; }
   bool IsVolumeLabel() const { return !IsLongNamePart() && (attr & 0x08) != 0; }
   bool IsDotEntry() const { return name[0] == '.'; }
+  bool IsFolder() const { return (attr & 0x10) != 0; }
   // A file or folder that DOS lists.
   bool IsVisible() const {
     return !IsEnd() && !IsDeleted() && !IsLongNamePart() && !IsVolumeLabel() && !IsDotEntry();
   }
 
-  // "NAME.EXT" as stored; the label's 11 characters without the trailing blanks.
+  // "NAME.EXT" as stored, in capitals; the label's 11 characters without the trailing blanks.
   std::string DosName() const;
   std::string Label() const;
+  // The stored name is an 8.3 name of the DOS set (blanks only as padding).
+  bool HasDosName() const;
 };
 
 // The stored form of a valid 8.3 name ("." and ".." too), upper-cased.

@@ -22,18 +22,17 @@ Fat12Entry NewEntry(const std::string& dosName, std::uint8_t attr, std::uint32_t
   return entry;
 }
 
-bool IsFolder(const Fat12Entry& entry) { return (entry.attr & faDirectory) != 0; }
-
 }  // namespace
 
-Fat12Drive::Fat12Drive(std::shared_ptr<Fat12Volume> volume) : volume_(std::move(volume)) {}
+Fat12Drive::Fat12Drive(std::shared_ptr<Fat12Volume> volume, bool readOnly)
+    : volume_(std::move(volume)), readOnly_(readOnly) {}
 
 ErrorCode Fat12Drive::Find(const DosNames& path, Found& found) {
   found = Found();
   for (std::size_t i = 0; i < path.size(); ++i) {
     if (i > 0) {
       const Fat12Entry& on = found.folderSlots[found.index].entry;
-      if (!IsFolder(on)) return kPathNotFound;
+      if (!on.IsFolder()) return kPathNotFound;
       found.parent = {false, on.firstCluster};
     }
     if (const ErrorCode error = volume_->ReadSlots(found.parent, found.folderSlots)) return error;
@@ -41,7 +40,7 @@ ErrorCode Fat12Drive::Find(const DosNames& path, Found& found) {
     found.exists = false;
     for (std::size_t s = 0; s < found.folderSlots.size() && !found.folderSlots[s].entry.IsEnd(); ++s) {
       const Fat12Entry& entry = found.folderSlots[s].entry;
-      if (entry.IsVisible() && UpperCase(entry.DosName()) == wanted) {
+      if (entry.IsVisible() && entry.DosName() == wanted) {
         found.exists = true;
         found.index = s;
         break;
@@ -60,7 +59,7 @@ ErrorCode Fat12Drive::FindFolder(const DosNames& path, Fat12Volume::Folder& fold
   }
   Found found;
   if (const ErrorCode error = Find(path, found)) return error;
-  if (!found.exists || !IsFolder(found.folderSlots[found.index].entry)) return kPathNotFound;
+  if (!found.exists || !found.folderSlots[found.index].entry.IsFolder()) return kPathNotFound;
   folder = {false, found.folderSlots[found.index].entry.firstCluster};
   return kOk;
 }
@@ -69,7 +68,7 @@ DirEntry Fat12Drive::ToDirEntry(const Fat12Volume::Slot& slot) const {
   DirEntry out;
   out.dosName = slot.entry.DosName();
   out.attr = slot.entry.attr & kDosAttributes;
-  out.size = IsFolder(slot.entry) ? 0 : slot.entry.size;
+  out.size = slot.entry.IsFolder() ? 0 : slot.entry.size;
   out.stamp = slot.entry.stamp;
   out.id = {volume_->Number(), slot.offset};
   return out;
@@ -110,7 +109,7 @@ ErrorCode Fat12Drive::Open(const DosNames& path, OpenMode, std::unique_ptr<Drive
   if (const ErrorCode error = Find(path, found)) return error;
   if (!found.exists) return kFileNotFound;
   const Fat12Volume::Slot& slot = found.folderSlots[found.index];
-  if (IsFolder(slot.entry)) return kAccessDenied;
+  if (slot.entry.IsFolder()) return kAccessDenied;
   file = std::make_unique<Fat12File>(volume_, slot.offset, slot.entry);
   return kOk;
 }
@@ -122,18 +121,18 @@ ErrorCode Fat12Drive::Create(const DosNames& path, std::unique_ptr<DriveFile>& f
   const Fat12Entry entry = NewEntry(path.back(), faArchive, 0);
   if (found.exists) {
     const Fat12Volume::Slot slot = found.folderSlots[found.index];
-    if (IsFolder(slot.entry)) return kAccessDenied;
+    if (slot.entry.IsFolder()) return kAccessDenied;
     volume_->DetachFiles(slot.offset);
     Fat12Entry cut = entry;
     cut.name = slot.entry.name;
-    if (const ErrorCode error = volume_->WriteEntry(slot.offset, cut)) return error;
+    if (const ErrorCode error = volume_->WriteEntry(slot.offset, cut, Fat12Volume::Stamps::All)) return error;
     if (const ErrorCode error = volume_->Sync()) return error;
     if (const ErrorCode error = volume_->FreeChain(slot.entry.firstCluster)) return error;
     file = std::make_unique<Fat12File>(volume_, slot.offset, cut);
     return kOk;
   }
   std::uint64_t offset = 0;
-  if (const ErrorCode error = volume_->NewSlot(found.parent, offset)) return error;
+  if (const ErrorCode error = volume_->NewSlot(found.parent, found.folderSlots, offset)) return error;
   if (const ErrorCode error = volume_->WriteNewEntry(offset, entry)) return error;
   file = std::make_unique<Fat12File>(volume_, offset, entry);
   return kOk;
@@ -145,7 +144,7 @@ ErrorCode Fat12Drive::MakeDir(const DosNames& path) {
   if (const ErrorCode error = Find(path, found)) return error;
   if (found.exists) return kAlreadyExists;
   std::uint64_t offset = 0;
-  if (const ErrorCode error = volume_->NewSlot(found.parent, offset)) return error;
+  if (const ErrorCode error = volume_->NewSlot(found.parent, found.folderSlots, offset)) return error;
   std::vector<std::uint32_t> cluster;
   if (const ErrorCode error = volume_->Allocate(1, 0, cluster)) return error;
   if (cluster.empty()) return kDiskFull;
@@ -159,14 +158,17 @@ ErrorCode Fat12Drive::MakeDir(const DosNames& path) {
     return error;
   }
   if (const ErrorCode error = volume_->Sync()) return error;
-  return volume_->WriteNewEntry(offset, NewEntry(path.back(), faDirectory, cluster[0]));
+  if (const ErrorCode error = volume_->WriteNewEntry(offset, NewEntry(path.back(), faDirectory, cluster[0])))
+    return error;
+  volume_->FolderMade(cluster[0], offset);
+  return kOk;
 }
 
 ErrorCode Fat12Drive::RemoveDir(const DosNames& path) {
   if (path.empty()) return kAccessDenied;
   Found found;
   if (const ErrorCode error = Find(path, found)) return error;
-  if (!found.exists || !IsFolder(found.folderSlots[found.index].entry)) return kPathNotFound;
+  if (!found.exists || !found.folderSlots[found.index].entry.IsFolder()) return kPathNotFound;
   std::vector<Fat12Volume::Slot> inside;
   if (const ErrorCode error =
           volume_->ReadSlots({false, found.folderSlots[found.index].entry.firstCluster}, inside)) {
@@ -176,7 +178,10 @@ ErrorCode Fat12Drive::RemoveDir(const DosNames& path) {
     if (slot.entry.IsEnd()) break;
     if (slot.entry.IsVisible()) return kAccessDenied;
   }
-  return Remove(found);
+  const std::uint32_t first = found.folderSlots[found.index].entry.firstCluster;
+  if (const ErrorCode error = Remove(found)) return error;
+  volume_->FolderRemoved(first);
+  return kOk;
 }
 
 ErrorCode Fat12Drive::Erase(const DosNames& path) {
@@ -184,7 +189,7 @@ ErrorCode Fat12Drive::Erase(const DosNames& path) {
   Found found;
   if (const ErrorCode error = Find(path, found)) return error;
   if (!found.exists) return kFileNotFound;
-  if (IsFolder(found.folderSlots[found.index].entry)) return kAccessDenied;
+  if (found.folderSlots[found.index].entry.IsFolder()) return kAccessDenied;
   return Remove(found);
 }
 
@@ -211,7 +216,7 @@ std::string Fat12Drive::VolumeLabel() {
   return {};
 }
 
-bool Fat12Drive::ReadOnly() const { return volume_->ReadOnly(); }
+bool Fat12Drive::ReadOnly() const { return readOnly_ || volume_->ReadOnly(); }
 
 void Fat12Drive::CommandEnded() {
   volume_->CommitOpenFiles();
@@ -219,15 +224,19 @@ void Fat12Drive::CommandEnded() {
 }
 
 bool IsFat12Image(const std::string& hostFile) {
-  std::shared_ptr<Fat12Volume> volume;
-  return Fat12Volume::Open(hostFile, volume) == kOk;
+  host::ImageFile image;
+  std::uint8_t boot[kBootSectorBytes];
+  std::size_t done = 0;
+  return host::ImageFile::Open(hostFile, image, true) == host::Error::None &&
+         image.ReadAt(0, boot, sizeof boot, done) == host::Error::None && done == sizeof boot &&
+         ParseBootSector(boot, sizeof boot).has_value();
 }
 
 std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly) {
   std::shared_ptr<Fat12Volume> volume;
   error = Fat12Volume::Open(hostFile, volume, readOnly);
   if (error != kOk) return nullptr;
-  return std::make_shared<Fat12Drive>(std::move(volume));
+  return std::make_shared<Fat12Drive>(std::move(volume), readOnly);
 }
 
 ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label) {

@@ -11,7 +11,8 @@ namespace dos {
 
 class Fat12Drive : public Drive {
  public:
-  explicit Fat12Drive(std::shared_ptr<Fat12Volume> volume);
+  // readOnly refuses every change, whatever the volume allows.
+  Fat12Drive(std::shared_ptr<Fat12Volume> volume, bool readOnly = false);
 
   ErrorCode Resolve(const DosNames& path, Lookup& out) override;
   ErrorCode List(const DosNames& folder, std::vector<DirEntry>& entries) override;
@@ -42,13 +43,16 @@ class Fat12Drive : public Drive {
   ErrorCode Remove(Found& found);
 
   std::shared_ptr<Fat12Volume> volume_;
+  bool readOnly_;
 };
 
-// A file whose content is a FAT12 volume, whatever its name.
+// A file whose boot sector describes a FAT12 volume, whatever its name; the volume may
+// still be damaged.
 bool IsFat12Image(const std::string& hostFile);
 // The image as a drive; read-only when asked, or when the file lacks its owner's write
-// permission or refuses writing. kFileNotFound when it is missing, kGeneralFailure when
-// it holds no FAT12 volume, kReadFault when its table cannot be read.
+// permission or refuses writing. Every drive of one image file shares its volume.
+// kReadBeyondEof when the file is shorter than its boot sector says. kFileNotFound when it is
+// missing, kGeneralFailure when it holds no FAT12 volume, kReadFault when its table cannot be read.
 std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly = false);
 // A new blank formatted 1.44 MB floppy image with this volume label (none when empty);
 // kAlreadyExists when the file exists.

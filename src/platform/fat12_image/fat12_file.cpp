@@ -101,6 +101,7 @@ ErrorCode Fat12File::SetStamp(std::uint32_t stamp) {
   entry_.stamp = stamp;
   entryChanged_ = true;
   written_ = false;
+  stampSet_ = true;
   return Commit();
 }
 
@@ -111,8 +112,10 @@ ErrorCode Fat12File::Commit() {
   if (written_) entry_.stamp = StampFromUnixTime(std::time(nullptr));
   // The entry may point at the new clusters only once their data and FAT are durable.
   if (const ErrorCode error = volume_->Sync()) return error;
-  if (const ErrorCode error = volume_->WriteEntry(entryOffset_, entry_)) return error;
+  const auto stamps = stampSet_ ? Fat12Volume::Stamps::All : Fat12Volume::Stamps::Modified;
+  if (const ErrorCode error = volume_->WriteEntry(entryOffset_, entry_, stamps)) return error;
   entryChanged_ = false;
+  stampSet_ = false;
   return kOk;
 }
 

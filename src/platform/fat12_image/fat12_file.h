@@ -45,7 +45,8 @@ class Fat12File : public DriveFile, public Fat12OpenEntry {
   bool damaged_ = false;  // the chain is cut short, loops or leaves the disk
   std::uint32_t position_ = 0;
   bool entryChanged_ = false;
-  bool written_ = false;  // since the last SetStamp
+  bool written_ = false;   // since the last SetStamp
+  bool stampSet_ = false;  // by SetStamp since the entry was last put on the image: the file was made then
   bool open_ = true;
   bool detached_ = false;
 };

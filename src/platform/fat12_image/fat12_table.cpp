@@ -21,8 +21,22 @@ host::Error Fat12Table::Load(const host::ImageFile& image, const Fat12Geometry& 
       error != host::Error::None)
     return error;
   dirtyBegin_ = dirtyEnd_ = 0;
-  return done == bytes_.size() ? host::Error::None : host::Error::Other;
+  if (done != bytes_.size()) return host::Error::Other;
+  links_.assign(lastCluster_ + 1, 0);
+  for (std::uint32_t cluster = 2; cluster <= lastCluster_; ++cluster) Link(Get(cluster), true);
+  return host::Error::None;
 }
+
+void Fat12Table::Link(std::uint32_t target, bool added) {
+  if (!IsDataCluster(target)) return;
+  if (added) {
+    ++links_[target];
+  } else {
+    --links_[target];
+  }
+}
+
+bool Fat12Table::Takeable(std::uint32_t cluster) const { return Get(cluster) == kFree && links_[cluster] == 0; }
 
 std::uint32_t Fat12Table::Get(std::uint32_t cluster) const {
   const std::size_t at = cluster + cluster / 2;
@@ -31,6 +45,8 @@ std::uint32_t Fat12Table::Get(std::uint32_t cluster) const {
 }
 
 void Fat12Table::Set(std::uint32_t cluster, std::uint32_t value) {
+  Link(Get(cluster), false);
+  Link(value, true);
   const std::size_t at = cluster + cluster / 2;
   if ((cluster & 1) != 0) {
     bytes_[at] = static_cast<std::uint8_t>((bytes_[at] & 0x0F) | ((value & 0x0F) << 4));
@@ -64,10 +80,10 @@ std::vector<std::uint32_t> Fat12Table::FindFree(std::uint32_t count, std::uint32
   std::vector<std::uint32_t> found;
   if (!IsDataCluster(from)) from = 2;
   for (std::uint32_t cluster = from; cluster <= lastCluster_ && found.size() < count; ++cluster) {
-    if (Get(cluster) == kFree) found.push_back(cluster);
+    if (Takeable(cluster)) found.push_back(cluster);
   }
   for (std::uint32_t cluster = 2; cluster < from && found.size() < count; ++cluster) {
-    if (Get(cluster) == kFree) found.push_back(cluster);
+    if (Takeable(cluster)) found.push_back(cluster);
   }
   return found;
 }

@@ -31,15 +31,20 @@ class Fat12Table {
   // sound part before that.
   bool Chain(std::uint32_t first, std::vector<std::uint32_t>& clusters) const;
   // Up to count free clusters, in disk order from `from` on and then from the start;
-  // fewer when the disk has fewer.
+  // fewer when the disk has fewer. A free cluster that a damaged chain runs through is
+  // not free: given to a new file, it would join the two.
   std::vector<std::uint32_t> FindFree(std::uint32_t count, std::uint32_t from) const;
 
   // Writes what changed since the last flush to every copy; errno, 0 for none.
   host::Error Flush(host::ImageFile& image);
 
  private:
+  void Link(std::uint32_t target, bool added);
+  bool Takeable(std::uint32_t cluster) const;
+
   Fat12Geometry geometry_;
   std::vector<std::uint8_t> bytes_;
+  std::vector<std::uint32_t> links_;  // how many entries of the table point at each cluster
   std::uint32_t lastCluster_ = 0;
   std::size_t dirtyBegin_ = 0;
   std::size_t dirtyEnd_ = 0;

@@ -2,20 +2,65 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/host/files.h"
 
 namespace dos {
 namespace {
 
 ErrorCode WriteErrorCode(host::Error error) { return host::DosCode(error, kWriteFault); }
 
+// FAT's limit for the entries of one folder.
+constexpr std::uint64_t kMaxFolderEntries = 65536;
+
 std::uint64_t NextVolumeNumber() {
   static std::atomic<std::uint64_t> counter{0};
   return ++counter;
 }
 
+// The volumes open in the process, by the device and inode of their image file: there is
+// never a second cached table of one file, whatever letters name it.
+class OpenVolumes {
+ public:
+  using Key = std::pair<std::uint64_t, std::uint64_t>;
+
+  std::shared_ptr<Fat12Volume> Find(const Key& key) {
+    const std::lock_guard lock(mutex_);
+    const auto known = volumes_.find(key);
+    return known == volumes_.end() ? nullptr : known->second.lock();
+  }
+
+  void Add(const Key& key, const std::shared_ptr<Fat12Volume>& volume) {
+    const std::lock_guard lock(mutex_);
+    std::erase_if(volumes_, [](const auto& known) { return known.second.expired(); });
+    volumes_[key] = volume;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<Key, std::weak_ptr<Fat12Volume>> volumes_;
+};
+
+OpenVolumes& TheOpenVolumes() {
+  static OpenVolumes volumes;
+  return volumes;
+}
+
 }  // namespace
 
 ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly) {
+  host::Info info;
+  if (const host::Error error = host::StatPath(hostFile, info); error != host::Error::None)
+    return host::DosCode(error, kAccessDenied);
+  const OpenVolumes::Key key{info.device, info.inode};
+  if (std::shared_ptr<Fat12Volume> open = TheOpenVolumes().Find(key)) {
+    if (!readOnly) open->MakeWritable(hostFile);
+    volume = std::move(open);
+    return kOk;
+  }
   auto opened = std::make_shared<Fat12Volume>();
   if (const host::Error error = host::ImageFile::Open(hostFile, opened->image_, readOnly);
       error != host::Error::None) {
@@ -27,18 +72,32 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
     return kReadFault;
   const auto geometry = ParseBootSector(boot, sizeof boot);
   if (!geometry) return kGeneralFailure;
+  // Sectors that the file lacks would be added by writes and read by nobody.
+  if (static_cast<std::uint64_t>(info.size) < geometry->ImageBytes()) return kReadBeyondEof;
   opened->geometry_ = *geometry;
   if (opened->table_.Load(opened->image_, *geometry) != host::Error::None) return kReadFault;
   if (opened->table_.Get(0) != (0xF00u | geometry->media)) return kGeneralFailure;
   opened->number_ = NextVolumeNumber();
+  TheOpenVolumes().Add(key, opened);
   volume = std::move(opened);
   return kOk;
+}
+
+void Fat12Volume::MakeWritable(const std::string& hostFile) {
+  if (image_.Writable()) return;
+  host::ImageFile writable;
+  if (host::ImageFile::Open(hostFile, writable) == host::Error::None && writable.Writable())
+    image_ = std::move(writable);
 }
 
 ErrorCode Fat12Volume::ReadSlots(const Folder& folder, std::vector<Slot>& slots) {
   slots.clear();
   std::vector<std::uint32_t> clusters;
-  if (!folder.root && (folder.firstCluster == 0 || !table_.Chain(folder.firstCluster, clusters)))
+  // A subfolder has at least one cluster: one that starts at an end mark is damage.
+  if (!folder.root &&
+      (!table_.IsDataCluster(folder.firstCluster) || !table_.Chain(folder.firstCluster, clusters)))
+    return kReadFault;
+  if (std::uint64_t{clusters.size()} * geometry_.ClusterBytes() / kDirEntryBytes > kMaxFolderEntries)
     return kReadFault;
   const std::size_t runBytes =
       folder.root ? std::size_t{geometry_.rootEntries} * kDirEntryBytes : geometry_.ClusterBytes();
@@ -51,16 +110,37 @@ ErrorCode Fat12Volume::ReadSlots(const Folder& folder, std::vector<Slot>& slots)
       slots.push_back({offset + at, Fat12Entry::Decode(bytes.data() + at)});
     }
   }
+  return CheckEntries(slots);
+}
+
+ErrorCode Fat12Volume::CheckEntries(const std::vector<Slot>& slots) {
+  for (const Slot& slot : slots) {
+    if (slot.entry.IsEnd()) break;
+    if (!slot.entry.IsVisible()) continue;
+    if (!slot.entry.HasDosName()) return kReadFault;
+    if (!slot.entry.IsFolder()) continue;
+    // A folder belongs to the one entry that first led to it: a second one that leads there
+    // (onto its own way, or beside it) is damage.
+    const auto [known, added] = folderEntries_.try_emplace(slot.entry.firstCluster, slot.offset);
+    if (!added && known->second != slot.offset) return kReadFault;
+  }
   return kOk;
 }
 
-ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry) {
+void Fat12Volume::FolderMade(std::uint32_t firstCluster, std::uint64_t entryOffset) {
+  folderEntries_.insert_or_assign(firstCluster, entryOffset);
+}
+
+void Fat12Volume::FolderRemoved(std::uint32_t firstCluster) { folderEntries_.erase(firstCluster); }
+
+ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps) {
   std::uint8_t bytes[kDirEntryBytes];
   if (const ErrorCode error = ReadData(offset, bytes, sizeof bytes))
     return error == kReadFault ? kWriteFault : error;
   std::uint8_t encoded[kDirEntryBytes];
   entry.Encode(encoded);
   std::copy(encoded, encoded + 12, bytes);
+  if (stamps == Stamps::All) std::copy(encoded + 14, encoded + 20, bytes + 14);
   std::copy(encoded + 22, encoded + kDirEntryBytes, bytes + 22);
   return WriteData(offset, bytes, sizeof bytes);
 }
@@ -71,9 +151,7 @@ ErrorCode Fat12Volume::WriteNewEntry(std::uint64_t offset, const Fat12Entry& ent
   return WriteData(offset, bytes, sizeof bytes);
 }
 
-ErrorCode Fat12Volume::NewSlot(const Folder& folder, std::uint64_t& offset) {
-  std::vector<Slot> slots;
-  if (const ErrorCode error = ReadSlots(folder, slots)) return error;
+ErrorCode Fat12Volume::NewSlot(const Folder& folder, const std::vector<Slot>& slots, std::uint64_t& offset) {
   for (const Slot& slot : slots) {
     if (slot.entry.IsEnd() || slot.entry.IsDeleted()) {
       offset = slot.offset;
@@ -82,7 +160,9 @@ ErrorCode Fat12Volume::NewSlot(const Folder& folder, std::uint64_t& offset) {
   }
   if (folder.root) return kDiskFull;
   std::vector<std::uint32_t> chain;
-  table_.Chain(folder.firstCluster, chain);
+  if (!table_.Chain(folder.firstCluster, chain) || chain.empty()) return kReadFault;
+  if ((std::uint64_t{chain.size()} + 1) * geometry_.ClusterBytes() / kDirEntryBytes > kMaxFolderEntries)
+    return kDiskFull;
   // The new cluster is blank on the image before the folder's chain reaches it.
   std::vector<std::uint32_t> grown;
   if (const ErrorCode error = Allocate(1, 0, grown)) return error;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/dos/dos_error.h"
@@ -42,6 +43,8 @@ class Fat12Volume {
     Fat12Entry entry;
   };
 
+  // The volume of the image file, shared with every other opener of the same file; it is
+  // writable when one of them asked so and the file allows it.
   static ErrorCode Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly = false);
 
   const Fat12Geometry& Geometry() const { return geometry_; }
@@ -50,16 +53,24 @@ class Fat12Volume {
   // Tells this volume's entries from those of every other one.
   std::uint64_t Number() const { return number_; }
 
-  // Every slot of the folder, used or not, in order.
+  // Every slot of the folder, used or not, in order; kReadFault when the folder is damaged:
+  // its chain, past FAT's 65,536 entries, a name that is no 8.3 name, a subfolder that
+  // another entry leads to.
   ErrorCode ReadSlots(const Folder& folder, std::vector<Slot>& slots);
-  // Changes what the struct holds; the other bytes of the slot (creation and access
-  // stamps, case flags of other systems) stay as stored.
-  ErrorCode WriteEntry(std::uint64_t offset, const Fat12Entry& entry);
+  // The entry of a new folder, and of one that is gone, for the check of ReadSlots.
+  void FolderMade(std::uint32_t firstCluster, std::uint64_t entryOffset);
+  void FolderRemoved(std::uint32_t firstCluster);
+  // Changes what the struct holds, with Stamps::All the creation and access stamps too;
+  // the other bytes of the slot (those stamps otherwise, case flags of other systems)
+  // stay as stored.
+  enum class Stamps { Modified, All };
+  ErrorCode WriteEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps = Stamps::Modified);
   // Fills an unused slot: nothing of the entry that was there stays.
   ErrorCode WriteNewEntry(std::uint64_t offset, const Fat12Entry& entry);
-  // A slot for a new entry: an unused one, or the first of a new cluster that the
-  // subfolder grows by; kDiskFull when the root is full or no cluster is free.
-  ErrorCode NewSlot(const Folder& folder, std::uint64_t& offset);
+  // A slot for a new entry of the folder whose slots were just read: an unused one, or
+  // the first of a new cluster that the subfolder grows by; kDiskFull when the root is
+  // full, the subfolder holds FAT's most entries, or no cluster is free.
+  ErrorCode NewSlot(const Folder& folder, const std::vector<Slot>& slots, std::uint64_t& offset);
 
   // Up to count free clusters become a chain that follows `after` (0: a chain of its
   // own); fewer when the disk has fewer. Until an entry points at them they are lost
@@ -80,11 +91,16 @@ class Fat12Volume {
   void DetachFiles(std::uint64_t entryOffset);
 
  private:
+  ErrorCode CheckEntries(const std::vector<Slot>& slots);
+  // A volume opened read-only that a later opener wants to write to.
+  void MakeWritable(const std::string& hostFile);
+
   host::ImageFile image_;
   Fat12Geometry geometry_;
   Fat12Table table_;
   std::uint64_t number_ = 0;
   std::vector<Fat12OpenEntry*> openFiles_;
+  std::unordered_map<std::uint32_t, std::uint64_t> folderEntries_;  // each folder's first cluster: its entry
 };
 
 }  // namespace dos

@@ -1,6 +1,7 @@
 #include "platform/floppy_stack/floppy_stack_drive.h"
 
 #include "platform/dos/short_names.h"
+#include "platform/host/environment.h"
 #include "platform/host/image_file.h"
 
 namespace dos {
@@ -28,37 +29,58 @@ FloppyStackDrive::FloppyStackDrive(std::string folder, FloppyDisks disks)
 
 FloppyStackDrive::~FloppyStackDrive() { Eject(); }
 
+// The disk is made under a name of this run's own, so that another launcher on the same
+// folder neither meets it nor has its own disk removed; what other runs left there, live
+// or dead, is theirs and stays.
 ErrorCode FloppyStackDrive::Insert(const std::string& label) {
   label_ = label;
   written_ = false;
   finalPath_ = folder_ + "/" + FloppyImageName(label);
-  partPath_ = finalPath_ + ".part";
-  ErrorCode error = disks_.createBlank(partPath_, label);
-  // What a crash left behind is no disk of this run.
-  if (error == kAlreadyExists && host::RemoveImage(partPath_) == host::Error::None)
+  ErrorCode error = kAlreadyExists;
+  for (int attempt = 0; attempt < 4 && error == kAlreadyExists; ++attempt) {
+    partPath_ = finalPath_ + "." + host::UniqueTag() + ".part";
     error = disks_.createBlank(partPath_, label);
-  if (error == kOk) disk_ = disks_.open(partPath_, error);
+  }
+  if (error != kOk) {
+    partPath_.clear();
+    return error;
+  }
+  disk_ = disks_.open(partPath_, error);
+  if (disk_) return kOk;
+  host::RemoveImage(partPath_);
+  partPath_.clear();
   return error;
 }
 
-void FloppyStackDrive::Eject() {
-  if (!disk_) return;
-  CommandEnded();
+ErrorCode FloppyStackDrive::Eject() {
+  if (!disk_) return kOk;
+  const ErrorCode error = FinishMedium();
   if (!partPath_.empty() && label_.empty() && !written_) host::RemoveImage(partPath_);
   partPath_.clear();
   disk_.reset();
+  return error;
 }
 
-void FloppyStackDrive::CommandEnded() {
-  if (!disk_) return;
+// A disk whose name cannot be taken stays under its work name, whole.
+ErrorCode FloppyStackDrive::FinishMedium() {
+  if (!disk_) return kOk;
   disk_->CommandEnded();
-  if (partPath_.empty() || (label_.empty() && !written_)) return;
-  if (host::RenameImage(partPath_, finalPath_) == host::Error::None) partPath_.clear();
+  if (partPath_.empty() || (label_.empty() && !written_)) return kOk;
+  const host::Error error = host::RenameImage(partPath_, finalPath_);
+  if (error != host::Error::None) return host::DosCode(error, kWriteFault);
+  partPath_.clear();
+  return kOk;
 }
 
-void FloppyStackDrive::MediumChanged(const std::string& label) {
-  Eject();
-  Insert(label);
+// What ends the command after it has its error box has nobody to tell: the disk keeps
+// its work name.
+void FloppyStackDrive::CommandEnded() { (void)FinishMedium(); }
+
+// A disk that cannot take its name is not followed by a new one, whose blank image would
+// then pass for the written disk.
+ErrorCode FloppyStackDrive::MediumChanged(const std::string& label) {
+  if (const ErrorCode error = Eject(); error != kOk) return error;
+  return Insert(label);
 }
 
 Drive* FloppyStackDrive::Written() {

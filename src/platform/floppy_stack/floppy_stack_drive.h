@@ -7,9 +7,10 @@
 
 // A floppy drive with a stack of blank 1.44 MB disks in a host folder: each change of
 // medium ejects the disk in the drive and inserts a new blank one, which becomes the
-// image <label>.IMG of that folder. A disk is written as <name>.IMG.part and takes its
-// name when it is ejected or a command that wrote to it ends, so an image of that name
-// is replaced only by a disk that was written to its end or its cancelling.
+// image <label>.IMG of that folder. A disk is written as <name>.IMG.<pid>-<random>.part,
+// a name of this run's own, and takes its name when the command is done with it, it is
+// ejected or a command that wrote to it ends, so an image of that name is replaced only
+// by a disk that was written to its end or its cancelling, and only by this run's own.
 namespace dos {
 
 // How the stack makes its disks: a blank floppy image with a label at a host path, and
@@ -35,7 +36,11 @@ class FloppyStackDrive : public Drive {
   ErrorCode Erase(const DosNames& path) override;
   std::string VolumeLabel() override;
   bool ReadOnly() const override { return false; }
-  void MediumChanged(const std::string& label) override;
+  // kOk, or why the disk in the drive could not take its name or no new one could be made.
+  ErrorCode MediumChanged(const std::string& label) override;
+  // Gives the disk its name; the code of a rename that fails (kAccessDenied where a
+  // folder has the name).
+  ErrorCode FinishMedium() override;
   void CommandEnded() override;
 
  private:
@@ -43,7 +48,7 @@ class FloppyStackDrive : public Drive {
   ErrorCode Insert(const std::string& label);
   // Puts what the disk holds on its image and gives the image its name; an unlabelled
   // disk that was never written to leaves nothing behind.
-  void Eject();
+  ErrorCode Eject();
   // The disk in the drive, for a call that writes to it.
   Drive* Written();
 
@@ -51,7 +56,7 @@ class FloppyStackDrive : public Drive {
   FloppyDisks disks_;
   std::shared_ptr<Drive> disk_;
   std::string label_;
-  std::string partPath_;  // empty once the image has its name
+  std::string partPath_;  // this run's work name; empty once the image has its name
   std::string finalPath_;
   bool written_ = false;
 };

@@ -89,6 +89,25 @@ Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags
 Error MakeFolderBeneath(const FileHandle& root, const std::string& relative);
 Error RemoveFolderBeneath(const FileHandle& root, const std::string& relative);
 Error RemoveFileBeneath(const FileHandle& root, const std::string& relative);
+// What a folder that holds the launcher's own work must be: a folder of the user's that
+// nobody else can write to.
+enum class Privacy { Private, NotAFolder, OtherOwner, OthersWrite };
+// Holds an existing folder (links on the way followed: where it lies is the user's
+// choice) and tells whether it is the user's own and not writable by others; a folder
+// that only its group may write to counts as private unless groupCounts.
+Error OpenOwnFolder(const std::string& path, FileHandle& folder, Privacy& privacy, bool groupCounts);
+// A subfolder of a held folder, made (0700) when missing and entered without following
+// links: an entry of that name that is no folder (a link, a file) is removed as an entry,
+// never what it points at, and the folder made in its place. privacy as above, group
+// writing counting.
+Error OpenPrivateChild(const FileHandle& parent, const std::string& name, FileHandle& child, Privacy& privacy);
+// A new folder (0700) in a held folder, named prefix + a tag of this run's own + ".tmp".
+Error MakeUniqueChild(const FileHandle& parent, const std::string& prefix, std::string& name);
+// Renames an entry of a held folder to a name where nothing is: Exists when something is.
+Error RenameChildNoReplace(const FileHandle& folder, const std::string& from, const std::string& to);
+// Removes an empty subfolder of a held folder.
+Error RemoveChildFolder(const FileHandle& folder, const std::string& name);
+
 // Tests: false makes every look-up beneath a root take the component-by-component walk
 // that stands in where the kernel lacks openat2. Returns the setting before.
 bool UseOpenat2(bool use);

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <deque>
@@ -17,6 +18,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/host/environment.h"
 #include "platform/host/errno_error.h"
 #include "platform/host/files.h"
 
@@ -405,6 +407,69 @@ Error RemoveFileBeneath(const FileHandle& root, const std::string& relative) {
   std::string name;
   if (const Error error = OpenParent(root, relative, parent, name); error != Error::None) return error;
   return unlinkat(parent.Get(), name.c_str(), 0) == 0 ? Error::None : LastError();
+}
+
+namespace {
+
+Privacy PrivacyOf(const struct stat& st, bool groupCounts) {
+  if (!S_ISDIR(st.st_mode)) return Privacy::NotAFolder;
+  if (st.st_uid != geteuid()) return Privacy::OtherOwner;
+  const mode_t others = groupCounts ? (S_IWGRP | S_IWOTH) : S_IWOTH;
+  return (st.st_mode & others) != 0 ? Privacy::OthersWrite : Privacy::Private;
+}
+
+Error HoldFolder(int fd, FileHandle& folder, Privacy& privacy, bool groupCounts) {
+  Fd held(fd);
+  struct stat st;
+  if (held.Get() < 0 || fstat(held.Get(), &st) != 0) return LastError();
+  privacy = PrivacyOf(st, groupCounts);
+  Adopt(folder, held.Release());
+  return Error::None;
+}
+
+}  // namespace
+
+Error OpenOwnFolder(const std::string& path, FileHandle& folder, Privacy& privacy, bool groupCounts) {
+  return HoldFolder(open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC), folder, privacy, groupCounts);
+}
+
+Error OpenPrivateChild(const FileHandle& parent, const std::string& name, FileHandle& child, Privacy& privacy) {
+  struct stat st;
+  if (fstatat(FdOf(parent), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode) &&
+      unlinkat(FdOf(parent), name.c_str(), 0) != 0) {
+    return LastError();
+  }
+  if (mkdirat(FdOf(parent), name.c_str(), 0700) != 0 && errno != EEXIST) return LastError();
+  const int fd = openat(FdOf(parent), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // Whatever took the name between the look and the open is not followed either.
+  if (fd < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+    privacy = Privacy::NotAFolder;
+    return Error::None;
+  }
+  return HoldFolder(fd, child, privacy, true);
+}
+
+Error MakeUniqueChild(const FileHandle& parent, const std::string& prefix, std::string& name) {
+  for (int attempt = 0;; ++attempt) {
+    name = prefix + UniqueTag() + ".tmp";
+    if (mkdirat(FdOf(parent), name.c_str(), 0700) == 0) return Error::None;
+    if (errno != EEXIST || attempt == 3) return LastError();
+  }
+}
+
+Error RenameChildNoReplace(const FileHandle& folder, const std::string& from, const std::string& to) {
+  if (renameat2(FdOf(folder), from.c_str(), FdOf(folder), to.c_str(), RENAME_NOREPLACE) == 0) return Error::None;
+  if (errno == EEXIST || errno == ENOTEMPTY) return Error::Exists;
+  if (errno != EINVAL) return LastError();
+  // A file system without RENAME_NOREPLACE: a folder replaces only an empty one.
+  struct stat st;
+  if (fstatat(FdOf(folder), to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return Error::Exists;
+  if (renameat(FdOf(folder), from.c_str(), FdOf(folder), to.c_str()) == 0) return Error::None;
+  return errno == EEXIST || errno == ENOTEMPTY ? Error::Exists : LastError();
+}
+
+Error RemoveChildFolder(const FileHandle& folder, const std::string& name) {
+  return unlinkat(FdOf(folder), name.c_str(), AT_REMOVEDIR) == 0 ? Error::None : LastError();
 }
 
 bool UseOpenat2(bool use) { return preferOpenat2.exchange(use); }

@@ -47,7 +47,9 @@ IsoDrive::IsoDrive(std::shared_ptr<const IsoImage> image, IsoTree tree)
     : image_(std::move(image)),
       rule_(tree.rule),
       volume_(NextVolume()),
-      root_(MakeNode(std::move(tree.root), {})) {}
+      root_(MakeNode(std::move(tree.root), {})) {
+  folderRecords_.emplace(root_.record.extent, root_.record.position);
+}
 
 IsoDrive::Node IsoDrive::MakeNode(IsoRecord record, std::string dosName) const {
   Node node;
@@ -70,6 +72,13 @@ ErrorCode IsoDrive::Entries(const Node& folder, const Folder*& entries) {
   }
   std::vector<IsoRecord> records;
   if (!ReadFolder(*image_, folder.record, rule_, records)) return kReadFault;
+  // A folder belongs to the one record that first led to it: a second record leading there,
+  // onto its own way or beside it, is damage (files may share their data, folders not).
+  for (const IsoRecord& record : records) {
+    if (!record.Directory()) continue;
+    const auto [known, added] = folderRecords_.try_emplace(record.extent, record.position);
+    if (!added && known->second != record.position) return kReadFault;
+  }
   std::sort(records.begin(), records.end(),
             [](const IsoRecord& a, const IsoRecord& b) { return a.name < b.name; });
   std::vector<std::string> names;
@@ -86,11 +95,8 @@ ErrorCode IsoDrive::Entries(const Node& folder, const Folder*& entries) {
   return kOk;
 }
 
-// Finds the last component (nullptr when it is missing). A folder whose data is that of
-// a folder on its own way would lead round for ever: the image is damaged there, and
-// so it is when the last component is such a folder that is to be listed.
-ErrorCode IsoDrive::Walk(const DosNames& path, bool intoLast, const Node*& found, DosNames& dosNames) {
-  std::vector<std::uint32_t> way{root_.record.extent};
+// Finds the last component (nullptr when it is missing).
+ErrorCode IsoDrive::Walk(const DosNames& path, const Node*& found, DosNames& dosNames) {
   const Node* node = &root_;
   for (std::size_t i = 0; i < path.size(); ++i) {
     const Folder* entries = nullptr;
@@ -104,12 +110,7 @@ ErrorCode IsoDrive::Walk(const DosNames& path, bool intoLast, const Node*& found
     }
     node = &entries->nodes[match->second];
     dosNames.push_back(node->entry.dosName);
-    if (!node->record.Directory()) {
-      if (!last) return kPathNotFound;
-    } else if ((!last || intoLast) && std::find(way.begin(), way.end(), node->record.extent) != way.end()) {
-      return kReadFault;
-    }
-    way.push_back(node->record.extent);
+    if (!node->record.Directory() && !last) return kPathNotFound;
   }
   found = node;
   return kOk;
@@ -118,7 +119,7 @@ ErrorCode IsoDrive::Walk(const DosNames& path, bool intoLast, const Node*& found
 ErrorCode IsoDrive::Resolve(const DosNames& path, Lookup& out) {
   out = Lookup();
   const Node* found = nullptr;
-  if (const ErrorCode error = Walk(path, false, found, out.dosNames); error != kOk) return error;
+  if (const ErrorCode error = Walk(path, found, out.dosNames); error != kOk) return error;
   out.exists = found != nullptr;
   if (found) out.entry = found->entry;
   return kOk;
@@ -128,7 +129,7 @@ ErrorCode IsoDrive::List(const DosNames& folder, std::vector<DirEntry>& entries)
   entries.clear();
   DosNames dosNames;
   const Node* found = nullptr;
-  if (const ErrorCode error = Walk(folder, true, found, dosNames); error != kOk) return error;
+  if (const ErrorCode error = Walk(folder, found, dosNames); error != kOk) return error;
   if (found == nullptr || !found->record.Directory()) return kPathNotFound;
   const Folder* nodes = nullptr;
   if (const ErrorCode error = Entries(*found, nodes); error != kOk) return error;
@@ -141,7 +142,7 @@ ErrorCode IsoDrive::Open(const DosNames& path, OpenMode mode, std::unique_ptr<Dr
   if (mode != OpenMode::Read) return kAccessDenied;
   DosNames dosNames;
   const Node* found = nullptr;
-  if (const ErrorCode error = Walk(path, false, found, dosNames); error != kOk) return error;
+  if (const ErrorCode error = Walk(path, found, dosNames); error != kOk) return error;
   if (found == nullptr) return kFileNotFound;
   if (found->record.Directory()) return kAccessDenied;
   file = std::make_unique<IsoFile>(image_, found->record, found->entry);

@@ -20,7 +20,8 @@ bool IsIsoImage(const std::string& hostFile);
 std::shared_ptr<Drive> OpenIsoDrive(const std::string& hostFile, ErrorCode& error);
 
 // The entries of each folder are read once and kept while the drive lives. Damage met
-// on the way (records, extents past the end, a folder inside itself) gives kReadFault.
+// on the way (records, extents past the end, a folder that a second record leads to)
+// gives kReadFault.
 class IsoDrive final : public Drive {
  public:
   IsoDrive(std::shared_ptr<const IsoImage> image, IsoTree tree);
@@ -45,7 +46,7 @@ class IsoDrive final : public Drive {
     std::unordered_map<std::string, std::size_t> byDosName;  // where each DOS name is in nodes
   };
 
-  ErrorCode Walk(const DosNames& path, bool intoLast, const Node*& found, DosNames& dosNames);
+  ErrorCode Walk(const DosNames& path, const Node*& found, DosNames& dosNames);
   ErrorCode Entries(const Node& folder, const Folder*& entries);
   Node MakeNode(IsoRecord record, std::string dosName) const;
 
@@ -53,7 +54,8 @@ class IsoDrive final : public Drive {
   IsoNameRule rule_;
   std::uint64_t volume_;
   Node root_;
-  std::unordered_map<std::uint32_t, Folder> folders_;  // by the folder's first sector
+  std::unordered_map<std::uint32_t, Folder> folders_;               // by the folder's first sector
+  std::unordered_map<std::uint32_t, std::uint64_t> folderRecords_;  // each folder's first sector: its record
 };
 
 }  // namespace dos

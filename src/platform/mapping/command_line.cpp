@@ -31,12 +31,14 @@ bool ParseDriveValue(const std::string& value, char& letter, std::string& path) 
   return true;
 }
 
-CommandLine UsageError(std::string error) {
+CommandLine UsageError(std::string error, CommandLine::Action action = CommandLine::Action::UsageError) {
   CommandLine result;
-  result.action = CommandLine::Action::UsageError;
+  result.action = action;
   result.error = std::move(error);
   return result;
 }
+
+CommandLine PathError(std::string error) { return UsageError(std::move(error), CommandLine::Action::PathError); }
 
 // The drive a mapping option names, or the usage error that says why there is none.
 std::shared_ptr<Drive> OpenMapping(const std::string& option, const std::string& path, bool readOnly,
@@ -96,7 +98,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
       const std::string folder = host::CanonicalFolder(value, hostCwd);
       std::string why;
       std::shared_ptr<Drive> drive = OpenFloppyFolder(folder, why);
-      if (!drive) return UsageError(std::string("option --floppies: ").append(folder).append(" ").append(why));
+      if (!drive) return PathError(std::string("option --floppies: ").append(folder).append(" ").append(why));
       result.drives.Map('A', std::move(drive), folder);
       continue;
     }
@@ -105,13 +107,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     if (!ParseDriveValue(value, letter, path)) return UsageError("option --drive expects X=PATH, not " + value);
     const std::string folder = host::CanonicalFolder(path, hostCwd);
     std::shared_ptr<Drive> drive = OpenMapping(option, folder, false, error, WhenMissing::NewFloppy);
-    if (!drive) return UsageError(error);
+    if (!drive) return PathError(error);
     result.drives.Map(letter, std::move(drive), folder);
   }
 
   if (cd) {
     std::shared_ptr<Drive> drive = OpenMapping("--cd", *cd, true, error);
-    if (!drive) return UsageError(error);
+    if (!drive) return PathError(error);
     result.cdLetter = MapCd(result.drives, std::move(drive), *cd);
     if (result.cdLetter == 0) return UsageError("no drive letter is free for --cd");
   }

@@ -16,13 +16,13 @@ namespace dos {
 //   --floppies DIR   map A: to a stack of blank floppies whose disks are images in DIR
 //   -h, -?, --help   print the usage
 //   -v, --version    print the version
-// A PATH that is neither an existing folder nor an image file a drive reads is a usage
-// error. An argument that holds ":\" is always the launcher's; so is every other
-// argument, "-x" and "/x" included. They are kept in order.
+// A PATH that is neither an existing folder nor an image file a drive reads is a path
+// error: the options were right, the file or folder they name cannot be used. An argument that holds ":\" is
+// always the launcher's; so is every other argument, "-x" and "/x" included. They are kept in order.
 struct CommandLine {
-  enum class Action { Run, Help, Version, UsageError };
+  enum class Action { Run, Help, Version, UsageError, PathError };
   Action action = Action::Run;
-  std::string error;                   // what was wrong, for UsageError
+  std::string error;                   // what was wrong, for UsageError and PathError
   std::vector<std::string> arguments;  // the launcher's own arguments
   DriveTable drives;                   // with the defaults C: = home, Z: = /
   char cdLetter = 0;                   // the letter --cd mapped; 0 when it named no CD

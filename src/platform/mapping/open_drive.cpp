@@ -5,6 +5,7 @@
 #include "platform/fat12_image/fat12_drive.h"
 #include "platform/floppy_stack/floppy_stack_drive.h"
 #include "platform/host/files.h"
+#include "platform/host/image_file.h"
 #include "platform/host_folder/host_folder_drive.h"
 #include "platform/iso_image/iso_drive.h"
 
@@ -30,6 +31,25 @@ std::shared_ptr<Drive> OpenFloppyImage(const std::string& hostPath, bool readOnl
   std::shared_ptr<Drive> drive = OpenFat12Drive(hostPath, error, readOnly);
   if (!drive) why = "is a damaged floppy image (" + IoErrorText(error) + ")";
   return drive;
+}
+
+// A UDF file system names itself in the volume recognition sequence, from sector 16 on
+// (2048-byte sectors): "BEA01", then "NSR02" or "NSR03", then "TEA01"; the ISO 9660
+// descriptors of a bridge image may stand before them.
+bool IsUdfImage(const std::string& hostPath) {
+  host::ImageFile image;
+  if (host::ImageFile::Open(hostPath, image, true) != host::Error::None) return false;
+  for (std::uint64_t sector = 16; sector < 32; ++sector) {
+    std::array<char, 7> head{};
+    std::size_t done = 0;
+    if (image.ReadAt(sector * 2048, head.data(), head.size(), done) != host::Error::None || done < head.size())
+      return false;
+    const std::string id(head.data() + 1, 5);
+    if (id == "NSR02" || id == "NSR03") return true;
+    // The sequence ends with its terminator or at the first sector that is none of it.
+    if (id == "TEA01" || (id != "BEA01" && id != "CD001" && id != "CDW02" && id != "BOOT2")) return false;
+  }
+  return false;
 }
 
 std::shared_ptr<Drive> OpenFat12Disk(const std::string& hostFile, ErrorCode& error) {
@@ -82,7 +102,8 @@ std::shared_ptr<Drive> OpenDrive(const std::string& hostPath, bool readOnly, std
   for (ImageKind kind : kImageKinds) {
     if (std::shared_ptr<Drive> drive = kind(hostPath, readOnly, why); drive || !why.empty()) return drive;
   }
-  why = "is neither a folder nor a CD or floppy image";
+  why = IsUdfImage(hostPath) ? "is a UDF image; the launcher reads ISO 9660 CD images and FAT floppy images"
+                             : "is neither a folder nor a CD or floppy image";
   return nullptr;
 }
 

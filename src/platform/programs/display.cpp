@@ -19,6 +19,7 @@ struct Held {
 };
 struct Opening {
   std::string program;
+  std::optional<int> quietExit;  // ends with this code, saying nothing, where no display opens
   QtMessageHandler previous = nullptr;
   std::vector<Held> held;
 };
@@ -26,14 +27,24 @@ Opening* opening = nullptr;
 
 bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
+// Qt's own reports of the platform plugin that could not connect say again what the
+// program's line says, and one of them suggests that the plugin was not found.
+bool RestatesTheFailure(const Held& held) {
+  const std::string category = held.category != nullptr ? held.category : "";
+  return category == "qt.qpa.xcb" || category == "qt.qpa.plugin" || category == "qt.qpa.wayland";
+}
+
 // Qt's own last words ask for a reinstallation, which does not help here: they are
-// replaced by the program's line, with what Qt reported before as the reason.
+// replaced by the program's line, with what else Qt reported before as the reason.
 [[noreturn]] void GiveUp() {
+  if (opening->quietExit) std::_Exit(*opening->quietExit);
   const std::optional<std::string> display = host::Environment("DISPLAY");
   const std::optional<std::string> wayland = host::Environment("WAYLAND_DISPLAY");
   std::string text = NoDisplayMessage(opening->program, display ? display->c_str() : nullptr,
                                       wayland ? wayland->c_str() : nullptr);
-  for (const Held& held : opening->held) text += opening->program + ": Qt: " + held.message.toStdString() + "\n";
+  for (const Held& held : opening->held) {
+    if (!RestatesTheFailure(held)) text += opening->program + ": Qt: " + held.message.toStdString() + "\n";
+  }
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);
   std::_Exit(1);
@@ -55,8 +66,11 @@ std::string NoDisplayMessage(const std::string& program, const char* display, co
          ": DISPLAY or WAYLAND_DISPLAY must name a running display server\n";
 }
 
-std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, const std::string& program) {
-  Opening state{program, nullptr, {}};
+namespace {
+
+std::unique_ptr<QApplication> Open(int& argc, char** argv, const std::string& program,
+                                   std::optional<int> quietExit) {
+  Opening state{program, quietExit, nullptr, {}};
   opening = &state;
   state.previous = qInstallMessageHandler(Hold);
   auto application = std::make_unique<QApplication>(argc, argv);
@@ -68,6 +82,16 @@ std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, const std::str
     state.previous(held.type, context, held.message);
   }
   return application;
+}
+
+}  // namespace
+
+std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, const std::string& program) {
+  return Open(argc, argv, program, std::nullopt);
+}
+
+std::unique_ptr<QApplication> OpenDisplayOrEnd(int& argc, char** argv, int exitCode) {
+  return Open(argc, argv, {}, exitCode);
 }
 
 }  // namespace programs

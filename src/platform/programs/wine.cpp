@@ -1,71 +1,90 @@
 #include "platform/programs/wine.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
-#include <QStringList>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/host/files.h"
+#include "platform/host/programs.h"
 
 namespace programs {
 namespace {
 
-enum class ElfClass { None, Bits32, Bits64 };
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
-ElfClass ElfClassOf(const QString& path) {
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return ElfClass::None;
-  const QByteArray head = file.read(5);
-  if (head.size() < 5 || !head.startsWith("\x7F"
-                                          "ELF"))
-    return ElfClass::None;
-  if (head[4] == 1) return ElfClass::Bits32;
-  if (head[4] == 2) return ElfClass::Bits64;
-  return ElfClass::None;
+host::ElfClass ElfClassOf(const std::string& path) {
+  host::ElfClass elfClass = host::ElfClass::None;
+  return host::ReadElfClass(path, elfClass) == host::Error::None ? elfClass : host::ElfClass::None;
+}
+
+bool IsFile(const std::string& path) {
+  host::Info info;
+  return host::StatPath(path, info) == host::Error::None && info.isRegular;
 }
 
 // The folders where installations keep their loaders and libraries, from the folder of
-// the program: beside it, and below ../lib, ../lib32, ../lib64 and ../lib/<triplet>.
-QStringList LoaderFolders(const QString& binFolder) {
-  const QDir bin(binFolder);
-  QStringList folders = {binFolder, bin.absoluteFilePath("../lib/wine"), bin.absoluteFilePath("../lib32/wine"),
-                         bin.absoluteFilePath("../lib64/wine")};
-  const QDir lib(bin.absoluteFilePath("../lib"));
-  for (const QString& triplet : lib.entryList({"*-linux-gnu*"}, QDir::Dirs)) {
-    folders << lib.absoluteFilePath(triplet + "/wine");
+// the program: beside it, and ../lib/wine, ../lib32/wine, ../lib64/wine and
+// ../lib/<multiarch triplet>/wine.
+std::vector<std::string> LoaderFolders(const std::string& binFolder) {
+  const std::string up = FolderOf(binFolder);
+  std::vector<std::string> folders = {binFolder, up + "/lib/wine", up + "/lib32/wine", up + "/lib64/wine"};
+  host::FileHandle lib;
+  std::vector<std::string> names;
+  if (host::OpenRoot(up + "/lib", lib) == host::Error::None &&
+      host::ListBeneath(lib, "", names) == host::Error::None) {
+    for (const std::string& name : names) {
+      if (name.find("-linux-gnu") != std::string::npos)
+        folders.push_back(std::string(up).append("/lib/").append(name).append("/wine"));
+    }
   }
   return folders;
 }
 
-bool Has32BitLoader(const QString& program, const QStringList& folders) {
-  if (ElfClassOf(program) == ElfClass::Bits32) return true;
-  for (const QString& folder : folders) {
-    const QDir dir(folder);
-    if (ElfClassOf(dir.filePath("wine")) == ElfClass::Bits32) return true;
-    if (ElfClassOf(dir.filePath("wine-preloader")) == ElfClass::Bits32) return true;
-    if (QFileInfo(dir.filePath("i386-windows")).isDir()) return true;
+// A 32-bit core that wine loads: a 32-bit loader (the program itself, "wine" or
+// "wine-preloader"), the 32-bit Unix side of ntdll of the classic layout, or the 32-bit
+// Windows ntdll of a WoW64 build. An i386-windows folder alone says nothing: a 64-bit
+// installation keeps stray 32-bit libraries there.
+bool Has32BitCore(const std::string& program, const std::vector<std::string>& folders) {
+  if (ElfClassOf(program) == host::ElfClass::Bits32) return true;
+  for (const std::string& folder : folders) {
+    for (const char* loader : {"/wine", "/wine-preloader"}) {
+      if (ElfClassOf(folder + loader) == host::ElfClass::Bits32) return true;
+    }
+    if (IsFile(folder + "/i386-unix/ntdll.so") || IsFile(folder + "/i386-windows/ntdll.dll")) return true;
   }
   return false;
 }
 
-bool Has64BitLoader(const QString& program, const QStringList& folders) {
-  if (ElfClassOf(program) == ElfClass::Bits64) return true;
-  for (const QString& folder : folders) {
-    if (QFileInfo(QDir(folder).filePath("wine64")).isFile()) return true;
+bool Has64BitCore(const std::string& program, const std::vector<std::string>& folders) {
+  if (ElfClassOf(program) == host::ElfClass::Bits64) return true;
+  for (const std::string& folder : folders) {
+    if (IsFile(folder + "/wine64") || IsFile(folder + "/x86_64-unix/ntdll.so")) return true;
   }
   return false;
+}
+
+void AddOnce(std::vector<std::string>& to, const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) {
+    if (std::find(to.begin(), to.end(), folder) == to.end()) to.push_back(folder);
+  }
 }
 
 }  // namespace
 
 std::optional<Wine> FindWine() {
-  const QString program = QStandardPaths::findExecutable("wine");
-  if (program.isEmpty()) return std::nullopt;
-  const QString real = QFileInfo(program).canonicalFilePath();
-  QStringList folders = LoaderFolders(QFileInfo(program).absolutePath());
-  if (!real.isEmpty()) folders += LoaderFolders(QFileInfo(real).absolutePath());
-  folders.removeDuplicates();
-  const QString target = real.isEmpty() ? program : real;
-  return Wine{program, Has32BitLoader(target, folders) || !Has64BitLoader(target, folders)};
+  std::string program;
+  if (host::FindOnSearchPath("wine", program) != host::Error::None) return std::nullopt;
+  std::vector<std::string> folders = LoaderFolders(FolderOf(program));
+  std::string real;
+  if (host::RealPath(program, real) == host::Error::None) {
+    AddOnce(folders, LoaderFolders(FolderOf(real)));
+  } else {
+    real = program;
+  }
+  return Wine{QString::fromStdString(program), Has32BitCore(real, folders) || !Has64BitCore(real, folders)};
 }
 
 }  // namespace programs

@@ -8,13 +8,14 @@ namespace programs {
 // The wine on the host's search path.
 struct Wine {
   QString program;
-  // False only where the installation shows a 64-bit loader and no 32-bit one: a wine64
-  // alone cannot run 16-bit or 32-bit programs. A 32-bit loader is the wine program
-  // itself as a 32-bit ELF, a 32-bit "wine-preloader" beside it, a 32-bit "wine" in
-  // ../lib/wine or ../lib32/wine (Debian's wine32 puts it in /usr/lib/wine), or the
-  // 32-bit Windows libraries of a WoW64 build (an i386-windows folder in ../lib/wine or
-  // ../lib/<multiarch triplet>/wine). A 64-bit loader is the program as a 64-bit ELF or a
-  // "wine64" beside it or in those folders. A wrapper script with neither is trusted.
+  // False only where the installation shows a 64-bit core and no 32-bit one: a 64-bit
+  // wine alone cannot run 16-bit or 32-bit programs. A 32-bit core is a 32-bit loader
+  // (the wine program itself as a 32-bit ELF, or a 32-bit "wine" or "wine-preloader"
+  // beside it or in ../lib/wine, ../lib32/wine, ../lib64/wine or ../lib/<triplet>/wine,
+  // where Debian's wine32 puts it), the i386-unix/ntdll.so of those folders, or the
+  // i386-windows/ntdll.dll of a WoW64 build. A 64-bit core is the program as a 64-bit
+  // ELF, a "wine64" or an x86_64-unix/ntdll.so there. A wrapper script with neither is
+  // trusted.
   bool runs32Bit = true;
 };
 

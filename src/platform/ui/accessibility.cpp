@@ -1,17 +1,66 @@
 #include "platform/ui/accessibility.h"
 
+#include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTimer>
 #include <mutex>
 
 #include "platform/ui/ansi_text.h"
+#include "platform/ui/drive_combo_box.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 
 namespace ui {
 namespace {
 
+// A caption without its accelerator marks and closing colon: "&Drives:" names "Drives".
+QString NamedBy(const std::string& caption) {
+  QString text = FromAnsi(caption);
+  text.remove('&');
+  if (text.endsWith(':')) text.chop(1);
+  return text;
+}
+
+// The control that a label names, as a QLabel's buddy would be: the sibling whose
+// accessible name is the label's caption without its colon.
+QWidget* LabelledControl(const Label* label) {
+  QWidget* parent = label->parentWidget();
+  const QString name = NamedBy(label->Caption());
+  if (parent == nullptr || name.isEmpty() || !FromAnsi(label->Caption()).endsWith(':')) return nullptr;
+  for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (sibling != label && sibling->accessibleName() == name) return sibling;
+  }
+  return nullptr;
+}
+
+// The label that names a control: the sibling label for which the control is the one it names.
+Label* ControlLabel(const QWidget* control) {
+  QWidget* parent = control->parentWidget();
+  if (parent == nullptr || control->accessibleName().isEmpty()) return nullptr;
+  // Labels have no meta-object of their own: findChildren cannot pick them out.
+  for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    auto* label = dynamic_cast<Label*>(sibling);
+    if (label != nullptr && LabelledControl(label) == control) return label;
+  }
+  return nullptr;
+}
+
+using Relations = QList<QPair<QAccessibleInterface*, QAccessible::Relation>>;
+
+Relations RelationTo(QObject* other, QAccessible::Relation relation, QAccessible::Relation match) {
+  if (other == nullptr || !(match & relation)) return {};
+  QAccessibleInterface* target = QAccessible::queryAccessibleInterface(other);
+  if (target == nullptr) return {};
+  return {{target, relation}};
+}
+
 // What screen readers are told about a label: its caption as the name and, for a
-// button, a press action that clicks it. A hidden label reports itself invisible.
+// button, a press action that clicks it. A label that is not shown (a hidden label, or
+// one on a page that is not the notebook's page) is invisible and has no action.
+// The press returns at once: the click runs from the event loop afterwards, as a
+// click of the mouse does, for a command may hold a modal window open.
 class LabelAccessible : public QAccessibleWidget {
  public:
   explicit LabelAccessible(Label* label) : QAccessibleWidget(label) {}
@@ -30,32 +79,93 @@ class LabelAccessible : public QAccessibleWidget {
     return state;
   }
 
-  QStringList actionNames() const override { return IsButton() ? QStringList{pressAction()} : QStringList{}; }
+  Relations relations(QAccessible::Relation match) const override {
+    return QAccessibleWidget::relations(match) +
+           RelationTo(LabelledControl(label()), QAccessible::Labelled, match);
+  }
+
+  QStringList actionNames() const override { return Acts() ? QStringList{pressAction()} : QStringList{}; }
 
   void doAction(const QString& action) override {
-    if (IsButton() && action == pressAction()) label()->Click();
+    if (!Acts() || action != pressAction()) return;
+    QTimer::singleShot(0, label(), [target = label()] {
+      if (target->isVisible()) target->Click();
+    });
   }
 
  private:
   Label* label() const { return static_cast<Label*>(widget()); }
   bool IsButton() const { return label()->GetAccess() == Label::Access::Button; }
+  bool Acts() const { return IsButton() && label()->isVisible() && label()->isEnabled(); }
 };
 
-// A progress bar whose value is the percentage that the gauge shows.
-class GaugeAccessible : public QAccessibleWidget {
+// A progress bar named by its window's caption, with the gauge's own values; its text
+// value is the percentage that the gauge shows.
+class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
  public:
   explicit GaugeAccessible(Gauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
 
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return QString("%1%").arg(static_cast<const Gauge*>(widget())->PercentDone());
+    if (kind == QAccessible::Value) return QString("%1%").arg(gauge()->PercentDone());
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+      return widget()->window()->windowTitle();
     return QAccessibleWidget::text(kind);
   }
+
+  QVariant currentValue() const override { return gauge()->Progress(); }
+  void setCurrentValue(const QVariant&) override {}  // only the work in progress moves it
+  QVariant maximumValue() const override { return gauge()->MaxValue(); }
+  QVariant minimumValue() const override { return gauge()->MinValue(); }
+  QVariant minimumStepSize() const override { return 0; }
+
+ private:
+  const Gauge* gauge() const { return static_cast<const Gauge*>(widget()); }
+};
+
+// The drive box as a combo box named by its accessible name, where Qt's own one on Linux
+// takes the current entry as the name and leaves the naming to a QLabel's buddy; its
+// label is the sibling label "Drives:". The value is the entry shown, the one child the
+// list of the drop-down.
+class DriveBoxAccessible : public QAccessibleWidget {
+ public:
+  explicit DriveBoxAccessible(DriveComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return box()->currentText();
+    return QAccessibleWidget::text(kind);
+  }
+
+  int childCount() const override { return 1; }
+  QAccessibleInterface* child(int index) const override {
+    return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    return child != nullptr && child->object() == box()->view() ? 0 : -1;
+  }
+
+  Relations relations(QAccessible::Relation match) const override {
+    return QAccessibleWidget::relations(match) + RelationTo(ControlLabel(box()), QAccessible::Label, match);
+  }
+
+  QStringList actionNames() const override { return {showMenuAction()}; }
+  void doAction(const QString& action) override {
+    if (action == showMenuAction()) QTimer::singleShot(0, box(), [target = box()] { target->showPopup(); });
+  }
+
+ private:
+  QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
 };
 
 // The controls have no meta-object of their own, so they are told apart by their type.
 QAccessibleInterface* Factory(const QString&, QObject* object) {
   if (auto* label = dynamic_cast<Label*>(object)) return new LabelAccessible(label);
   if (auto* gauge = dynamic_cast<Gauge*>(object)) return new GaugeAccessible(gauge);
+  if (auto* box = dynamic_cast<DriveComboBox*>(object)) return new DriveBoxAccessible(box);
   return nullptr;
 }
 

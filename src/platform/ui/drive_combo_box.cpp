@@ -7,6 +7,7 @@
 #include "platform/dos/drive_table.h"
 #include "platform/dos/find.h"
 #include "platform/dos/short_names.h"
+#include "platform/ui/accessibility.h"
 #include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
 
@@ -36,6 +37,7 @@ QStyle::StandardPixmap DriveIcon(const dos::DriveMapping& drive) {
 }  // namespace
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
+  InstallAccessibility();
   Fill();
   drive_ = dos::UpperCase(dos::GetDir(0).front());
   setCurrentIndex(IndexOf(drive_));

@@ -39,8 +39,9 @@ void Gauge::RepaintIfChanged(const Look& before) {
   const Look now = Shown();
   if (now == before) return;
   update();
+  // Told once per step of the percentage shown, not for every block of a copy.
   if (now.percent != before.percent && QAccessible::isActive()) {
-    QAccessibleValueChangeEvent event(this, static_cast<qlonglong>(now.percent));
+    QAccessibleValueChangeEvent event(this, progress_);
     QAccessible::updateAccessibility(&event);
   }
 }

@@ -97,7 +97,10 @@ TEST_F(DrivesTest, NoPathReachesAboveADrive) {
 class ToldDrive : public dos::HostFolderDrive {
  public:
   using HostFolderDrive::HostFolderDrive;
-  void MediumChanged(const std::string& label) override { told.push_back("changed " + label); }
+  dos::ErrorCode MediumChanged(const std::string& label) override {
+    told.push_back("changed " + label);
+    return dos::kOk;
+  }
   void CommandEnded() override { told.push_back("ended"); }
   std::vector<std::string> told;
 };

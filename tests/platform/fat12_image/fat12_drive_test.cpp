@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,21 @@ dos::ErrorCode ReadFile(dos::Drive& drive, const std::string& path, std::string&
 
 std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
   return dos::StampFromUnixTime(test::LocalTime(year, month, day, hour, minute, second));
+}
+
+// The offset of the entry with this stored name ("DIR        ") in a directory of the image.
+std::size_t EntryAt(const std::string& bytes, const std::string& stored,
+                    std::size_t from = std::size_t{19} * 512) {
+  for (std::size_t at = from; at + 32 <= bytes.size(); at += 32) {
+    if (bytes.compare(at, 11, stored) == 0) return at;
+  }
+  ADD_FAILURE() << "no entry " << stored;
+  return 0;
+}
+
+void Put16(std::string& bytes, std::size_t at, std::uint32_t value) {
+  bytes[at] = static_cast<char>(value & 0xFF);
+  bytes[at + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
 // A 1.44 MB disk has 2847 clusters of 512 bytes.
@@ -572,30 +588,21 @@ TEST_F(DamagedFat12Test, ReadsGiveTheReadFault) {
     const char* damage;
     std::uint32_t cluster;
     std::uint32_t value;
-    std::uintmax_t truncateTo;  // 0: the image keeps its size
-    bool writeFault;            // the file's chain is no chain
+    bool writeFault;  // the file's chain is no chain
   } cases[] = {
-      {"the file's chain loops", 3, 2, 0, true},
-      {"the file's chain leaves the disk", 3, 0xF00, 0, true},
-      {"the file's chain ends early", 3, 0xFFF, 0, false},
-      {"the file's chain meets a free cluster", 3, 0, 0, true},
-      {"the folder's chain loops", 5, 5, 0, false},
-      {"the folder's chain leaves the disk", 5, 3000, 0, false},
-      {"the image is cut short", 0, 0, 33 * 512 + 1000, false},
+      {"the file's chain loops", 3, 2, true},           {"the file's chain leaves the disk", 3, 0xF00, true},
+      {"the file's chain ends early", 3, 0xFFF, false}, {"the file's chain meets a free cluster", 3, 0, true},
+      {"the folder's chain loops", 5, 5, false},        {"the folder's chain leaves the disk", 5, 3000, false},
   };
   const std::string sound = test::ReadBytes(image);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
     test::WriteBytes(image, sound);
-    if (c.truncateTo != 0) {
-      fs::resize_file(image, c.truncateTo);
-    } else {
-      test::PokeFat(image, c.cluster, c.value);
-    }
+    test::PokeFat(image, c.cluster, c.value);
     auto drive = Reopen();
     ASSERT_TRUE(drive);
-    const bool folderDamaged = c.cluster == 5 || c.truncateTo != 0;
-    const bool fileDamaged = c.cluster == 3 || c.truncateTo != 0;
+    const bool folderDamaged = c.cluster == 5;
+    const bool fileDamaged = c.cluster == 3;
     std::string bytes;
     EXPECT_EQ(ReadFile(*drive, "FILE.TXT", bytes), fileDamaged ? dos::kReadFault : dos::kOk);
     std::vector<dos::DirEntry> entries;
@@ -609,12 +616,220 @@ TEST_F(DamagedFat12Test, ReadsGiveTheReadFault) {
   }
 }
 
-TEST_F(DamagedFat12Test, AnImageCutWithinItsTableDoesNotOpen) {
-  fs::resize_file(image, 1000);
-  dos::ErrorCode error = dos::kOk;
-  EXPECT_FALSE(dos::OpenFat12Drive(image.string(), error));
-  EXPECT_EQ(error, dos::kReadFault);
-  EXPECT_FALSE(dos::IsFat12Image(image.string()));
+// Every subfolder has a cluster; one that starts at none is damage, also to a create in it.
+TEST_F(DamagedFat12Test, AFolderThatStartsAtNoClusterIsDamage) {
+  const std::string sound = test::ReadBytes(image);
+  for (const std::uint32_t first : {0xFF8u, 0xFFFu, 0xFF7u, 1u, 0u, 2900u}) {
+    SCOPED_TRACE(first);
+    std::string bytes = sound;
+    Put16(bytes, EntryAt(bytes, "DIR        ") + 26, first);
+    test::WriteBytes(image, bytes);
+    auto drive = Reopen();
+    ASSERT_TRUE(drive);
+    std::unique_ptr<dos::DriveFile> file;
+    EXPECT_EQ(drive->Create({"DIR", "NEW.TXT"}, file), dos::kReadFault);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(drive->MakeDir({"DIR", "SUB"}), dos::kReadFault);
+    std::vector<dos::DirEntry> entries;
+    EXPECT_EQ(drive->List({"DIR"}, entries), dos::kReadFault);
+    dos::Lookup found;
+    EXPECT_EQ(drive->Resolve({"DIR", "IN.TXT"}, found), dos::kReadFault);
+    drive->CommandEnded();
+    EXPECT_EQ(test::ReadBytes(image), bytes);
+  }
+}
+
+// DIR's cluster 5 holds ".", ".." and IN.TXT; the root FILE.TXT and DIR.
+TEST_F(DamagedFat12Test, FoldersLeadingBackAndNamesThatAreNoDosNamesAreDamage) {
+  constexpr std::size_t kDir = 33 * 512 + 3 * 512;
+  const auto inTxt = [](std::string& bytes) { return EntryAt(bytes, "IN      TXT", kDir); };
+  const auto folderAt = [](std::string& bytes, std::size_t at, std::uint32_t cluster) {
+    bytes[at + 11] = 0x10;
+    Put16(bytes, at + 26, cluster);
+    Put16(bytes, at + 28, 0);
+  };
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    dos::DosNames listed;
+    dos::ErrorCode result;
+  } cases[] = {
+      {"a folder inside itself", [&](std::string& b) { folderAt(b, inTxt(b), 5); }, {"DIR"}, dos::kReadFault},
+      {"a second entry of a folder beside it",
+       [&](std::string& b) {
+         const std::size_t dir = EntryAt(b, "DIR        ");
+         b.replace(dir + 32, 32, b.substr(dir, 32));
+         b.replace(dir + 32, 4, "DIR2");
+       },
+       {},
+       dos::kReadFault},
+      {"a folder that leads to its parent",
+       [&](std::string& b) {
+         folderAt(b, inTxt(b), 7);
+         b.replace(33 * 512 + 5 * 512, 32, b.substr(inTxt(b), 32));
+         folderAt(b, 33 * 512 + 5 * 512, 5);
+       },
+       {"DIR", "IN.TXT"},
+       dos::kReadFault},
+      {"a name with a backslash",
+       [&](std::string& b) { b.replace(inTxt(b), 11, "A\\..\\..    "); },
+       {"DIR"},
+       dos::kReadFault},
+      {"an all-blank name",
+       [&](std::string& b) { b.replace(inTxt(b), 11, "           "); },
+       {"DIR"},
+       dos::kReadFault},
+      {"a blank inside a name",
+       [&](std::string& b) { b.replace(inTxt(b), 11, "I N     TXT"); },
+       {"DIR"},
+       dos::kReadFault},
+      {"a control character", [&](std::string& b) { b[inTxt(b) + 1] = '\x01'; }, {"DIR"}, dos::kReadFault},
+      // Written by other systems: read as DOS reads them.
+      {"lower case", [&](std::string& b) { b.replace(inTxt(b), 11, "in      txt"); }, {"DIR"}, dos::kOk},
+      {"a deleted entry with any name",
+       [&](std::string& b) { b.replace(kDir + 96, 11, "\xE5\\..\\     x"); },
+       {"DIR"},
+       dos::kOk},
+      {"a long-name part",
+       [&](std::string& b) {
+         b.replace(kDir + 96, 11, "A\\\x01\x02 ?*:<> ");
+         b[kDir + 96 + 11] = 0x0F;
+       },
+       {"DIR"},
+       dos::kOk},
+  };
+  const std::string sound = test::ReadBytes(image);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = sound;
+    c.damage(bytes);
+    ASSERT_EQ(bytes.size(), sound.size());
+    test::WriteBytes(image, bytes);
+    auto drive = Reopen();
+    ASSERT_TRUE(drive);
+    std::vector<dos::DirEntry> entries;
+    EXPECT_EQ(drive->List(c.listed, entries), c.result);
+    dos::DosNames below = c.listed;
+    below.push_back("X.TXT");
+    dos::Lookup found;
+    EXPECT_EQ(drive->Resolve(below, found), c.result);
+    std::unique_ptr<dos::DriveFile> file;
+    EXPECT_EQ(drive->Create(below, file), c.result);
+    file.reset();
+    if (c.result != dos::kOk) continue;
+    EXPECT_EQ(drive->Resolve({"DIR", "in.txt"}, found), dos::kOk);
+    EXPECT_TRUE(found.exists);
+    EXPECT_EQ(found.entry.dosName, "IN.TXT");
+  }
+}
+
+// FILE.TXT's chain 2, 3, 4 broken at 3, which the table calls free: it is not free.
+TEST_F(DamagedFat12Test, AClusterThatAChainRunsThroughIsNeverGivenToANewFile) {
+  test::PokeFat(image, 3, 0);
+  auto drive = Reopen();
+  ASSERT_TRUE(drive);
+  const std::string fresh = test::Pattern(1500, 9);
+  ASSERT_EQ(WriteFile(*drive, "NEW.TXT", fresh, Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
+  drive->CommandEnded();
+  const std::string bytes = test::ReadBytes(image);
+  EXPECT_EQ(static_cast<std::uint8_t>(bytes[EntryAt(bytes, "NEW     TXT") + 26]), 7);
+  std::string read;
+  std::int64_t mtime = 0;
+  ASSERT_TRUE(test::MtoolsCopyOut(image, "::/NEW.TXT", read, mtime));
+  EXPECT_EQ(read, fresh);
+  const test::ToolRun fsck = test::RunTool({"fsck.fat", "-n", image.string()});
+  EXPECT_EQ(fsck.output.find("share"), std::string::npos) << fsck.output;
+  EXPECT_EQ(fsck.output.find("ross-link"), std::string::npos) << fsck.output;
+  EXPECT_NE(fsck.output.find("FILE.TXT"), std::string::npos) << fsck.output;
+}
+
+// Written to, the sectors it lacks would make an image that no other tool reads.
+TEST_F(DamagedFat12Test, AnImageShorterThanItsBootSectorSaysDoesNotOpen) {
+  const std::string sound = test::ReadBytes(image);
+  for (const std::size_t size : {std::size_t{1000}, std::size_t{33 * 512 + 1000}, sound.size() - 1}) {
+    SCOPED_TRACE(size);
+    test::WriteBytes(image, sound.substr(0, size));
+    dos::ErrorCode error = dos::kOk;
+    EXPECT_FALSE(dos::OpenFat12Drive(image.string(), error));
+    EXPECT_EQ(error, dos::kReadBeyondEof);
+    EXPECT_TRUE(dos::IsFat12Image(image.string()));
+    EXPECT_EQ(test::ReadBytes(image), sound.substr(0, size));
+  }
+  // Bytes after the volume are no part of it.
+  test::WriteBytes(image, sound + std::string(5000, 'x'));
+  auto drive = Reopen();
+  ASSERT_TRUE(drive);
+  std::string bytes;
+  EXPECT_EQ(ReadFile(*drive, "DIR\\IN.TXT", bytes), dos::kOk);
+  EXPECT_EQ(bytes, "inside");
+}
+
+// A FAT12 disk of 64 KB clusters, as large images have them: BIG is a folder of 33
+// clusters (67,584 entries, all unused), FULL one of 32 (65,536 entries, all used).
+std::string BigClusterImage() {
+  constexpr std::size_t kSector = 512;
+  constexpr std::size_t kCluster = 128 * kSector;
+  constexpr std::size_t kClusters = 70;
+  constexpr std::size_t kData = 4 * kSector;  // boot sector, two FATs of one sector, a root of 16 entries
+  std::string bytes(kData + kClusters * kCluster, '\0');
+  Put16(bytes, 11, kSector);
+  bytes[13] = static_cast<char>(128);
+  Put16(bytes, 14, 1);
+  bytes[16] = 2;
+  Put16(bytes, 17, 16);
+  Put16(bytes, 19, static_cast<std::uint32_t>(bytes.size() / kSector));
+  bytes[21] = static_cast<char>(0xF8);
+  Put16(bytes, 22, 1);
+  bytes[510] = 0x55;
+  bytes[511] = static_cast<char>(0xAA);
+  std::vector<std::uint32_t> fat(kClusters + 2, 0);
+  fat[0] = 0xFF8;
+  fat[1] = 0xFFF;
+  for (std::uint32_t c = 2; c < 2 + 33 + 32; ++c) fat[c] = c + 1;
+  fat[2 + 32] = 0xFFF;
+  fat[2 + 33 + 31] = 0xFFF;
+  for (std::size_t copy = 0; copy < 2; ++copy) {
+    for (std::uint32_t c = 0; c < fat.size(); c += 2) {
+      const std::uint32_t pair = fat[c] | (c + 1 < fat.size() ? fat[c + 1] << 12 : 0);
+      const std::size_t at = (1 + copy) * kSector + std::size_t{c / 2} * 3;
+      bytes[at] = static_cast<char>(pair & 0xFF);
+      bytes[at + 1] = static_cast<char>((pair >> 8) & 0xFF);
+      bytes[at + 2] = static_cast<char>((pair >> 16) & 0xFF);
+    }
+  }
+  const auto folder = [&](std::size_t slot, const char* name, std::uint32_t cluster) {
+    const std::size_t at = 3 * kSector + slot * 32;
+    bytes.replace(at, 11, name);
+    bytes[at + 11] = 0x10;
+    Put16(bytes, at + 26, cluster);
+  };
+  folder(0, "BIG        ", 2);
+  folder(1, "FULL       ", 2 + 33);
+  for (std::size_t at = kData + 33 * kCluster; at < kData + 65 * kCluster; at += 32) {
+    bytes.replace(at, 12, "FILE    TXT\x20");
+  }
+  return bytes;
+}
+
+TEST_F(Fat12DriveTest, AFolderPastFatsLimitOfEntriesIsDamage) {
+  test::WriteBytes(image, BigClusterImage());
+  auto drive = Reopen();
+  ASSERT_TRUE(drive);
+  std::vector<dos::DirEntry> entries;
+  EXPECT_EQ(drive->List({"BIG"}, entries), dos::kReadFault);
+  dos::Lookup found;
+  EXPECT_EQ(drive->Resolve({"BIG", "NEW.TXT"}, found), dos::kReadFault);
+  std::unique_ptr<dos::DriveFile> file;
+  EXPECT_EQ(drive->Create({"BIG", "NEW.TXT"}, file), dos::kReadFault);
+  // A folder at the limit is sound, and grows no more.
+  EXPECT_EQ(drive->List({"FULL"}, entries), dos::kOk);
+  EXPECT_EQ(entries.size(), 65536u);
+  EXPECT_EQ(drive->Create({"FULL", "NEW.TXT"}, file), dos::kDiskFull);
+  EXPECT_EQ(drive->MakeDir({"FULL", "NEW"}), dos::kDiskFull);
+  ASSERT_EQ(drive->Create({"NEW.TXT"}, file), dos::kOk);
+  EXPECT_EQ(file->Close(), dos::kOk);
+  drive->CommandEnded();
+  EXPECT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/BIG/", "::/FULL/", "::/NEW.TXT"}));
 }
 
 }  // namespace

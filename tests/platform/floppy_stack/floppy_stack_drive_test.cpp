@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "platform/fat12_image/fat12_drive.h"
 #include "support/floppy_tools.h"
+#include "support/host_file_limit.h"
 
 namespace {
 
@@ -49,12 +51,35 @@ class FloppyStackTest : public testing::Test {
     ASSERT_TRUE(drive);
   }
 
+  // The folder's names, a work file's run tag shown as "<run>".
   std::vector<std::string> Files() const {
+    static const std::regex tag(R"(\.[0-9]+-[0-9a-f]{16}\.part$)");
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder.Path()))
-      names.push_back(entry.path().filename().string());
+      names.push_back(std::regex_replace(entry.path().filename().string(), tag, ".<run>.part"));
     std::sort(names.begin(), names.end());
     return names;
+  }
+
+  // The host path of the one work file whose name begins with prefix.
+  fs::path WorkFile(const std::string& prefix) const {
+    fs::path found;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with(prefix) && name.ends_with(".part")) {
+        EXPECT_TRUE(found.empty()) << "a second work file " << name;
+        found = entry.path();
+      }
+    }
+    return found;
+  }
+
+  std::shared_ptr<dos::Drive> SecondDrive() const {
+    dos::ErrorCode error = dos::kGeneralFailure;
+    std::shared_ptr<dos::Drive> second =
+        dos::OpenFloppyStack(folder.Path().string(), dos::Fat12FloppyDisks(), error);
+    EXPECT_EQ(error, dos::kOk);
+    return second;
   }
 
   test::TempFolder folder;
@@ -63,7 +88,7 @@ class FloppyStackTest : public testing::Test {
 
 TEST_F(FloppyStackTest, EachChangeOfMediumGivesTheNextImage) {
   EXPECT_EQ(drive->VolumeLabel(), "");
-  EXPECT_EQ(Files(), (std::vector<std::string>{"DISK.IMG.part"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"DISK.IMG.<run>.part"}));
   for (int disk = 1; disk <= 3; ++disk) {
     const std::string label = "ORV3 DISK" + std::to_string(disk);
     drive->MediumChanged(label);
@@ -120,7 +145,7 @@ TEST_F(FloppyStackTest, ACancelledDiskKeepsWhatWasWritten) {
 
 TEST_F(FloppyStackTest, TheFirstDiskIsKeptOnlyWhenWrittenTo) {
   drive->CommandEnded();
-  EXPECT_EQ(Files(), (std::vector<std::string>{"DISK.IMG.part"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"DISK.IMG.<run>.part"}));
   ASSERT_EQ(drive->MakeDir({"MANUAL"}), dos::kOk);
   drive->CommandEnded();
   EXPECT_EQ(Files(), (std::vector<std::string>{"DISK.IMG"}));
@@ -136,12 +161,86 @@ TEST_F(FloppyStackTest, DroppingTheDriveEjectsItsDisk) {
   EXPECT_TRUE(test::FsckClean(folder / "SET_DISK1.IMG"));
 }
 
-TEST_F(FloppyStackTest, ALeftOverPartialImageIsStartedAfresh) {
-  test::WriteBytes(folder / "ORV3_DISK1.IMG.part", "left by a crash");
-  drive->MediumChanged("ORV3 DISK1");
+// What another run left, live or dead, is not this run's: it stays as it is, whatever it
+// is, and this run's disk takes its name beside it.
+TEST_F(FloppyStackTest, WorkFilesOfOtherRunsStayAsTheyAre) {
+  const struct {
+    const char* what;
+    const char* name;
+    bool folder;
+  } cases[] = {
+      {"an old run's work name", "ORV3_DISK1.IMG.part", false},
+      {"an old run's work name as a folder", "ORV3_DISK1.IMG.part", true},
+      {"a dead run's work file", "ORV3_DISK1.IMG.999999999-0123456789abcdef.part", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path left = folder / c.name;
+    if (c.folder) {
+      fs::create_directory(left);
+    } else {
+      test::WriteBytes(left, "left by a crash");
+    }
+    ASSERT_EQ(drive->MediumChanged("ORV3 DISK1"), dos::kOk);
+    ASSERT_EQ(WriteFile(*drive, "A.TXT", "a"), dos::kOk);
+    ASSERT_EQ(drive->FinishMedium(), dos::kOk);
+    EXPECT_TRUE(test::FsckClean(folder / "ORV3_DISK1.IMG"));
+    EXPECT_EQ(fs::is_directory(left), c.folder);
+    if (!c.folder) {
+      EXPECT_EQ(test::ReadBytes(left), "left by a crash");
+    }
+    fs::remove_all(left);
+    fs::remove(folder / "ORV3_DISK1.IMG");
+  }
+}
+
+// Two launchers on one folder: each writes its own work file, neither removes the
+// other's, and each puts only its own complete disk over the image of that name.
+TEST_F(FloppyStackTest, TwoDrivesOnOneFolderKeepToTheirOwnDisks) {
+  const fs::path image = folder / "ORV3_DISK1.IMG";
+  ASSERT_EQ(dos::CreateBlankFloppy(image.string(), "OLD"), dos::kOk);
+  const std::shared_ptr<dos::Drive> second = SecondDrive();
+  ASSERT_TRUE(second);
+  ASSERT_EQ(drive->MediumChanged("ORV3 DISK1"), dos::kOk);
+  ASSERT_EQ(WriteFile(*drive, "FIRST.TXT", "first"), dos::kOk);
+  ASSERT_EQ(second->MediumChanged("ORV3 DISK1"), dos::kOk);
+  std::unique_ptr<dos::DriveFile> half;
+  ASSERT_EQ(second->Create({"SECOND.BIN"}, half), dos::kOk);
+  std::size_t done = 0;
+  ASSERT_EQ(half->Write("second", 6, done), dos::kOk);
+  EXPECT_EQ(Files(), (std::vector<std::string>{"ORV3_DISK1.IMG", "ORV3_DISK1.IMG.<run>.part",
+                                               "ORV3_DISK1.IMG.<run>.part"}));
+  EXPECT_EQ(test::MtoolsLabel(image), "OLD");
+
+  ASSERT_EQ(drive->FinishMedium(), dos::kOk);
+  EXPECT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/FIRST.TXT"}));
+  ASSERT_EQ(half->Close(), dos::kOk);
+  ASSERT_EQ(second->FinishMedium(), dos::kOk);
+  EXPECT_TRUE(test::FsckClean(image));
+  EXPECT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/SECOND.BIN"}));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"ORV3_DISK1.IMG"}));
+}
+
+// The code of a change of medium or of a disk's naming is the host's true one, and a
+// disk that cannot take its name keeps what it holds under its work name.
+TEST_F(FloppyStackTest, ADiskThatCannotBeMadeOrNamedGivesTheTrueCode) {
+  ASSERT_EQ(drive->MediumChanged("ORV3 DISK1"), dos::kOk);
   ASSERT_EQ(WriteFile(*drive, "A.TXT", "a"), dos::kOk);
-  drive->CommandEnded();
-  EXPECT_TRUE(test::FsckClean(folder / "ORV3_DISK1.IMG"));
+  fs::create_directory(folder / "ORV3_DISK1.IMG");
+  EXPECT_EQ(drive->FinishMedium(), dos::kAccessDenied) << "a folder has the image's name";
+  EXPECT_EQ(drive->MediumChanged("ORV3 DISK2"), dos::kAccessDenied) << "and no next disk follows it";
+  const fs::path kept = WorkFile("ORV3_DISK1.IMG.");
+  ASSERT_FALSE(kept.empty());
+  EXPECT_TRUE(test::FsckClean(kept));
+  EXPECT_EQ(test::MtoolsList(kept, "::/"), (std::vector<std::string>{"::/A.TXT"}));
+  drive.reset();
+  drive = SecondDrive();
+  EXPECT_TRUE(fs::exists(kept)) << "a later run leaves it";
+  {
+    const test::HostFileLimit full(500'000);
+    EXPECT_EQ(drive->MediumChanged("ORV3 DISK2"), dos::kDiskFull) << "a full host disk";
+  }
+  EXPECT_EQ(Files(), (std::vector<std::string>{"ORV3_DISK1.IMG", "ORV3_DISK1.IMG.<run>.part"}));
 }
 
 TEST(FloppyStackOpenTest, AMissingFolderIsAPathNotFound) {
@@ -149,6 +248,18 @@ TEST(FloppyStackOpenTest, AMissingFolderIsAPathNotFound) {
   dos::ErrorCode error = dos::kOk;
   EXPECT_FALSE(dos::OpenFloppyStack((folder / "missing").string(), dos::Fat12FloppyDisks(), error));
   EXPECT_EQ(error, dos::kPathNotFound);
+}
+
+// A folder gone while its drive is mapped is a missing path when the next disk is made.
+TEST(FloppyStackOpenTest, AFolderGoneSinceIsAPathNotFoundAtTheNextDisk) {
+  test::TempFolder folder;
+  const fs::path stack = folder / "stack";
+  fs::create_directory(stack);
+  dos::ErrorCode error = dos::kGeneralFailure;
+  const std::shared_ptr<dos::Drive> drive = dos::OpenFloppyStack(stack.string(), dos::Fat12FloppyDisks(), error);
+  ASSERT_TRUE(drive);
+  fs::remove_all(stack);
+  EXPECT_EQ(drive->MediumChanged("ORV3 DISK1"), dos::kPathNotFound);
 }
 
 }  // namespace

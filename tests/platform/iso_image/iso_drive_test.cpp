@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "platform/dos/find.h"
@@ -541,6 +542,65 @@ TEST_F(IsoDriveTest, DamageGivesReadFaultFromTheCallThatMeetsIt) {
       dos::ErrorCode error = dos::kOk;
       ReadAll(*file, 2048, error);
       EXPECT_EQ(error, dos::kReadFault);
+    }
+  }
+}
+
+// Folders that share their records make a tree of many more paths than the image holds
+// (ten records a level each leading to the next level's one folder), or a loop.
+TEST_F(IsoDriveTest, AFolderThatASecondRecordLeadsToIsDamage) {
+  Put("TWO/ONE/IN.TXT", "one", 2000, 1, 1, 0, 0, 0);
+  Put("TWO/ONE/DEEP/IN.TXT", "deep", 2000, 1, 1, 0, 0, 0);
+  Put("TWO/TWIN/IN.TXT", "twin", 2000, 1, 1, 0, 0, 0);
+  const auto sameData = [](std::string& bytes, const std::string& from, const std::string& to) {
+    const std::vector<std::size_t> source = RecordsOf(bytes, from);
+    const std::vector<std::size_t> target = RecordsOf(bytes, to);
+    ASSERT_EQ(source.size(), target.size());
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      PutBoth32(bytes, target[i] + 2, Le32(bytes, source[i] + 2));
+      PutBoth32(bytes, target[i] + 10, Le32(bytes, source[i] + 10));
+    }
+  };
+  const struct {
+    const char* what;
+    std::function<void(std::string&)> damage;
+    dos::DosNames listed;
+    dos::ErrorCode result;
+  } cases[] = {
+      {"a folder beside its twin", [&](std::string& b) { sameData(b, "ONE", "TWIN"); }, {"TWO"}, dos::kReadFault},
+      {"a folder that leads back to its parent's parent",
+       [&](std::string& b) { sameData(b, "TWO", "DEEP"); },
+       {"TWO", "ONE"},
+       dos::kReadFault},
+      // Hard links: one file's data under two names.
+      {"two files with the same data",
+       [&](std::string& b) { sameData(b, "README.TXT", "EMPTY.TXT"); },
+       {},
+       dos::kOk},
+  };
+  for (const ImageKind& kind : kKinds) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(kind.name) + ": " + c.what);
+      const fs::path image = MakeImage(kind.name, kind.options);
+      std::string bytes = test::ReadHostFile(image);
+      c.damage(bytes);
+      WriteWhole(image, bytes);
+      const std::shared_ptr<dos::Drive> drive = Open(image);
+      ASSERT_TRUE(drive);
+      std::vector<dos::DirEntry> entries;
+      EXPECT_EQ(drive->List({}, entries), dos::kOk);
+      EXPECT_EQ(drive->List(c.listed, entries), c.result);
+      dos::DosNames below = c.listed;
+      below.push_back("IN.TXT");
+      dos::Lookup lookup;
+      EXPECT_EQ(drive->Resolve(below, lookup), c.result);
+      if (c.result != dos::kOk) continue;
+      for (const char* name : {"README.TXT", "EMPTY.TXT"}) {
+        std::unique_ptr<dos::DriveFile> file;
+        ASSERT_EQ(drive->Open({name}, dos::OpenMode::Read, file), dos::kOk);
+        dos::ErrorCode error = dos::kGeneralFailure;
+        EXPECT_EQ(ReadAll(*file, 2048, error), "Read me first.\r\n") << name;
+      }
     }
   }
 }

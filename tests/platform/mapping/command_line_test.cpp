@@ -103,7 +103,7 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
   };
   for (const auto& mapping : badMappings) {
     const dos::CommandLine line = Parse(mapping.args);
-    EXPECT_EQ(line.action, Action::UsageError) << mapping.error;
+    EXPECT_EQ(line.action, Action::PathError) << mapping.error;
     EXPECT_EQ(line.error, mapping.error);
   }
   EXPECT_EQ(Parse({"--cd", "cd", "--cd="}).cdLetter, 0) << "an empty --cd names no CD";
@@ -247,7 +247,7 @@ TEST_F(ImageMappingTest, AMissingFloppyIsMadeBlankAndClean) {
   EXPECT_TRUE(test::MtoolsList(work + "/blank.img", "::/").empty());
 }
 
-TEST_F(ImageMappingTest, ImagesThatCannotBeMappedAreUsageErrors) {
+TEST_F(ImageMappingTest, ImagesThatCannotBeMappedArePathErrors) {
   const std::string iso = test::ReadHostFile(work + "/cd.iso");
   const auto cut = [&](const std::string& name, std::size_t size) {
     std::ofstream(work + "/" + name, std::ios::binary).write(iso.data(), static_cast<std::streamsize>(size));
@@ -255,6 +255,10 @@ TEST_F(ImageMappingTest, ImagesThatCannotBeMappedAreUsageErrors) {
   };
   const std::string inDescriptors = cut("cut-in-descriptors.iso", std::size_t{17} * 2048);
   const std::string beforeDescriptors = cut("cut-before-descriptors.iso", 16 * 2048 + 100);
+  const std::string udf = work + "/udf.iso";
+  test::WriteBytes(udf, std::string(std::size_t{4} << 20, '\0'));
+  const test::ToolRun made = test::RunTool({"mkudffs", "--blocksize=2048", "--media-type=hd", udf});
+  ASSERT_EQ(made.status, 0) << "mkudffs (udftools): " << made.output;
   const struct {
     std::vector<std::string> args;
     std::string error;
@@ -269,10 +273,12 @@ TEST_F(ImageMappingTest, ImagesThatCannotBeMappedAreUsageErrors) {
        "option --cd: " + beforeDescriptors + " is neither a folder nor a CD or floppy image"},
       {{"--floppies", "/nonexistent/disks"},
        "option --floppies: /nonexistent/disks is no folder and cannot be made one"},
+      {{"--cd", udf},
+       "option --cd: " + udf + " is a UDF image; the launcher reads ISO 9660 CD images and FAT floppy images"},
   };
   for (const auto& c : cases) {
     const dos::CommandLine line = Parse(c.args);
-    EXPECT_EQ(line.action, Action::UsageError) << c.error;
+    EXPECT_EQ(line.action, Action::PathError) << c.error;
     EXPECT_EQ(line.error, c.error);
   }
   EXPECT_FALSE(std::filesystem::exists(work + "/missing.iso"));

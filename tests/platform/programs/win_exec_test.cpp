@@ -9,6 +9,7 @@
 #include "platform/dos/drive_table.h"
 #include "platform/programs/startup_notice.h"
 #include "platform/programs/win_exec.h"
+#include "platform/programs/wine.h"
 #include "support/environment.h"
 #include "support/program_heads.h"
 #include "support/recording_program.h"
@@ -108,9 +109,131 @@ TEST_F(WinExecTest, AProgramThatCannotStartGivesItsPathAndTheReason) {
 // A wine installation below a folder: its files, each a path and its content.
 struct WineFile {
   const char* path;
-  std::string content;  // "script": a recording script; else these bytes
-  bool folder = false;
+  std::string content;           // "script": a recording script; else these bytes
+  const char* linkTo = nullptr;  // a symbolic link to this path instead
 };
+
+const std::string kScript = "script";
+const std::string kElf32 = test::ElfHead(1);
+const std::string kElf64 = test::ElfHead(2);
+const std::string kDll = test::PeHead(0x10B);
+
+// The layouts that Debian's packages and Wine's own builds install, below /usr or a prefix
+// of their own.
+// Debian 12 after "apt-get install wine": wine, wine64 and libwine:amd64, as on this
+// machine; i386-windows holds only a stray zlib1.dll.
+const std::vector<WineFile> kDebianWine64 = {
+    {"bin/wine", "", "wine-stable"},
+    {"bin/wine-stable", kScript},
+    {"lib/wine/wineapploader", "#!/bin/sh\n"},
+    {"lib/wine/wine64", kElf64},
+    {"lib/wine/wineserver64", kElf64},
+    {"lib/x86_64-linux-gnu/wine/x86_64-unix/ntdll.so", kElf64},
+    {"lib/x86_64-linux-gnu/wine/x86_64-windows/ntdll.dll", kDll},
+    {"lib/x86_64-linux-gnu/wine/i386-windows/zlib1.dll", kDll},
+};
+// The same with wine32:i386 and libwine:i386 beside it.
+std::vector<WineFile> DebianWine64AndWine32() {
+  std::vector<WineFile> layout = kDebianWine64;
+  layout.insert(layout.end(), {{"lib/wine/wine", kElf32},
+                               {"lib/wine/wineserver32", kElf32},
+                               {"lib/i386-linux-gnu/wine/i386-unix/ntdll.so", kElf32},
+                               {"lib/i386-linux-gnu/wine/i386-windows/ntdll.dll", kDll}});
+  return layout;
+}
+// wine and wine32:i386 alone.
+const std::vector<WineFile> kDebianWine32 = {
+    {"bin/wine", "", "wine-stable"},
+    {"bin/wine-stable", kScript},
+    {"lib/wine/wine", kElf32},
+    {"lib/i386-linux-gnu/wine/i386-unix/ntdll.so", kElf32},
+    {"lib/i386-linux-gnu/wine/i386-windows/ntdll.dll", kDll},
+};
+// A WoW64 build in Debian's folders: the 64-bit loader and both sides of the Windows
+// libraries, no 32-bit Unix part.
+const std::vector<WineFile> kDebianWow64 = {
+    {"bin/wine", "", "wine-stable"},
+    {"bin/wine-stable", kScript},
+    {"lib/wine/wine64", kElf64},
+    {"lib/x86_64-linux-gnu/wine/x86_64-unix/ntdll.so", kElf64},
+    {"lib/x86_64-linux-gnu/wine/x86_64-windows/ntdll.dll", kDll},
+    {"lib/x86_64-linux-gnu/wine/i386-windows/ntdll.dll", kDll},
+};
+// Wine's own "make install" of a classic 32-bit and 64-bit build into one prefix.
+const std::vector<WineFile> kUpstreamClassic = {
+    {"bin/wine", kElf32},
+    {"bin/wine-preloader", kElf32},
+    {"bin/wine64", kElf64},
+    {"bin/wine64-preloader", kElf64},
+    {"lib/wine/i386-unix/ntdll.so", kElf32},
+    {"lib/wine/i386-windows/ntdll.dll", kDll},
+    {"lib64/wine/x86_64-unix/ntdll.so", kElf64},
+    {"lib64/wine/x86_64-windows/ntdll.dll", kDll},
+};
+// Wine's own WoW64 build (--enable-archs=i386,x86_64): one 64-bit loader.
+const std::vector<WineFile> kUpstreamWow64 = {
+    {"bin/wine", kElf64},
+    {"bin/wine-preloader", kElf64},
+    {"lib/wine/x86_64-unix/ntdll.so", kElf64},
+    {"lib/wine/x86_64-windows/ntdll.dll", kDll},
+    {"lib/wine/i386-windows/ntdll.dll", kDll},
+};
+// A 64-bit build alone, its loader on the search path as "wine".
+const std::vector<WineFile> kUpstream64Alone = {
+    {"bin/wine", kElf64},
+    {"bin/wine64-preloader", kElf64},
+    {"lib64/wine/x86_64-unix/ntdll.so", kElf64},
+    {"lib64/wine/i386-windows/zlib1.dll", kDll},
+};
+// A wrapper of some other packaging that shows no loader at all.
+const std::vector<WineFile> kScriptAlone = {{"bin/wine", kScript}};
+
+void MakeLayout(const std::filesystem::path& root, const std::vector<WineFile>& layout,
+                const std::filesystem::path& report) {
+  std::filesystem::create_directories(root / "bin");
+  for (const WineFile& file : layout) {
+    const std::filesystem::path path = root / file.path;
+    std::filesystem::create_directories(path.parent_path());
+    if (file.linkTo != nullptr) {
+      std::filesystem::create_symlink(file.linkTo, path);
+    } else if (file.content == kScript) {
+      test::WriteRecordingScript(path, report);
+    } else {
+      std::ofstream(path, std::ios::binary) << file.content;
+      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+  }
+}
+
+struct LayoutCase {
+  const char* what;
+  std::vector<WineFile> layout;
+  bool runs32Bit;
+};
+
+TEST_F(WinExecTest, WineRuns32BitProgramsOnlyWithA32BitCore) {
+  const LayoutCase cases[] = {
+      {"Debian: wine and wine64", kDebianWine64, false},
+      {"Debian: wine, wine64 and wine32", DebianWine64AndWine32(), true},
+      {"Debian: wine and wine32", kDebianWine32, true},
+      {"a WoW64 build in Debian's folders", kDebianWow64, true},
+      {"Wine's classic build", kUpstreamClassic, true},
+      {"Wine's WoW64 build", kUpstreamWow64, true},
+      {"a 64-bit build alone with a stray 32-bit library", kUpstream64Alone, false},
+      {"a wrapper script alone", kScriptAlone, true},
+  };
+  int row = 0;
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path root = drives.Root() / ("layout" + std::to_string(++row));
+    MakeLayout(root, c.layout, report);
+    const SearchPath path((root / "bin").string());
+    const std::optional<programs::Wine> wine = programs::FindWine();
+    ASSERT_TRUE(wine.has_value());
+    EXPECT_EQ(wine->program.toStdString(), (root / "bin/wine").string());
+    EXPECT_EQ(wine->runs32Bit, c.runs32Bit);
+  }
+}
 
 struct WineCase {
   const char* what;
@@ -119,7 +242,6 @@ struct WineCase {
   const char* explanation;       // nullptr: it starts through bin/wine
 };
 
-const std::string kScript = "script";
 const char kNeeds32Bit[] =
     "SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit support (Debian: the wine32 package) "
     "or "
@@ -128,21 +250,6 @@ const char kNeeds32BitForPe[] =
     "SETUP.EXE is a 32-bit Windows program. It runs under Wine with 32-bit support (Debian: the wine32 package) "
     "or "
     "in a PC emulator.";
-
-const std::vector<WineFile> kScriptAlone = {{"bin/wine", kScript}};
-const std::vector<WineFile> kWine64Alone = {{"bin/wine", kScript}, {"lib/wine/wine64", test::ElfHead(2)}};
-const std::vector<WineFile> kWine64AndWine32 = {
-    {"bin/wine", kScript}, {"lib/wine/wine64", test::ElfHead(2)}, {"lib/wine/wine", test::ElfHead(1)}};
-const std::vector<WineFile> kWine64AndPreloader = {
-    {"bin/wine", kScript}, {"bin/wine64", test::ElfHead(2)}, {"bin/wine-preloader", test::ElfHead(1)}};
-const std::vector<WineFile> kWow64 = {
-    {"bin/wine", kScript}, {"bin/wine64", test::ElfHead(2)}, {"lib/wine/i386-windows", "", true}};
-const std::vector<WineFile> kMultiarchWow64 = {{"bin/wine", kScript},
-                                               {"lib/wine/wine64", test::ElfHead(2)},
-                                               {"lib/x86_64-linux-gnu/wine/i386-windows", "", true}};
-const std::vector<WineFile> kElf64Alone = {{"bin/wine", test::ElfHead(2)}};
-const std::vector<WineFile> kWine64With64BitPreloader = {
-    {"bin/wine", kScript}, {"bin/wine64", test::ElfHead(2)}, {"bin/wine-preloader", test::ElfHead(2)}};
 
 const WineCase kWineCases[] = {
     {"no wine, MZ alone",
@@ -159,35 +266,13 @@ const WineCase kWineCases[] = {
      "SETUP.EXE is a 64-bit Windows program. It runs under Wine (Debian: the wine64 package) or in a PC "
      "emulator."},
     {"a wine script alone, MZ + NE", kScriptAlone, test::NeHead(), nullptr},
-    {"a wine script alone, MZ + PE32+", kScriptAlone, test::PeHead(0x20B), nullptr},
-    {"wine64 alone, MZ alone", kWine64Alone, test::MzHead(), nullptr},
-    {"wine64 alone, MZ + NE", kWine64Alone, test::NeHead(), kNeeds32Bit},
-    {"wine64 alone, MZ + PE32", kWine64Alone, test::PeHead(0x10B), kNeeds32BitForPe},
-    {"wine64 alone, MZ + PE32+", kWine64Alone, test::PeHead(0x20B), nullptr},
-    {"wine64 and wine32, MZ + NE", kWine64AndWine32, test::NeHead(), nullptr},
-    {"wine64 and a 32-bit preloader, MZ + NE", kWine64AndPreloader, test::NeHead(), nullptr},
-    {"wine64 and a 64-bit preloader, MZ + NE", kWine64With64BitPreloader, test::NeHead(), kNeeds32Bit},
-    {"a WoW64 wine, MZ + PE32", kWow64, test::PeHead(0x10B), nullptr},
-    {"a WoW64 wine of multiarch folders, MZ + NE", kMultiarchWow64, test::NeHead(), nullptr},
-    {"wine a 64-bit program, MZ + NE", kElf64Alone, test::NeHead(), kNeeds32Bit},
+    {"Debian's wine64, MZ alone", kDebianWine64, test::MzHead(), nullptr},
+    {"Debian's wine64, MZ + NE", kDebianWine64, test::NeHead(), kNeeds32Bit},
+    {"Debian's wine64, MZ + PE32", kDebianWine64, test::PeHead(0x10B), kNeeds32BitForPe},
+    {"Debian's wine64, MZ + PE32+", kDebianWine64, test::PeHead(0x20B), nullptr},
+    {"Debian's wine64 and wine32, MZ + NE", DebianWine64AndWine32(), test::NeHead(), nullptr},
+    {"Debian's WoW64 wine, MZ + PE32", kDebianWow64, test::PeHead(0x10B), nullptr},
 };
-
-void MakeLayout(const std::filesystem::path& root, const std::vector<WineFile>& layout,
-                const std::filesystem::path& report) {
-  std::filesystem::create_directories(root / "bin");
-  for (const WineFile& file : layout) {
-    const std::filesystem::path path = root / file.path;
-    if (file.folder) {
-      std::filesystem::create_directories(path);
-    } else if (file.content == kScript) {
-      test::WriteRecordingScript(path, report);
-    } else {
-      std::filesystem::create_directories(path.parent_path());
-      std::ofstream(path, std::ios::binary) << file.content;
-      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
-    }
-  }
-}
 
 TEST_F(WinExecTest, AWindowsProgramStartsOnlyThroughAWineThatRunsIt) {
   drives.SetCurrent('D', "\\");
