@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/drive_table.h"
@@ -124,14 +124,15 @@ double TimeCopyTree(const Tree& tree) {
   dos::MapFolder(dos::Drives(), 'S', (tree.root / "SRC").string(), true);
   dos::MapFolder(dos::Drives(), 'T', FreshFolder(tree, "DEST").string());
   const auto start = std::chrono::steady_clock::now();
-  copy::ProgressWindow window;
+  copy::CopySession session;
+  copy::ProgressWindow window(session);
   window->Label1->SetCaption("Creating Disk 1 ...");
   window->Show();
   ui::App().ProcessMessages();
-  const copy::TargetRootScope target("T:");
+  const copy::TargetRootScope target(session, "T:");
   const dos::KeepListings listings;
-  window->StartGauge(fileutil::DirSize("S:", "*.*", true));
-  copy::CopyTree("S:", "T:");
+  window->StartGauge(fileutil::DirSize("S:", "*.*", true, session.CopyCancelled));
+  copy::CopyTree(session, "S:", "T:");
   return bench::SecondsSince(start);
 }
 
@@ -255,7 +256,8 @@ void BM_FirstPaintedProgressWindow(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer timer;
     timer.start();
-    copy::ProgressWindow window;
+    copy::CopySession session;
+    copy::ProgressWindow window(session);
     FirstPaint paint(window->Gauge1);
     window->Label1->SetCaption("Creating Disk 1 ...");
     window->Show();

@@ -91,7 +91,8 @@ void BM_FirstExtractionAgainstExtractors(benchmark::State& state) {
     fs::remove_all(cache);
     fs::create_directories(cache);
     const auto start = std::chrono::steady_clock::now();
-    const bool ready = copy::ExtractedFolder("D:", "\\ORV3\\DISK1", cache.string()).Ready();
+    copy::CopySession session;
+    const bool ready = copy::ExtractedFolder(session, "D:", "\\ORV3\\DISK1", cache.string()).Ready();
     const double seconds = bench::SecondsSince(start);
     if (!ready) std::fprintf(stderr, "the extraction did not complete\n");
     xorriso += TimeCommand("xorriso", "xorriso -osirrox on -indev stdio:" + file + " -extract /ORV3 ORV3");
@@ -111,9 +112,12 @@ BENCHMARK(BM_FirstExtractionAgainstExtractors)->UseManualTime()->Unit(benchmark:
 void BM_StartThatReusesTheCopy(benchmark::State& state) {
   BenchImage();
   const fs::path cache = BenchRoot() / "cache";
-  if (!copy::ExtractedFolder("D:", "\\ORV3\\DISK1", cache.string()).Ready()) state.SkipWithError("no copy");
+  if (copy::CopySession session; !copy::ExtractedFolder(session, "D:", "\\ORV3\\DISK1", cache.string()).Ready()) {
+    state.SkipWithError("no copy");
+  }
   for (auto _ : state) {
-    benchmark::DoNotOptimize(copy::ExtractedFolder("D:", "\\ORV3\\DISK1", cache.string()).Ready());
+    copy::CopySession session;
+    benchmark::DoNotOptimize(copy::ExtractedFolder(session, "D:", "\\ORV3\\DISK1", cache.string()).Ready());
   }
 }
 BENCHMARK(BM_StartThatReusesTheCopy)->Unit(benchmark::kMicrosecond);

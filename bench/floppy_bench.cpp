@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/drive_table.h"
@@ -115,14 +115,15 @@ void CopyThroughTreeCopy(const fs::path& source, const fs::path& image) {
   table.Map('A', dos::OpenFat12Drive(image.string(), error), image.string());
   const dos::DriveTable saved = dos::InstallDrives(std::move(table));
   {
-    copy::ProgressWindow window;
+    copy::CopySession session;
+    copy::ProgressWindow window(session);
     window->Label1->SetCaption("Creating Disk 1 ...");
     window->Show();
     ui::App().ProcessMessages();
-    copy::TargetRoot = "A:";
-    window->Gauge1->SetMaxValue(fileutil::DirSize("S:", "*.*", true));
+    session.TargetRoot = "A:";
+    window->Gauge1->SetMaxValue(fileutil::DirSize("S:", "*.*", true, session.CopyCancelled));
     window->Gauge1->SetProgress(0);
-    copy::CopyTree("S:", "A:");
+    copy::CopyTree(session, "S:", "A:");
   }
   dos::CommandEnded();
   dos::InstallDrives(saved);

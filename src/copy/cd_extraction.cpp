@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
@@ -81,7 +81,7 @@ bool NeedsExtraction(const std::string& dosPath) {
   return dos::HostPath(dosPath, host) != 0 || host.empty();
 }
 
-ExtractedFolder::ExtractedFolder(const std::string& cdRoot, const std::string& below,
+ExtractedFolder::ExtractedFolder(CopySession& session, const std::string& cdRoot, const std::string& below,
                                  const std::string& cacheFolder) {
   const std::size_t end = below.find('\\', 1);
   if (!below.starts_with('\\') || end == 1 || below.size() < 2 || cacheFolder.empty()) return;
@@ -95,7 +95,8 @@ ExtractedFolder::ExtractedFolder(const std::string& cdRoot, const std::string& b
   const std::string name = top + "-" + key;
   cache_.letter = letter;
   if (dos::HasPreparedFolder(cacheFolder, name)) DropIfChanged(cacheFolder, name, top, key, letter);
-  if (!dos::HasPreparedFolder(cacheFolder, name) && !Prepare(source, top, cacheFolder, name, letter)) return;
+  if (!dos::HasPreparedFolder(cacheFolder, name) && !Prepare(session, source, top, cacheFolder, name, letter))
+    return;
   dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + name);
   path_ = Root(letter) + below;
   ready_ = true;
@@ -121,8 +122,8 @@ void ExtractedFolder::DropIfChanged(const std::string& cacheFolder, const std::s
 // The copy is made in a folder of this run's own, which takes the copy's name when it is
 // complete; another run's copy that took the name first is used instead. What this run
 // leaves unfinished, it removes; nothing of another run's is touched.
-bool ExtractedFolder::Prepare(const std::string& source, const std::string& top, const std::string& cacheFolder,
-                              const std::string& name, char letter) {
+bool ExtractedFolder::Prepare(CopySession& session, const std::string& source, const std::string& top,
+                              const std::string& cacheFolder, const std::string& name, char letter) {
   dos::ErrorCode error = dos::kOk;
   const std::string work = dos::NewPreparationFolder(cacheFolder, name, error);
   dos::Check(error);
@@ -131,7 +132,7 @@ bool ExtractedFolder::Prepare(const std::string& source, const std::string& top,
   const auto discard = [&] { RemoveCopy(cacheFolder, work, top, letter); };
   bool complete = false;
   try {
-    complete = Extract(source, copy);
+    complete = Extract(session, source, copy);
     if (complete) error = dos::PlacePreparedFolder(cacheFolder, work, name);
   } catch (const dos::IoError&) {
     discard();
@@ -147,18 +148,18 @@ bool ExtractedFolder::Prepare(const std::string& source, const std::string& top,
 }
 
 // True when the copy is complete; false when it was cancelled.
-bool ExtractedFolder::Extract(const std::string& source, const std::string& copy) {
-  ProgressWindow window;
+bool ExtractedFolder::Extract(CopySession& session, const std::string& source, const std::string& copy) {
+  ProgressWindow window(session);
   window->Label1->SetCaption("Preparing the CD ...");
   // The sizes, the copy and the executables walk the same folders: each is listed once.
   const dos::KeepListings listings;
   window->Show();
   ui::App().ProcessMessages();
-  const TargetRootScope target(copy);
-  window->StartGauge(fileutil::DirSize(source, "*.*", false));
+  const TargetRootScope target(session, copy);
+  window->StartGauge(fileutil::DirSize(source, "*.*", false, session.CopyCancelled));
   dos::Check(fileutil::ForceDir(copy));
-  CopyTree(source, copy);
-  if (CopyCancelled) return false;
+  CopyTree(session, source, copy);
+  if (session.CopyCancelled) return false;
   CarryExecutables(source, copy);
   return true;
 }

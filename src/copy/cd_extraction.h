@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "copy/copy_session.h"
+
 namespace copy {
 
 // True when a DOS path names an existing entry on a drive that holds no host files (a
@@ -21,7 +23,8 @@ class ExtractedFolder {
  public:
   // below is a path under cdRoot that begins with a backslash; cacheFolder is the CD's
   // host cache folder.
-  ExtractedFolder(const std::string& cdRoot, const std::string& below, const std::string& cacheFolder);
+  ExtractedFolder(CopySession& session, const std::string& cdRoot, const std::string& below,
+                  const std::string& cacheFolder);
   ExtractedFolder(const ExtractedFolder&) = delete;
   ExtractedFolder& operator=(const ExtractedFolder&) = delete;
 
@@ -33,9 +36,9 @@ class ExtractedFolder {
  private:
   void DropIfChanged(const std::string& cacheFolder, const std::string& name, const std::string& top,
                      const std::string& key, char letter);
-  bool Prepare(const std::string& source, const std::string& top, const std::string& cacheFolder,
-               const std::string& name, char letter);
-  bool Extract(const std::string& source, const std::string& copy);
+  bool Prepare(CopySession& session, const std::string& source, const std::string& top,
+               const std::string& cacheFolder, const std::string& name, char letter);
+  bool Extract(CopySession& session, const std::string& source, const std::string& copy);
 
   // The cache folder's letter, unmapped when it goes, also when the copy raised an error.
   struct CacheLetter {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "copy/tree_copy.h"
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
@@ -30,25 +30,25 @@ DiskSet DiskSetOf(const std::string& MenuKey) {
   return {7, "\\ORV3\\DISK", "ORV3"};
 }
 
-void CreateDisk(int disk, const std::string& source) {
-  ProgressWindow window;
+void CreateDisk(CopySession& session, int disk, const std::string& source) {
+  ProgressWindow window(session);
   window->Label1->SetCaption("Creating Disk " + std::to_string(disk) + " ...");
   window->Show();
   ui::App().ProcessMessages();
   // A drive root is refused, so the floppy keeps what it holds.
   fileutil::DeleteTree(kFloppy);
   ui::App().ProcessMessages();
-  const TargetRootScope target(kFloppy);
+  const TargetRootScope target(session, kFloppy);
   // The sizes and the copy walk the same folders: each is listed once.
   const dos::KeepListings listings;
-  window->StartGauge(fileutil::DirSize(source, "*.*", true));
+  window->StartGauge(fileutil::DirSize(source, "*.*", true, session.CopyCancelled));
   // A disk whose folder is not on the CD must not be reported as created.
   if (std::uint8_t attr = 0; dos::GetFAttr(source, attr) != 0 || (attr & dos::faDirectory) == 0) {
     throw dos::IoError(dos::kPathNotFound);
   }
   // The disk is what it will be before anyone is told it is done, also by an error box.
   try {
-    CopyTree(source, kFloppy);
+    CopyTree(session, source, kFloppy);
   } catch (const dos::IoError&) {
     (void)dos::FinishMedium(kFloppy[0]);
     throw;
@@ -58,7 +58,7 @@ void CreateDisk(int disk, const std::string& source) {
 
 }  // namespace
 
-void CreateInstallDisks(const std::string& MenuKey) {
+void CreateInstallDisks(CopySession& session, const std::string& MenuKey) {
   const DiskSet set = DiskSetOf(MenuKey);
   ui::App().MessageBox("Please have " + std::to_string(set.count) + " formated disks ready.", "Create Disks",
                        ui::MB_ICONINFORMATION | ui::MB_OK);
@@ -69,10 +69,10 @@ void CreateInstallDisks(const std::string& MenuKey) {
       return;
     }
     dos::Check(dos::MediumChanged(kFloppy[0], std::string(set.name) + " DISK" + std::to_string(disk)));
-    CreateDisk(disk, fileutil::ShortString(CdRoot + set.dirPrefix + std::to_string(disk)));
-    if (CopyCancelled) break;
+    CreateDisk(session, disk, fileutil::ShortString(CdRoot + set.dirPrefix + std::to_string(disk)));
+    if (session.CopyCancelled) break;
   }
-  if (CopyCancelled) return;
+  if (session.CopyCancelled) return;
   ui::App().MessageBox(std::to_string(set.count) + " ORV disks have been created.", "Finished",
                        ui::MB_ICONINFORMATION | ui::MB_OK);
 }

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "copy/block_stream.h"
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/directories.h"
 #include "platform/dos/dos_error.h"
@@ -14,15 +14,15 @@ namespace copy {
 namespace {
 
 // True when the copy holds the whole source: the read of its end came before a cancel.
-bool CopyData(dos::File& source, dos::File& dest) {
+bool CopyData(CopySession& session, dos::File& source, dos::File& dest) {
   BlockPipe pipe(source, dest);
   bool complete = false;
   for (;;) {
     unsigned read = 0;
     dos::Check(pipe.Read(read));
-    FileCopyForm->StepGauge();
+    session.FileCopyForm->StepGauge();
     ui::App().ProcessMessagesOnClock();
-    if (CopyCancelled) {
+    if (session.CopyCancelled) {
       complete = read == 0;
       break;
     }
@@ -34,7 +34,7 @@ bool CopyData(dos::File& source, dos::File& dest) {
       break;
     }
     ui::App().ProcessMessagesOnClock();
-    if (CopyCancelled) break;
+    if (session.CopyCancelled) break;
   }
   if (complete) dos::Check(pipe.Flush());
   return complete;
@@ -49,14 +49,14 @@ void RemoveCut(dos::File& dest) {
 
 }  // namespace
 
-void CopyFile(const std::string& Source, const std::string& Dest) {
+void CopyFile(CopySession& session, const std::string& Source, const std::string& Dest) {
   dos::File source(Source);
   dos::Check(source.Reset(dos::FileMode::ReadOnly, 1));
   std::uint32_t stamp = 0;
   fileutil::GetFileStamp(source, stamp);
   dos::File dest(Dest);
   dos::Check(dest.Rewrite(1));
-  if (!CopyData(source, dest)) {
+  if (!CopyData(session, source, dest)) {
     RemoveCut(dest);
     dos::Check(source.Close());
     return;

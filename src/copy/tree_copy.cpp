@@ -4,7 +4,7 @@
 #include <set>
 
 #include "copy/file_copy.h"
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
@@ -49,57 +49,57 @@ std::set<std::string> NamesIn(const std::string& Dest) {
   return names;
 }
 
-void CopyFolder(const std::string& Source, const std::string& Dest);
+void CopyFolder(CopySession& session, const std::string& Source, const std::string& Dest);
 
-void CopyEntry(const std::string& Source, const std::string& Dest, const dos::SearchRec& entry,
-               const std::set<std::string>& existing) {
+void CopyEntry(CopySession& session, const std::string& Source, const std::string& Dest,
+               const dos::SearchRec& entry, const std::set<std::string>& existing) {
   const std::string from = Source + "\\" + entry.Name;
   const std::string to = Dest + "\\" + entry.Name;
   if ((entry.Attr & dos::faDirectory) != 0) {
     // A folder whose path does not fit is not entered: a cut path could name its parent.
     if (entry.Name.starts_with('.') || !Fits(from) || !Fits(to)) return;
     fileutil::ForceDir(to);
-    CopyFolder(from, to);
+    CopyFolder(session, from, to);
   } else if ((entry.Attr & dos::faVolumeID) == 0) {
     if (!Fits(from) || !Fits(to)) throw dos::IoError(dos::kPathNotFound);
     // Creating the copy would empty the source before it is read.
     if (existing.contains(entry.Name) && dos::SameFile(to, from)) return;
-    CopyFile(from, to);
+    CopyFile(session, from, to);
   }
 }
 
-void CopyFolder(const std::string& Source, const std::string& Dest) {
-  if (CopyCancelled) return;
+void CopyFolder(CopySession& session, const std::string& Source, const std::string& Dest) {
+  if (session.CopyCancelled) return;
   const std::string pattern = Source + "\\*.*";
   const std::set<std::string> existing = NamesIn(Dest);
   dos::SearchRec entry;
   const dos::ErrorCode found =
       Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry) : dos::kPathNotFound;
-  fileutil::DosResult = fileutil::FindResult(found);
+  session.DosResult = fileutil::FindResult(found);
   fileutil::CheckSearch(found);
-  while (fileutil::DosResult == 0) {
-    CopyEntry(Source, Dest, entry, existing);
+  while (session.DosResult == 0) {
+    CopyEntry(session, Source, Dest, entry, existing);
     // What was passed over (a directory that is there already) leaves no pending result.
     (void)dos::IOResult();
-    if (CopyCancelled) break;
-    fileutil::DosResult = fileutil::FindResult(dos::FindNext(entry));
+    if (session.CopyCancelled) break;
+    session.DosResult = fileutil::FindResult(dos::FindNext(entry));
   }
   dos::FindClose(entry);
-  if (CopyCancelled) return;
-  if (Dest == TargetRoot) FileCopyForm->FillGauge();
+  if (session.CopyCancelled) return;
+  if (Dest == session.TargetRoot) session.FileCopyForm->FillGauge();
 }
 
 }  // namespace
 
-void CopyTree(const std::string& Source, const std::string& Dest) {
-  if (CopyCancelled) return;
+void CopyTree(CopySession& session, const std::string& Source, const std::string& Dest) {
+  if (session.CopyCancelled) return;
   const dos::KeepListings listings;
   // A copy into the tree itself, or below it, would grow the tree as it is walked.
   if (HoldsFolder(Source, Dest)) {
-    if (Dest == TargetRoot) FileCopyForm->FillGauge();
+    if (Dest == session.TargetRoot) session.FileCopyForm->FillGauge();
     return;
   }
-  CopyFolder(Source, Dest);
+  CopyFolder(session, Source, Dest);
 }
 
 }  // namespace copy

@@ -22,8 +22,10 @@ inline bool Fits(const std::string& path) { return path.size() <= kMaxText; }
 // empty one.
 void CheckSearch(dos::ErrorCode found);
 
-// Result of the latest find of FileCheck and the copy loops (0, or the negated DOS
-// code) and of the latest stamp call (0, or the positive DOS code).
+// Result of the latest find of FileCheck (0, or the negated DOS code) and of the latest
+// stamp call (0, or the positive DOS code). Process-wide, as the DOS layer's IOResult:
+// the helpers serve callers outside any copy command; the copy loops keep their own
+// finds' result in their session.
 extern std::int16_t DosResult;
 
 // A find's code as DosResult keeps it: 0, or the DOS code negated.
@@ -56,6 +58,10 @@ std::int16_t ForceDir(const std::string& Path);
 // with SkipSetup, entries named like a setup program are left out. A missing folder
 // counts 0; one that cannot be read raises the run-time I/O error.
 std::int32_t DirSize(const std::string& Dir, const std::string& Mask, bool SkipSetup);
+// As above, for a copy command's size count, which answers Cancel: messages are processed
+// on the application's clock while it walks, and once Cancelled is set the walk stops with
+// what it has counted.
+std::int32_t DirSize(const std::string& Dir, const std::string& Mask, bool SkipSetup, const bool& Cancelled);
 
 // Deletes a directory with its files and subdirectories; true when Dir itself went. A
 // drive root, an empty path and one of backslashes only are refused.

@@ -6,6 +6,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/find.h"
 #include "platform/dos/keep_listings.h"
+#include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 
 namespace fileutil {
@@ -29,6 +30,31 @@ bool IsSetupName(std::string name) {
 
 bool IsSubdirectory(const dos::SearchRec& entry) {
   return (entry.Attr & dos::faDirectory) != 0 && !entry.Name.starts_with('.');
+}
+
+// cancelled: null for a count that nothing stops.
+std::uint32_t SizeOf(const std::string& Dir, const std::string& Mask, bool SkipSetup, const bool* cancelled) {
+  const std::string dir = WithoutTrailingBackslashes(Dir);
+  const std::string pattern = dir + "\\" + Mask;
+  if (!Fits(pattern)) return 0;
+  const dos::KeepListings listings;
+  std::uint32_t total = 0;  // wraps like the 32-bit sum it stands for
+  dos::SearchRec entry;
+  dos::ErrorCode found = dos::FindFirst(pattern, kFilesAndDirectories, entry);
+  CheckSearch(found);
+  for (; found == 0; found = dos::FindNext(entry)) {
+    // A cancel seen deeper down ends every level at once, without another pass.
+    if (cancelled != nullptr && (*cancelled || (ui::App().ProcessMessagesOnClock(), *cancelled))) break;
+    if (SkipSetup && IsSetupName(entry.Name)) continue;
+    if (IsSubdirectory(entry)) {
+      const std::string child = dir + "\\" + entry.Name;
+      if (Fits(child)) total += SizeOf(child, Mask, SkipSetup, cancelled);
+    } else if ((entry.Attr & dos::faDirectory) == 0) {
+      total += static_cast<std::uint32_t>(entry.Size);
+    }
+  }
+  dos::FindClose(entry);
+  return total;
 }
 
 }  // namespace
@@ -70,25 +96,11 @@ void CheckSearch(dos::ErrorCode found) {
 }
 
 std::int32_t DirSize(const std::string& Dir, const std::string& Mask, bool SkipSetup) {
-  const std::string dir = WithoutTrailingBackslashes(Dir);
-  const std::string pattern = dir + "\\" + Mask;
-  if (!Fits(pattern)) return 0;
-  const dos::KeepListings listings;
-  std::uint32_t total = 0;  // wraps like the 32-bit sum it stands for
-  dos::SearchRec entry;
-  dos::ErrorCode found = dos::FindFirst(pattern, kFilesAndDirectories, entry);
-  CheckSearch(found);
-  for (; found == 0; found = dos::FindNext(entry)) {
-    if (SkipSetup && IsSetupName(entry.Name)) continue;
-    if (IsSubdirectory(entry)) {
-      const std::string child = dir + "\\" + entry.Name;
-      if (Fits(child)) total += static_cast<std::uint32_t>(DirSize(child, Mask, SkipSetup));
-    } else if ((entry.Attr & dos::faDirectory) == 0) {
-      total += static_cast<std::uint32_t>(entry.Size);
-    }
-  }
-  dos::FindClose(entry);
-  return static_cast<std::int32_t>(total);
+  return static_cast<std::int32_t>(SizeOf(Dir, Mask, SkipSetup, nullptr));
+}
+
+std::int32_t DirSize(const std::string& Dir, const std::string& Mask, bool SkipSetup, const bool& Cancelled) {
+  return static_cast<std::int32_t>(SizeOf(Dir, Mask, SkipSetup, &Cancelled));
 }
 
 bool DeleteTree(const std::string& Dir) {

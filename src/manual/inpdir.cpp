@@ -1,5 +1,6 @@
 #include "manual/inpdir.h"
 
+#include "copy/copy_session.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
@@ -9,9 +10,6 @@
 #include "platform/ui/label.h"
 
 namespace inpdir {
-
-std::int16_t DirDialogResult = 1;
-TInpDirectory* InpDirectory = nullptr;
 
 namespace {
 
@@ -63,7 +61,8 @@ TInpDirectory::TInpDirectory() : ui::Form(ui::Form::Border::Dialog) {
 }
 
 TInpDirectory::~TInpDirectory() {
-  if (InpDirectory == this) InpDirectory = nullptr;
+  copy::CopySession* session = copy::RunningSession();
+  if (session != nullptr && session->InpDirectory == this) session->InpDirectory = nullptr;
 }
 
 void TInpDirectory::DriveComboBox1Change() {
@@ -85,14 +84,19 @@ void TInpDirectory::CancelClick() { DirDialogResult = 2; }
 
 std::int16_t ChooseDirectory(const std::string& caption, std::string& directory, TInpDirectory& dialog) {
   dialog.SetCaption(caption);
-  DirDialogResult = 1;
+  dialog.DirDialogResult = 1;
   if (directory.size() < 3) directory += '\\';
   dialog.DirectoryListBox1->SetDirectory(directory);
   dialog.DriveComboBox1->SetDrive(dialog.DirectoryListBox1->Drive());
   (void)dialog.ShowModal();
   directory = fileutil::ShortString(dialog.DirectoryListBox1->Directory());
   fileutil::NormalizeName(directory);
-  return DirDialogResult;
+  return dialog.DirDialogResult;
+}
+
+TInpDirectory* RunningChooser() {
+  const copy::CopySession* session = copy::RunningSession();
+  return session == nullptr ? nullptr : static_cast<TInpDirectory*>(session->InpDirectory);
 }
 
 }  // namespace inpdir

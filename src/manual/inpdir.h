@@ -28,6 +28,8 @@ class TInpDirectory : public ui::Form {
   ui::Label* Label1;
   ui::Label* Label2;
   ui::Label* Label3;
+  // 1 = OK, 2 = Cancel.
+  std::int16_t DirDialogResult = 1;
 
   // Keeps the folder list on the picked drive; a floppy that refuses the probe with
   // "access denied" gives way to drive C.
@@ -36,17 +38,15 @@ class TInpDirectory : public ui::Form {
   void CancelClick();
 };
 
-// 1 = OK, 2 = Cancel.
-extern std::int16_t DirDialogResult;
-// The one chooser while a manual copy runs; its command creates and frees it. nullptr
-// once it is freed.
-extern TInpDirectory* InpDirectory;
-
 // Shows the dialog on directory (a text shorter than 3 characters gets a "\") and hands
 // back the folder list's directory in NormalizeName form, however the dialog closed.
-// Returns DirDialogResult: 1 accepted, 2 cancelled (Cancel, Escape, or closing the
-// window, which presses Cancel). A directory that cannot be entered raises dos::IoError
-// before the dialog shows.
+// Returns the dialog's DirDialogResult: 1 accepted, 2 cancelled (Cancel, Escape, or
+// closing the window, which presses Cancel). A directory that cannot be entered raises
+// dos::IoError before the dialog shows.
 std::int16_t ChooseDirectory(const std::string& caption, std::string& directory, TInpDirectory& dialog);
+
+// The chooser of the running copy command (its session's InpDirectory); nullptr when
+// there is none.
+TInpDirectory* RunningChooser();
 
 }  // namespace inpdir

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "copy/copy_session.h"
+
 namespace manual {
 
 // The copy-manual commands. "COPY2.24MANUAL" copies the PDF files of the 2.24 manual,
@@ -9,6 +11,6 @@ namespace manual {
 // that the user picks, with the progress window, and reports the outcome. A file
 // system error ends the command with the run-time I/O error, every window, file and
 // search of it released.
-void CopyManual(const std::string& MenuKey);
+void CopyManual(copy::CopySession& session, const std::string& MenuKey);
 
 }  // namespace manual

@@ -6,8 +6,9 @@
 // user's answer to a dialog.
 namespace cdsearch {
 
-// True when the command line mapped the CD with --cd. Set by the program entry before
-// the main window is created; a named CD is never searched for.
+// True when the command line mapped the CD with --cd; a named CD is never searched for.
+// Process-wide: the program entry sets it before the main window exists, and the
+// window's FormCreate, which the application object calls without arguments, reads it.
 extern bool CdNamedByOption;
 
 // True when one of the products' setup programs lies below root (such as "D:").

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "copy/cd_extraction.h"
+#include "copy/copy_session.h"
 #include "copy/disk_creation.h"
-#include "copy/running_copy.h"
 #include "fileutil/fileutil.h"
 #include "manual/manual_copy.h"
 #include "platform/dos/dos_error.h"
@@ -74,12 +74,12 @@ void TMainForm::LabelClick(ui::Label* Sender) {
   }
 }
 
-// The progress window and the cancel flag exist once, so a copy command clicked while
-// another one runs does nothing.
-void TMainForm::RunCopyCommand(void (*command)(const std::string&), const std::string& MenuKey) {
+// One copy command at a time: one clicked while another one runs does nothing.
+void TMainForm::RunCopyCommand(void (*command)(copy::CopySession&, const std::string&),
+                               const std::string& MenuKey) {
   if (copy::CopyRunning()) return;
-  const copy::RunningCopy running;
-  command(MenuKey);
+  copy::CopySession session;
+  command(session, MenuKey);
 }
 
 // A failed change of directory raises the run-time I/O error: the default error box
@@ -116,7 +116,7 @@ void TMainForm::StartReaderInstaller() {
 // just cancelled, and this runs inside its message processing) there is none.
 std::unique_ptr<copy::ExtractedFolder> TMainForm::Extracted(const std::string& below) {
   if (copy::CopyRunning()) return nullptr;
-  const copy::RunningCopy running;
+  copy::CopySession session;
   std::string why;
   const std::string cacheFolder = dos::CdCacheFolder(CdRoot.front(), why);
   if (cacheFolder.empty()) {
@@ -125,7 +125,7 @@ std::unique_ptr<copy::ExtractedFolder> TMainForm::Extracted(const std::string& b
         ui::MB_ICONSTOP | ui::MB_OK);
     return nullptr;
   }
-  auto copy = std::make_unique<copy::ExtractedFolder>(CdRoot, below, cacheFolder);
+  auto copy = std::make_unique<copy::ExtractedFolder>(session, CdRoot, below, cacheFolder);
   if (!copy->Ready()) copy.reset();
   return copy;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/form.h"
 
 namespace copy {
+class CopySession;
 class ExtractedFolder;
 }  // namespace copy
 
@@ -65,7 +66,7 @@ class TMainForm : public ui::Form {
   void MoveKeyboardFocus(bool forward);
   // The pointer takes the highlight back: a focused item other than keep loses the focus.
   void DropKeyboardFocus(const ui::Label* keep);
-  void RunCopyCommand(void (*command)(const std::string&), const std::string& MenuKey);
+  void RunCopyCommand(void (*command)(copy::CopySession&, const std::string&), const std::string& MenuKey);
   // A running copy is cancelled first; the program ends once it has stopped.
   void LaunchSetup(const std::string& dir);
   void StartReaderInstaller();

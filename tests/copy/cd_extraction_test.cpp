@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "copy/tree_copy.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drive_table.h"
@@ -22,6 +22,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/label.h"
 #include "support/app_test.h"
+#include "support/copy_windows.h"
 #include "support/dos_tree.h"
 #include "support/message_pass.h"
 #include "support/temp_drives.h"
@@ -29,7 +30,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using copy::FileCopyForm;
 
 // A CD on D: (read-only) with two top folders, and a cache folder outside the drives.
 class CdExtractionTest : public test::AppTest {
@@ -47,10 +47,11 @@ class CdExtractionTest : public test::AppTest {
   }
   // Extracts the folder of below, noting each status line the window shows.
   bool Extract(const std::string& below, std::string* path = nullptr) {
-    const test::EveryMessagePass watch([this] {
-      if (FileCopyForm != nullptr) statuses.push_back(FileCopyForm->Label1->Caption());
+    copy::CopySession session;
+    const test::EveryMessagePass watch([this, &session] {
+      if (session.FileCopyForm != nullptr) statuses.push_back(session.FileCopyForm->Label1->Caption());
     });
-    const copy::ExtractedFolder copy("D:", below, cache.string());
+    const copy::ExtractedFolder copy(session, "D:", below, cache.string());
     if (path != nullptr) *path = copy.Path();
     if (copy.Ready()) {
       EXPECT_NE(dos::Drives().Find(copy.Path().front()), nullptr) << "mapped while it lives";
@@ -140,8 +141,8 @@ TEST_F(CdExtractionTest, ACancelledCopyLeavesNothingAndTheNextOneStartsAfresh) {
   drives.Write('D', "ORV3/DISK3/LARGE.BIN", std::string(200'000, 'l'));
   {
     const test::EveryMessagePass user([] {
-      if (FileCopyForm != nullptr && FileCopyForm->isVisible())
-        QTest::mouseClick(FileCopyForm->Cancel, Qt::LeftButton);
+      if (test::RunningProgress() != nullptr && test::RunningProgress()->isVisible())
+        QTest::mouseClick(test::RunningProgress()->Cancel, Qt::LeftButton);
     });
     EXPECT_FALSE(Extract("\\ORV3\\DISK1"));
   }
@@ -180,7 +181,9 @@ TEST_F(CdExtractionTest, TwoRunsPreparingOneFolderKeepToTheirOwnWork) {
     std::string path;
     {
       const test::EveryMessagePass otherRun([&] {
-        if (!c.winnerFirst || placed || FileCopyForm == nullptr) return;
+        if (!c.winnerFirst || placed || copy::RunningSession() == nullptr ||
+            copy::RunningSession()->FileCopyForm == nullptr)
+          return;
         for (const auto& entry : fs::directory_iterator(cache)) {
           const std::string name = entry.path().filename().string();
           if (entry.path() == other || !name.starts_with(".ORV3-")) continue;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "copy/disk_creation.h"
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "fileutil/cd_root.h"
 #include "platform/ui/application.h"
 #include "platform/ui/form.h"
@@ -24,7 +24,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using copy::FileCopyForm;
 
 // The user at the real boxes: each is answered with OK, a fresh floppy put into A: first
 // when the box asks for one. The CD's disk folders are read as E:.
@@ -75,7 +74,8 @@ class FloppyUser {
 class DiskCreationEndToEnd : public testing::TestWithParam<test::CdMedium> {
  protected:
   void SetUp() override {
-    if (GetParam() == test::CdMedium::Image && !test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (GetParam() == test::CdMedium::Image && !test::HaveXorriso())
+      GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   }
 };
 
@@ -91,12 +91,14 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
   CdRoot = "D:";
   FloppyUser user(drives);
   int progressSeen = 0;
+  copy::CopySession session;
   test::EveryMessagePass watch([&] {
-    if (FileCopyForm != nullptr && FileCopyForm->isVisible() && FileCopyForm->Gauge1->Progress() > 0)
+    if (session.FileCopyForm != nullptr && session.FileCopyForm->isVisible() &&
+        session.FileCopyForm->Gauge1->Progress() > 0)
       ++progressSeen;
   });
 
-  app.Guard([] { copy::CreateInstallDisks("CREATE3.1INSTALLATIONDISKS"); });
+  app.Guard([&] { copy::CreateInstallDisks(session, "CREATE3.1INSTALLATIONDISKS"); });
 
   std::vector<std::string> expected = {"Please have 7 formated disks ready."};
   for (int disk = 1; disk <= 7; ++disk)
@@ -105,14 +107,14 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
   EXPECT_EQ(user.Texts(), expected);
   EXPECT_GT(progressSeen, 7);
   user.ExpectDisksWritten(7);
-  EXPECT_EQ(FileCopyForm, nullptr);
+  EXPECT_EQ(session.FileCopyForm, nullptr);
   EXPECT_EQ(app.MainForm(), menu);
 }
 
 // Damage met while a disk is written ends the command with the run time's I/O error in
 // the default error box: no later disk, no report; the disks before it are complete.
 TEST(DiskCreationEndToEndOnADamagedImage, TheDiskThatMeetsTheDamageEndsWithTheIoErrorBox) {
-  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   const struct {
     const char* what;
     void (*damage)(const fs::path& image);
@@ -156,7 +158,8 @@ TEST(DiskCreationEndToEndOnADamagedImage, TheDiskThatMeetsTheDamageEndsWithTheIo
     CdRoot = "D:";
     FloppyUser user(drives);
 
-    app.Guard([] { copy::CreateInstallDisks("CREATE3.1INSTALLATIONDISKS"); });
+    copy::CopySession session;
+    app.Guard([&] { copy::CreateInstallDisks(session, "CREATE3.1INSTALLATIONDISKS"); });
 
     std::vector<std::string> expected = {"Create Disks|Please have 7 formated disks ready."};
     for (int disk = 1; disk <= c.disk; ++disk) {
@@ -165,7 +168,7 @@ TEST(DiskCreationEndToEndOnADamagedImage, TheDiskThatMeetsTheDamageEndsWithTheIo
     expected.push_back("ORV CD|I/O error 30.");
     EXPECT_EQ(user.TitledTexts(), expected);
     user.ExpectDisksWritten(c.disk - 1);
-    EXPECT_EQ(FileCopyForm, nullptr);
+    EXPECT_EQ(session.FileCopyForm, nullptr);
     EXPECT_EQ(app.MainForm(), menu);
   }
 }

@@ -12,8 +12,8 @@
 #include <regex>
 #include <utility>
 
-#include "copy/file_copy_form.h"
-#include "copy/running_copy.h"
+#include "copy/copy_session.h"
+#include "copy/progress_window.h"
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/drive_table.h"
@@ -23,6 +23,7 @@
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 #include "support/app_test.h"
+#include "support/copy_windows.h"
 #include "support/dos_tree.h"
 #include "support/floppy_tools.h"
 #include "support/held.h"
@@ -34,7 +35,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using copy::FileCopyForm;
 
 const fs::path kDemoCd = ORV_DEMOCD;
 
@@ -74,16 +74,18 @@ class DiskCreationTest : public test::AppTest {
   // Runs the command as the menu's click handler does, with the user watching.
   void Run(
       const std::string& key, std::function<void()> user = [] {}) {
-    test::EveryMessagePass watch([this, user = std::move(user)] {
-      if (FileCopyForm == nullptr) return;
-      if (FileCopyForm->isVisible()) {
-        const std::string caption = FileCopyForm->Label1->Caption();
+    copy::CopySession session;
+    test::EveryMessagePass watch([this, &session, user = std::move(user)] {
+      if (session.FileCopyForm == nullptr) return;
+      if (session.FileCopyForm->isVisible()) {
+        const std::string caption = session.FileCopyForm->Label1->Caption();
         if (statuses.empty() || !statuses.back().starts_with(caption + " max ")) statuses.push_back(caption);
-        statuses.back() = caption + " max " + std::to_string(FileCopyForm->Gauge1->MaxValue());
+        statuses.back() = caption + " max " + std::to_string(session.FileCopyForm->Gauge1->MaxValue());
       }
       user();
     });
-    app.Guard([&key] { copy::CreateInstallDisks(key); });
+    app.Guard([&] { copy::CreateInstallDisks(session, key); });
+    formLeft = session.FileCopyForm;
   }
 
   static std::vector<std::string> ExpectedLog(const DiskSet& set, int prompts, bool finished) {
@@ -106,13 +108,14 @@ class DiskCreationTest : public test::AppTest {
   }
 
   void ExpectNothingLeft() {
-    EXPECT_EQ(FileCopyForm, nullptr);
+    EXPECT_EQ(formLeft, nullptr);
     EXPECT_EQ(test::TopLevelWindows(), windowsBefore);
     EXPECT_FALSE(copy::CopyRunning());
   }
 
-  std::vector<std::string> statuses;      // each window's status line and the gauge's maximum at its end
-  std::vector<int> promptsAfterStatuses;  // status lines seen when each box came up
+  copy::TFileCopyForm* formLeft = nullptr;  // the session's window when the command has ended
+  std::vector<std::string> statuses;        // each window's status line and the gauge's maximum at its end
+  std::vector<int> promptsAfterStatuses;    // status lines seen when each box came up
   int windowsBefore = test::TopLevelWindows();
 };
 
@@ -158,8 +161,9 @@ TEST_F(DiskCreationTest, CancelAtTheFirstPromptWritesNothing) {
 TEST_F(DiskCreationTest, CancelInTheProgressWindowDuringDiskThreeEndsTheCommand) {
   Run(kVersion31.key, [] {
     // DISK3.ID takes two reads; the second read of ORV31.003 is not written.
-    if (FileCopyForm->Label1->Caption() == "Creating Disk 3 ..." && FileCopyForm->Gauge1->Progress() == 8192) {
-      QTest::mouseClick(FileCopyForm->Cancel, Qt::LeftButton);
+    if (test::RunningProgress()->Label1->Caption() == "Creating Disk 3 ..." &&
+        test::RunningProgress()->Gauge1->Progress() == 8192) {
+      QTest::mouseClick(test::RunningProgress()->Cancel, Qt::LeftButton);
     }
   });
 

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string_view>
 
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/find.h"
@@ -30,9 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using copy::CopyCancelled;
 using copy::CopyTree;
-using copy::FileCopyForm;
 
 std::string Bytes(std::size_t count) {
   std::string text(count, '\0');
@@ -47,17 +45,18 @@ class TreeCopyTest : public test::AppTest {
     app.SetMessagePassInterval(std::chrono::nanoseconds(0));
     drives.Map('S');
     drives.Map('T');
-    window.emplace();
+    window.emplace(session);
     (*window)->Show();
     QApplication::processEvents();
-    target.emplace("T:");
+    target.emplace(session, "T:");
   }
 
-  ui::Gauge& Gauge() { return *FileCopyForm->Gauge1; }
-  void SizeGauge(std::int32_t max) { FileCopyForm->StartGauge(max); }
+  ui::Gauge& Gauge() { return *session.FileCopyForm->Gauge1; }
+  void SizeGauge(std::int32_t max) { session.FileCopyForm->StartGauge(max); }
   std::string Target(std::string_view relative) { return test::ReadHostFile(drives.Host('T', relative)); }
   bool OnTarget(std::string_view relative) { return fs::exists(fs::symlink_status(drives.Host('T', relative))); }
 
+  copy::CopySession session;
   std::optional<copy::ProgressWindow> window;
   std::optional<copy::TargetRootScope> target;
 };
@@ -73,9 +72,9 @@ class GaugeStepsPerFile : public TreeCopyTest, public testing::WithParamInterfac
 TEST_P(GaugeStepsPerFile, EveryReadStepsTwoKilobytesTheLastEmptyOneToo) {
   drives.Write('S', "SRC\\F.DAT", Bytes(GetParam().size));
   SizeGauge(1'000'000);
-  const copy::TargetRootScope elsewhere("X:");
+  const copy::TargetRootScope elsewhere(session, "X:");
 
-  CopyTree("S:\\SRC", "T:");
+  CopyTree(session, "S:\\SRC", "T:");
 
   EXPECT_EQ(Gauge().Progress(), GetParam().steps);
   EXPECT_EQ(Target("F.DAT"), Bytes(GetParam().size));
@@ -97,7 +96,7 @@ TEST_F(TreeCopyTest, WithinTheIntervalOnlyTheEndOfEachFileGetsAPass) {
   std::vector<std::int32_t> seen;
   {
     test::EveryMessagePass watch([&] { seen.push_back(Gauge().Progress()); });
-    CopyTree("S:\\SRC", "T:");
+    CopyTree(session, "S:\\SRC", "T:");
   }
   // A.BIN takes 6 reads, B.TXT 1, C.BIN 3: the gauge at the end of each.
   EXPECT_EQ(seen, (std::vector<std::int32_t>{6 * 2048, 7 * 2048, 10 * 2048}));
@@ -118,9 +117,9 @@ class WholeTree : public TreeCopyTest {
 
 TEST_F(WholeTree, StepsAddUpOverAllLevelsAndNoInnerLevelFillsTheBar) {
   SizeGauge(1'000'000);
-  const copy::TargetRootScope elsewhere("X:");
+  const copy::TargetRootScope elsewhere(session, "X:");
 
-  CopyTree("S:\\SRC", "T:");
+  CopyTree(session, "S:\\SRC", "T:");
 
   EXPECT_EQ(Gauge().Progress(), 4096 + 6144 + 2048 + 4096);
   EXPECT_EQ(test::TreeListing(drives.Host('T')),
@@ -133,7 +132,7 @@ TEST_F(WholeTree, BarStopsBelowTheByteTotalAndFillsOnlyAtTheEndOfTheOutermostWal
   std::vector<std::int32_t> seen;
   {
     test::EveryMessagePass watch([&] { seen.push_back(Gauge().Progress()); });
-    CopyTree("S:\\SRC", "T:");
+    CopyTree(session, "S:\\SRC", "T:");
   }
   ASSERT_FALSE(seen.empty());
   EXPECT_EQ(*std::max_element(seen.begin(), seen.end()), 4096);
@@ -163,7 +162,7 @@ TEST_F(TreeCopyTest, CarriesHiddenSystemAndReadOnlyFilesAndHiddenDirectoriesAsPl
   drives.MapTo('S', drives.Host('S'), /*readOnly=*/true);  // as the CD is
   SizeGauge(1'000'000);
 
-  CopyTree("S:\\SRC", "T:");
+  CopyTree(session, "S:\\SRC", "T:");
 
   EXPECT_EQ(test::TreeListing(drives.Host('T')),
             (std::vector<std::string>{"DOTDIR~1/", "DOTDIR~1/X.TXT", "DOTFIL~1", "HIDDEN.TXT", "HIDDIR/",
@@ -185,7 +184,7 @@ TEST_F(TreeCopyTest, StampKeepsTheEvenSecondsOfTheSource) {
   test::SetHostTime(host, 2001, 2, 3, 4, 5, 7);
   SizeGauge(1'000'000);
 
-  CopyTree("S:\\SRC", "T:");
+  CopyTree(session, "S:\\SRC", "T:");
 
   test::SetHostTime(host, 2001, 2, 3, 4, 5, 6);
   EXPECT_EQ(fs::last_write_time(drives.Host('T', "ODD.TXT")), fs::last_write_time(host));
@@ -196,7 +195,7 @@ TEST_F(TreeCopyTest, OverwritesAFileOfTheSameNameAndMakesItPlain) {
   test::SetDosAttrib(drives.Write('T', "SAME.TXT", "an older and longer text"), 0x22);
   SizeGauge(1'000'000);
 
-  CopyTree("S:\\SRC", "T:");
+  CopyTree(session, "S:\\SRC", "T:");
 
   EXPECT_EQ(Target("SAME.TXT"), "new");
   std::uint8_t attr = 0;
@@ -226,11 +225,11 @@ TEST_P(CopyOntoItself, LeavesTheSourceTreeAsItWas) {
   const auto before = test::Snapshot(drives.Host('S', "SRC"));
   SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
 
-  CopyTree("S:\\SRC", dest);
+  CopyTree(session, "S:\\SRC", dest);
 
   EXPECT_EQ(test::Snapshot(drives.Host('S', "SRC")), before);
-  EXPECT_FALSE(CopyCancelled);
-  EXPECT_EQ(Gauge().Progress(), dest == copy::TargetRoot ? Gauge().MaxValue() : 0);
+  EXPECT_FALSE(session.CopyCancelled);
+  EXPECT_EQ(Gauge().Progress(), dest == session.TargetRoot ? Gauge().MaxValue() : 0);
   EXPECT_EQ(dos::IOResult(), 0);
   EXPECT_TRUE(boxes.Boxes().empty());
 }
@@ -250,7 +249,7 @@ TEST_F(TreeCopyTest, AFileThatIsTheSourceItselfIsPassedOverAndTheRestCopied) {
   fs::create_hard_link(linked, drives.Host('T', "LINKED.TXT"));
   SizeGauge(1'000'000);
 
-  CopyTree("S:\\SRC", "T:");
+  CopyTree(session, "S:\\SRC", "T:");
 
   EXPECT_EQ(test::ReadHostFile(linked), Bytes(5000));
   EXPECT_TRUE(fs::equivalent(linked, drives.Host('T', "LINKED.TXT")));
@@ -265,9 +264,9 @@ TEST_F(TreeCopyTest, VolumeLabelOfASourceRootIsPassedOverSilently) {
   dos::SearchRec label;
   ASSERT_EQ(dos::FindFirst("S:\\*.*", dos::faVolumeID, label), 0);
   SizeGauge(1'000'000);
-  const copy::TargetRootScope copyFolder("T:\\COPY");
+  const copy::TargetRootScope copyFolder(session, "T:\\COPY");
 
-  CopyTree("S:", "T:\\COPY");
+  CopyTree(session, "S:", "T:\\COPY");
 
   EXPECT_EQ(test::TreeListing(drives.Host('T', "COPY")), std::vector<std::string>{"FILE.TXT"});
   EXPECT_EQ(Gauge().Progress(), Gauge().MaxValue());
@@ -276,7 +275,7 @@ TEST_F(TreeCopyTest, VolumeLabelOfASourceRootIsPassedOverSilently) {
 TEST_F(TreeCopyTest, MissingSourceCopiesNothingAndFillsTheBarAtTheOutermostLevel) {
   SizeGauge(5000);
 
-  CopyTree("S:\\NOPE", "T:");
+  CopyTree(session, "S:\\NOPE", "T:");
 
   EXPECT_TRUE(test::TreeListing(drives.Host('T')).empty());
   EXPECT_EQ(Gauge().Progress(), 5000);
@@ -306,7 +305,7 @@ TEST_P(CopyFailure, RaisesTheCodeReleasesEverythingAndGoesNoFurther) {
   }
 
   try {
-    CopyTree("S:\\SRC", "T:");
+    CopyTree(session, "S:\\SRC", "T:");
     ADD_FAILURE() << "no I/O error";
   } catch (const dos::IoError& error) {
     EXPECT_EQ(error.Code(), GetParam().code);
@@ -368,7 +367,7 @@ TEST_P(LongPaths, CopiesWhatFitsAndEndsBeforeAPathThatDoesNot) {
   SizeGauge(1'000'000);
 
   try {
-    CopyTree("S:\\" + Deep(0), "T:");
+    CopyTree(session, "S:\\" + Deep(0), "T:");
     EXPECT_FALSE(tooLongFile) << "no I/O error";
   } catch (const dos::IoError& error) {
     EXPECT_TRUE(tooLongFile);
@@ -400,9 +399,9 @@ TEST_F(TreeCopyTest, AFolderThatCannotBeReadEndsTheCopyWithTheIoError) {
   fs::permissions(drives.Host('T'), fs::perms::all);
   fs::permissions(locked, fs::perms::none);
   SizeGauge(1'000'000);
-  const int code = test::RunUnprivileged([] {
+  const int code = test::RunUnprivileged([this] {
     try {
-      CopyTree("S:\\SRC", "T:");
+      CopyTree(session, "S:\\SRC", "T:");
       return 0;
     } catch (const dos::IoError& error) {
       return error.Code();
@@ -417,9 +416,9 @@ TEST_F(TreeCopyTest, AFolderThatCannotBeReadEndsTheCopyWithTheIoError) {
 TEST_F(TreeCopyTest, CancelledAlreadyAtTheCallDoesNothing) {
   drives.Write('S', "SRC\\A.TXT", "a");
   SizeGauge(100);
-  CopyCancelled = true;
+  session.CopyCancelled = true;
 
-  CopyTree("S:\\SRC", "T:");
+  CopyTree(session, "S:\\SRC", "T:");
 
   EXPECT_TRUE(test::TreeListing(drives.Host('T')).empty());
   EXPECT_EQ(Gauge().Progress(), 0);
@@ -445,23 +444,26 @@ TEST_P(CancelBetweenReadAndWrite, RemovesTheCutCopyKeepsTheFilesBeforeAndStopsEv
         GetParam().second();
       }
     });
-    CopyTree("S:\\SRC", "T:");
+    CopyTree(session, "S:\\SRC", "T:");
   }
 
   ASSERT_TRUE(pressed);
-  EXPECT_TRUE(CopyCancelled);
+  EXPECT_TRUE(session.CopyCancelled);
   EXPECT_EQ(Target("0FIRST.TXT"), "first");
   EXPECT_EQ(test::DosStamp("T:\\0FIRST.TXT"), test::DosStamp("S:\\SRC\\0FIRST.TXT"));
   EXPECT_EQ(test::TreeListing(drives.Host('T')), (std::vector<std::string>{"0FIRST.TXT", "A/"}));
   EXPECT_EQ(Gauge().Progress(), 8192);
-  EXPECT_TRUE(FileCopyForm->isVisible());
+  EXPECT_TRUE(session.FileCopyForm->isVisible());
   EXPECT_EQ(dos::IOResult(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, CancelBetweenReadAndWrite,
-    testing::Values(std::pair{"Click", +[] { QTest::mouseClick(FileCopyForm->Cancel, Qt::LeftButton); }},
-                    std::pair{"Escape", +[] { QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_Escape); }}),
+    testing::Values(
+        std::pair{"Click",
+                  +[] { QTest::mouseClick(copy::RunningSession()->FileCopyForm->Cancel, Qt::LeftButton); }},
+        std::pair{"Escape",
+                  +[] { QTest::keyClick(copy::RunningSession()->FileCopyForm->focusWidget(), Qt::Key_Escape); }}),
     [](const auto& info) { return std::string(info.param.first); });
 
 // A cancel at the n-th read of LARGE.BIN (200,000 bytes: 98 reads of data, then the read
@@ -485,12 +487,12 @@ TEST_P(CancelAtARead, RemovesACopyCutShortKeepsAWholeOneAndCopiesNothingAfter) {
   int passes = 0;
   {
     test::EveryMessagePass user([&] {
-      if (Gauge().Progress() == at && ++passes == GetParam().pass) FileCopyForm->Cancel->click();
+      if (Gauge().Progress() == at && ++passes == GetParam().pass) session.FileCopyForm->Cancel->click();
     });
-    CopyTree("S:\\SRC", "T:");
+    CopyTree(session, "S:\\SRC", "T:");
   }
 
-  ASSERT_TRUE(CopyCancelled);
+  ASSERT_TRUE(session.CopyCancelled);
   EXPECT_EQ(Target("A.TXT"), "a");
   EXPECT_EQ(test::DosStamp("T:\\A.TXT"), test::DosStamp("S:\\SRC\\A.TXT"));
   if (GetParam().kept) {
@@ -519,32 +521,33 @@ TEST_P(CloseDuringTheCopy, StopsTheCopyAndTheWindowStaysUpUntilTheCommandClosesI
   drives.Write('S', "SRC\\B.TXT", "b");
   SizeGauge(fileutil::DirSize("S:\\SRC", "*.*", true));
   {
-    test::EveryMessagePass user([] {
-      if (!CopyCancelled && FileCopyForm->Gauge1->Progress() == 4096) GetParam().second();
+    test::EveryMessagePass user([this] {
+      if (!session.CopyCancelled && session.FileCopyForm->Gauge1->Progress() == 4096) GetParam().second();
     });
-    CopyTree("S:\\SRC", "T:");
+    CopyTree(session, "S:\\SRC", "T:");
   }
 
-  EXPECT_TRUE(FileCopyForm->isVisible());
-  EXPECT_TRUE(CopyCancelled);
+  EXPECT_TRUE(session.FileCopyForm->isVisible());
+  EXPECT_TRUE(session.CopyCancelled);
   EXPECT_FALSE(OnTarget("A.BIN")) << "cut short at its second read";
   EXPECT_FALSE(OnTarget("B.TXT"));
   EXPECT_EQ(Gauge().Progress(), 4096);
 }
 
-INSTANTIATE_TEST_SUITE_P(Closes, CloseDuringTheCopy,
-                         testing::Values(std::pair{"SystemMenu",
-                                                   +[] {
-                                                     QCloseEvent close;
-                                                     QApplication::sendEvent(FileCopyForm->windowHandle(),
-                                                                             &close);
-                                                   }},
-                                         std::pair{"CloseEvent", +[] { FileCopyForm->close(); }},
-                                         std::pair{"AltF4",
-                                                   +[] {
-                                                     QTest::keyClick(FileCopyForm->focusWidget(), Qt::Key_F4,
-                                                                     Qt::AltModifier);
-                                                   }}),
-                         [](const auto& info) { return std::string(info.param.first); });
+INSTANTIATE_TEST_SUITE_P(
+    Closes, CloseDuringTheCopy,
+    testing::Values(std::pair{"SystemMenu",
+                              +[] {
+                                QCloseEvent close;
+                                QApplication::sendEvent(copy::RunningSession()->FileCopyForm->windowHandle(),
+                                                        &close);
+                              }},
+                    std::pair{"CloseEvent", +[] { copy::RunningSession()->FileCopyForm->close(); }},
+                    std::pair{"AltF4",
+                              +[] {
+                                QTest::keyClick(copy::RunningSession()->FileCopyForm->focusWidget(), Qt::Key_F4,
+                                                Qt::AltModifier);
+                              }}),
+    [](const auto& info) { return std::string(info.param.first); });
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 #include <string_view>
 
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
+#include "support/app_test.h"
+#include "support/dos_files.h"
+#include "support/message_pass.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/unprivileged.h"
@@ -55,6 +60,47 @@ class DirSizeTest : public testing::Test {
   test::TempDrives drives;
 };
 
+// A wide tree of 40 folders of 25 files of 10 bytes, counted for a copy command.
+class CancellableDirSizeTest : public test::AppTest {
+ protected:
+  void SetUp() override {
+    app.SetMessagePassInterval(std::chrono::nanoseconds(0));  // every poll is a pass
+    drives.Map('D');
+    for (int folder = 0; folder < 40; ++folder) {
+      for (int file = 0; file < 25; ++file) {
+        drives.Write('D', "WIDE\\F" + std::to_string(folder) + "\\" + std::to_string(file) + ".DAT",
+                     std::string(10, 'w'));
+      }
+    }
+  }
+};
+
+TEST_F(CancellableDirSizeTest, ACancelRaisedInAMessagePassStopsTheCountAtItsNextPoll) {
+  bool cancelled = false;
+  int passes = 0;
+  int passesAfterTheCancel = 0;
+  const test::EveryMessagePass user([&] {
+    if (cancelled) {
+      ++passesAfterTheCancel;
+    } else if (++passes == 100) {
+      cancelled = true;
+    }
+  });
+  const std::int32_t counted = fileutil::DirSize("D:\\WIDE", "*.*", true, cancelled);
+  EXPECT_TRUE(cancelled);
+  EXPECT_GT(counted, 0);
+  EXPECT_LT(counted, 10'000);
+  EXPECT_EQ(passesAfterTheCancel, 0);
+}
+
+TEST_F(CancellableDirSizeTest, UncancelledItCountsTheWholeTreeWhileMessagesPass) {
+  const bool cancelled = false;
+  int passes = 0;
+  const test::EveryMessagePass user([&] { ++passes; });
+  EXPECT_EQ(fileutil::DirSize("D:\\WIDE", "*.*", true, cancelled), 10'000);
+  EXPECT_GT(passes, 40) << "the window stays answerable through the count";
+}
+
 TEST_F(DirSizeTest, LeavesOutSetupProgramsHiddenAndSystemFiles) {
   drives.Write('D', "DISK\\SETUP.EXE", std::string(1000, 's'));
   drives.Write('D', "DISK\\README.TXT", std::string(200, 'r'));
@@ -99,14 +145,8 @@ TEST_F(DirSizeTest, AFolderThatCannotBeReadRaisesTheIoError) {
   // The unprivileged user may pass through the test's folders, but not read LOCKED.
   fs::permissions(drives.Root(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
   fs::permissions(locked, fs::perms::none);
-  const int code = test::RunUnprivileged([] {
-    try {
-      fileutil::DirSize("D:\\DISK", "*.*", true);
-      return 0;
-    } catch (const dos::IoError& error) {
-      return error.Code();
-    }
-  });
+  const int code = test::RunUnprivileged(
+      [] { return test::IoErrorCodeOf([] { fileutil::DirSize("D:\\DISK", "*.*", true); }); });
   fs::permissions(locked, fs::perms::owner_all);
   if (code == test::kCannotDropPrivileges) GTEST_SKIP() << "no user that permission bits stop";
   EXPECT_EQ(code, dos::kAccessDenied);

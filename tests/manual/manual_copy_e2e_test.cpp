@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 class ManualCopyEndToEnd : public testing::TestWithParam<test::CdMedium> {
  protected:
   void SetUp() override {
-    if (GetParam() == test::CdMedium::Image && !test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (GetParam() == test::CdMedium::Image && !test::HaveXorriso())
+      GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   }
 };
 
@@ -59,7 +60,7 @@ TEST_P(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheCh
   const QString cdDrive = GetParam() == test::CdMedium::Image ? "D: ORV_CD" : "D: DEMOCD";
   QStringList listedDrives;
   test::ModalScript pick([&listedDrives] {
-    inpdir::TInpDirectory& chooser = *inpdir::InpDirectory;
+    inpdir::TInpDirectory& chooser = *inpdir::RunningChooser();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
     for (int i = 0; i < chooser.DriveComboBox1->count(); ++i) listedDrives << chooser.DriveComboBox1->itemText(i);
     ui::DirectoryListBox& folders = *chooser.DirectoryListBox1;
@@ -68,7 +69,8 @@ TEST_P(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheCh
     test::DoubleClickItem(folders, found.front());
     QTest::keyClick(&folders, Qt::Key_Return);
   });
-  app.Guard([] { manual::CopyManual("COPY2.24MANUAL"); });
+  copy::CopySession session;
+  app.Guard([&] { manual::CopyManual(session, "COPY2.24MANUAL"); });
 
   EXPECT_EQ(report, "ORV Manual|The ORV manual has been copied.");
   EXPECT_TRUE(listedDrives.contains(cdDrive)) << listedDrives.join(", ").toStdString();

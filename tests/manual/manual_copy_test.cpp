@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "fileutil/cd_root.h"
 #include "manual/inpdir.h"
 #include "manual/watchers.h"
@@ -20,6 +20,7 @@
 #include "platform/ui/directory_list_box.h"
 #include "platform/ui/label.h"
 #include "support/app_test.h"
+#include "support/copy_windows.h"
 #include "support/dos_tree.h"
 #include "support/held.h"
 #include "support/scripted_ui.h"
@@ -62,8 +63,11 @@ class ManualCopyTest : public test::AppTest {
   // Runs the command as the menu would, inside the application's guard. The chooser's
   // steps run while it is up; the default picks the folder and clicks OK.
   void Run(const std::string& key, const std::function<void(TInpDirectory&)>& choose) {
-    test::ModalScript script([&] { choose(*inpdir::InpDirectory); });
-    app.Guard([&] { manual::CopyManual(key); });
+    copy::CopySession session;
+    test::ModalScript script([&] { choose(*inpdir::RunningChooser()); });
+    app.Guard([&] { manual::CopyManual(session, key); });
+    chooserLeft = session.InpDirectory;
+    formLeft = session.FileCopyForm;
   }
 
   void RunInto(const std::string& key, const std::string& target) {
@@ -74,14 +78,17 @@ class ManualCopyTest : public test::AppTest {
   }
 
   void ExpectEverythingReleased() {
-    EXPECT_EQ(inpdir::InpDirectory, nullptr);
-    EXPECT_EQ(copy::FileCopyForm, nullptr);
+    EXPECT_EQ(chooserLeft, nullptr);
+    EXPECT_EQ(formLeft, nullptr);
     for (QWidget* window : QApplication::topLevelWidgets()) {
       EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString() << " is left on screen";
     }
   }
 
   test::ShownWindows shown;
+  // The session's chooser and progress window when the command has ended.
+  ui::Form* chooserLeft = nullptr;
+  copy::TFileCopyForm* formLeft = nullptr;
 };
 
 TEST_F(ManualCopyTest, EachKeyCopiesItsManualFromTheReadOnlyCd) {
@@ -116,8 +123,8 @@ TEST_F(ManualCopyTest, EachKeyCopiesItsManualFromTheReadOnlyCd) {
 TEST_F(ManualCopyTest, TheChooserComesFirstThenTheProgressWindowThenTheReportAfterItClosed) {
   WriteManual("ORV3", "A.PDF", "a");
   boxes.OnBox([](const ui::MessageBoxCall&) {
-    EXPECT_EQ(copy::FileCopyForm, nullptr) << "the progress window is freed before the report";
-    EXPECT_NE(inpdir::InpDirectory, nullptr) << "the chooser is freed after the report";
+    EXPECT_EQ(test::RunningProgress(), nullptr) << "the progress window is freed before the report";
+    EXPECT_NE(inpdir::RunningChooser(), nullptr) << "the chooser is freed after the report";
   });
   test::GaugeWatch watch;
   std::string status;
@@ -267,7 +274,7 @@ TEST_F(ManualCopyTest, CancelRemovesAFileCutShortKeepsTheWholeOnesStampedAndCopi
     drives.MakeDir('C', "TARGET");
     test::GaugeWatch watch;
     watch.OnMessages = [&c](copy::TFileCopyForm& progress) {
-      if (progress.Gauge1->Progress() == c.cancelAt && !copy::CopyCancelled) {
+      if (progress.Gauge1->Progress() == c.cancelAt && !copy::RunningSession()->CopyCancelled) {
         QTest::mouseClick(progress.Cancel, Qt::LeftButton);
       }
     };
@@ -302,7 +309,7 @@ TEST_F(ManualCopyTest, ClosingTheProgressWindowStopsTheCopyAsCancelDoes) {
     // Captured by name: clang before 16 takes no structured binding into a lambda.
     watch.OnMessages = [&, close = close](copy::TFileCopyForm& progress) {
       // The pass after the first read of B.PDF.
-      if (progress.Gauge1->Progress() == 6144 && !copy::CopyCancelled) {
+      if (progress.Gauge1->Progress() == 6144 && !copy::RunningSession()->CopyCancelled) {
         close(progress);
         wasUp = progress.isVisible();
       }

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "platform/ui/gauge.h"
+#include "support/copy_windows.h"
 #include "support/message_pass.h"
 
 namespace test {
@@ -45,11 +46,12 @@ class GaugeWatch {
 
  private:
   void Look() {
-    if (copy::FileCopyForm == nullptr) return;
-    const ui::Gauge& gauge = *copy::FileCopyForm->Gauge1;
+    copy::TFileCopyForm* progress = RunningProgress();
+    if (progress == nullptr) return;
+    const ui::Gauge& gauge = *progress->Gauge1;
     if (steps_.empty() || steps_.back() != gauge.Progress()) steps_.push_back(gauge.Progress());
     maxValue_ = gauge.MaxValue();
-    if (OnMessages) OnMessages(*copy::FileCopyForm);
+    if (OnMessages) OnMessages(*progress);
   }
 
   std::vector<std::int32_t> steps_;

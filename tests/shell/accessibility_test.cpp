@@ -7,7 +7,7 @@
 #include <QTest>
 #include <functional>
 
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "manual/inpdir.h"
 #include "menu_fixture.h"
 #include "platform/ui/drive_combo_box.h"
@@ -183,7 +183,8 @@ TEST_F(AccessibilityTest, TheChoosersControlsAreNamedByTheirCaptions) {
 }
 
 TEST_F(AccessibilityTest, TheProgressWindowNamesItsStatusAndButtonAndReadsOutThePercentage) {
-  copy::TFileCopyForm progress;
+  copy::CopySession session;
+  copy::TFileCopyForm progress(session);
   progress.Label1->SetCaption("Creating Disk 1 ...");
   progress.Gauge1->SetMaxValue(200);
   progress.Gauge1->SetProgress(50);

@@ -2,10 +2,11 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "manual/inpdir.h"
 #include "menu_fixture.h"
 #include "platform/ui/label.h"
+#include "support/copy_windows.h"
 #include "support/recording_program.h"
 
 namespace {
@@ -37,7 +38,7 @@ class CopyCommandsTest : public test::MenuTest {
     scripted.OnBox([&](const ui::MessageBoxCall& box) {
       if (box.text != "Insert disk 1 in drive A:") return;
       QTimer::singleShot(0, [&] {
-        ASSERT_NE(copy::FileCopyForm, nullptr);
+        ASSERT_NE(test::RunningProgress(), nullptr);
         act();
       });
     });
@@ -69,7 +70,7 @@ TEST_F(CopyCommandsTest, AnotherCopyCommandClickedMeanwhileDoesNothing) {
     boxesBefore = scripted.Boxes().size();
     Click("Label4");   // Copy 3.1 Manual
     Click("Label10");  // Create 2.24 Installation Disks
-    EXPECT_EQ(inpdir::InpDirectory, nullptr);
+    EXPECT_EQ(copy::RunningSession()->InpDirectory, nullptr);
     EXPECT_EQ(scripted.Boxes().size(), boxesBefore);
   });
   EXPECT_GT(boxesBefore, 0u);
@@ -77,11 +78,15 @@ TEST_F(CopyCommandsTest, AnotherCopyCommandClickedMeanwhileDoesNothing) {
 }
 
 TEST_F(CopyCommandsTest, ExitCancelsTheCopyAndTheProgramEndsAfterIt) {
-  WhileDiskOneCopies([&] { Click("Label6"); });
+  bool cancelled = false;
+  WhileDiskOneCopies([&] {
+    Click("Label6");
+    cancelled = copy::RunningSession()->CopyCancelled;
+  });
   EXPECT_EQ(Prompts(), (std::vector<std::string>{"Insert disk 1 in drive A:"}));
-  EXPECT_TRUE(copy::CopyCancelled);
+  EXPECT_TRUE(cancelled);
   EXPECT_TRUE(app->Terminated());
-  EXPECT_EQ(copy::FileCopyForm, nullptr);
+  EXPECT_TRUE(test::NoWindowLeft<copy::TFileCopyForm>());
 }
 
 TEST_F(CopyCommandsTest, ClosingTheMenuCancelsTheCopy) {

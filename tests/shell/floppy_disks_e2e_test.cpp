@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "manual/inpdir.h"
 #include "platform/dos/params.h"
 #include "platform/dos/stamp.h"
@@ -30,6 +30,7 @@
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 #include "shell/main_form.h"
+#include "support/copy_windows.h"
 #include "support/floppy_tools.h"
 #include "support/message_pass.h"
 #include "support/temp_drives.h"
@@ -122,7 +123,8 @@ std::vector<std::string> FolderListing(const fs::path& folder) {
 class FloppyDisksEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
-    if (!test::HaveFloppyTools()) GTEST_SKIP() << "needs fsck.fat (dosfstools) and mtools";
+    if (!test::HaveFloppyTools())
+      GTEST_FAIL() << "needs fsck.fat (dosfstools) and mtools (scripts/test installs it)";
     fs::copy(ORV_DEMOCD, cd, fs::copy_options::recursive);
     // Dates of their own for the files, odd seconds among them.
     int file = 0;
@@ -169,13 +171,13 @@ class FloppyDisksEndToEnd : public testing::Test {
   // At every tick: acts in the progress window or the chooser when a test asks for it,
   // else answers the message box that is up.
   void ActAsTheUser() {
-    if (onProgress && copy::FileCopyForm != nullptr && copy::FileCopyForm->isVisible() &&
-        onProgress(*copy::FileCopyForm)) {
+    if (onProgress && test::RunningProgress() != nullptr && test::RunningProgress()->isVisible() &&
+        onProgress(*test::RunningProgress())) {
       onProgress = nullptr;
       return;
     }
-    if (onChooser && inpdir::InpDirectory != nullptr &&
-        QApplication::activeModalWidget() == inpdir::InpDirectory) {
+    if (onChooser && inpdir::RunningChooser() != nullptr &&
+        QApplication::activeModalWidget() == inpdir::RunningChooser()) {
       std::exchange(onChooser, nullptr)();
       return;
     }
@@ -255,9 +257,9 @@ TEST_F(FloppyDisksEndToEnd, CancelInTheProgressWindowOfDiskThreeKeepsTheWholeFil
   // Watched in every pass, not on the user's timer, which a loaded machine may not fire
   // before the file is done.
   const test::EveryMessagePass user([] {
-    copy::TFileCopyForm* window = copy::FileCopyForm;
-    if (window == nullptr || copy::CopyCancelled || window->Label1->Caption() != "Creating Disk 3 ..." ||
-        window->Gauge1->Progress() < 100'000) {
+    copy::TFileCopyForm* window = test::RunningProgress();
+    if (window == nullptr || copy::RunningSession()->CopyCancelled ||
+        window->Label1->Caption() != "Creating Disk 3 ..." || window->Gauge1->Progress() < 100'000) {
       return;
     }
     QTest::mouseClick(window->Cancel, Qt::LeftButton);
@@ -348,7 +350,7 @@ class TheManualOnAFloppy : public FloppyDisksEndToEnd, public testing::WithParam
  protected:
   // The user picks the first drive of the chooser's list and accepts its root.
   void PickDriveA() {
-    inpdir::TInpDirectory& chooser = *inpdir::InpDirectory;
+    inpdir::TInpDirectory& chooser = *inpdir::RunningChooser();
     ui::DriveComboBox& list = *chooser.DriveComboBox1;
     for (int index = 0; index < list.count(); ++index) listed.push_back(list.itemText(index).toStdString());
     test::PickComboItem(list, 0);
@@ -384,7 +386,7 @@ TEST_F(FloppyDisksEndToEnd, TheChooserCancelledOnTheStackLeavesNoImage) {
   Start({"--floppies", floppies.string()});
   bool picked = false;
   onChooser = [&picked] {
-    inpdir::TInpDirectory& chooser = *inpdir::InpDirectory;
+    inpdir::TInpDirectory& chooser = *inpdir::RunningChooser();
     test::PickComboItem(*chooser.DriveComboBox1, 0);
     picked = chooser.DriveComboBox1->Drive() == 'A';
     QTest::keyClick(chooser.DirectoryListBox1, Qt::Key_Escape);
@@ -393,7 +395,7 @@ TEST_F(FloppyDisksEndToEnd, TheChooserCancelledOnTheStackLeavesNoImage) {
   Click("Copy 3.1 Manual");
 
   EXPECT_TRUE(picked);
-  EXPECT_EQ(inpdir::InpDirectory, nullptr);
+  EXPECT_TRUE(test::NoWindowLeft<inpdir::TInpDirectory>());
   EXPECT_TRUE(boxes.empty());
   const std::vector<std::string> left = FolderListing(floppies);
   ASSERT_EQ(left.size(), 1u);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "copy/cd_extraction.h"
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 #include "copy/tree_copy.h"
 #include "menu_fixture.h"
 #include "platform/dos/drive_table.h"
@@ -20,6 +20,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
 #include "support/cd_image.h"
+#include "support/copy_windows.h"
 #include "support/environment.h"
 #include "support/program_heads.h"
 #include "support/recording_program.h"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 class ImageLaunchTest : public test::MenuTest {
  protected:
   void SetUp() override {
-    if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
     const fs::path tree = drives.Root() / "tree";
     Put(tree / "ORV3/DISK1/SETUP.EXE", test::NeHead());
     Put(tree / "ORV3/DISK1/SETUP.INF", "[setup]\r\n");
@@ -51,10 +52,6 @@ class ImageLaunchTest : public test::MenuTest {
     test::WriteRecordingScript(drives.Root() / "bin/wine", report);
     cache.emplace("XDG_CACHE_HOME", (drives.Root() / "cache").c_str());
     path.emplace((drives.Root() / "bin").string());
-  }
-  void TearDown() override {
-    copy::CopyCancelled = false;
-    copy::TargetRoot.clear();
   }
 
   static void Put(const fs::path& path, const std::string& bytes) {
@@ -107,7 +104,7 @@ TEST_F(ImageLaunchTest, ASetupStartsFromItsFolderExtractedOnceAndThenReused) {
     ASSERT_EQ(form->Notebook1->PageIndex(), 1);
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-      if (copy::FileCopyForm != nullptr) statuses.push_back(copy::FileCopyForm->Label1->Caption());
+      if (test::RunningProgress() != nullptr) statuses.push_back(test::RunningProgress()->Label1->Caption());
     });
     watch.start(0);
     Click(form, "Label38");  // "ORV Bramble Installation"
@@ -138,8 +135,8 @@ TEST_F(ImageLaunchTest, CancellingThePreparationStartsNothingAndLeavesNothingTru
   TMainForm* form = Restart();
   QTimer user;
   QObject::connect(&user, &QTimer::timeout, [] {
-    if (copy::FileCopyForm != nullptr && copy::FileCopyForm->isVisible()) {
-      QTest::mouseClick(copy::FileCopyForm->Cancel, Qt::LeftButton);
+    if (test::RunningProgress() != nullptr && test::RunningProgress()->isVisible()) {
+      QTest::mouseClick(test::RunningProgress()->Cancel, Qt::LeftButton);
     }
   });
   user.start(0);
@@ -179,8 +176,11 @@ TEST_F(ImageLaunchTest, AStartThatFailsFromTheCopyNamesTheProgramOnTheCd) {
   EXPECT_FALSE(app->Terminated());
   EXPECT_EQ(dos::GetDir(0), "D:\\ORV3\\DISK1");
 
-  std::string why;
-  ASSERT_TRUE(copy::ExtractedFolder("D:", "\\ORVQUILL", dos::CdCacheFolder('D', why)).Ready());
+  {
+    copy::CopySession session;
+    std::string why;
+    ASSERT_TRUE(copy::ExtractedFolder(session, "D:", "\\ORVQUILL", dos::CdCacheFolder('D', why)).Ready());
+  }
   fs::permissions(CopyOf("ORVQUILL") / "ORVQUILL/SETUP.EXE", fs::perms::owner_exec, fs::perm_options::remove);
   Click(form, "Label15");  // "ORV Quillon Installation", its copy's program no longer executable
   EXPECT_EQ(scripted.Log().back(),

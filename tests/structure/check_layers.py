@@ -148,7 +148,7 @@ def violations(src):
 
 PLANTS = [
     # (file, its text, what the check must say)
-    ("copy/planted.cpp", '#include "copy/file_copy_form.h"\n#include "shell/layout.h"\n',
+    ("copy/planted.cpp", '#include "copy/progress_window.h"\n#include "shell/layout.h"\n',
      ["copy/planted.cpp:2: copy includes shell/layout.h of shell"]),
     ("platform/iso_image/planted.cpp", '#include "platform/fat12_image/fat12_drive.h"\n',
      ["platform/iso_image/planted.cpp:1: iso_image includes platform/fat12_image/fat12_drive.h of fat12_image"]),

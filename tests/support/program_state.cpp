@@ -7,11 +7,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "copy/file_copy_form.h"
-#include "copy/tree_copy.h"
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
-#include "manual/inpdir.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/params.h"
 
@@ -44,11 +41,6 @@ void ParkPointer() { QCursor::setPos(QGuiApplication::primaryScreen()->geometry(
 ProgramStateReset::ProgramStateReset() : startDrives_(dos::Drives()) {}
 
 void ProgramStateReset::OnTestStart(const testing::TestInfo&) {
-  copy::FileCopyForm = nullptr;
-  copy::CopyCancelled = false;
-  copy::TargetRoot.clear();
-  inpdir::InpDirectory = nullptr;
-  inpdir::DirDialogResult = 1;
   CdRoot.clear();
   fileutil::DosResult = 0;
   dos::IOResult();

@@ -8,8 +8,7 @@ namespace test {
 
 // Puts the program-wide state of the modules back as the program starts with it before
 // every test, so that no test sees what an earlier one left behind, in any order: the
-// copy session (progress window, cancel flag, tree copy's target), the directory
-// chooser and its result, the CD root, the latest find result, the pending I/O result,
+// CD root, the file helpers' latest result, the pending I/O result,
 // the parameters, the drive table, and the pointer: its buttons and its position.
 class ProgramStateReset : public testing::EmptyTestEventListener {
  public:

@@ -6,18 +6,13 @@
 
 #include "platform/dos/short_names.h"
 #include "platform/dos/stamp.h"
-#include "platform/host_folder/kept_folders.h"
 
 namespace dos {
 namespace {
 
 using detail::FolderId;
-
-FolderId IdOf(const host::Info& info) { return {info.device, info.inode}; }
-
-std::string Join(const std::string& folder, const std::string& name) {
-  return folder.empty() ? name : folder + "/" + name;
-}
+using detail::IdOf;
+using detail::Join;
 
 // The DOS attributes of a host entry.
 std::uint8_t AttributesOf(const std::string& hostPath, const std::string& hostName, const host::Info& info) {
@@ -60,10 +55,9 @@ int OpenFlags(OpenMode mode) {
   return host::kRead | host::kWrite;
 }
 
-// The folder of a file written through the layer lists anew within KeepListings.
-void Written(const FolderId& folder) {
-  if (detail::KeptFolders* kept = detail::Kept()) kept->Written(folder);
-}
+// The folder of a file written through the layer lists anew within KeepListings; a file
+// may outlive the scope it was opened in, so the write asks for the source of its moment.
+void Written(const FolderId& folder) { detail::Listings().Written(folder); }
 
 class HostFile : public DriveFile {
  public:
@@ -134,37 +128,6 @@ class HostFile : public DriveFile {
 
 }  // namespace
 
-// Where a walk of a DOS path led on the host.
-struct HostFolderDrive::Walk {
-  std::shared_ptr<const host::FileHandle> root;
-  std::shared_ptr<const host::FileHandle> folder;  // the folder that holds the entry, when it is not the root
-  std::string relative;       // host names below the root; for a missing entry where it would go
-  std::string hostName;       // the last host name; empty for the root
-  std::vector<FolderId> way;  // the folders from the root down, the entry too when it is one
-  host::Info info;
-  host::Info parent;  // the folder that holds the entry
-  bool isLink = false;
-  Lookup lookup;
-
-  const host::FileHandle& Root() const { return *root; }
-  const host::FileHandle& Holder() const { return folder ? *folder : *root; }
-
-  // A link that leaves the drive, or a folder already on the way, is not followed.
-  Found Judge(host::Error error, const host::Info& child) const {
-    if (error == host::Error::Escapes) return Found::Blocked;
-    if (error != host::Error::None) return Found::Missing;
-    if (child.isDirectory && std::find(way.begin(), way.end(), IdOf(child)) != way.end()) return Found::Blocked;
-    return Found::Yes;
-  }
-
-  // An entry of the folder the walk stands in; only a link needs the look-up beneath the root.
-  Found Stat(const std::string& name, host::Info& child, bool& link) const {
-    host::Error error = host::StatChild(Holder(), name, child, link);
-    if (error == host::Error::None && link) error = host::StatBeneath(Root(), Join(relative, name), child);
-    return Judge(error, child);
-  }
-};
-
 // The sorted host names of one folder and the entry that owns each DOS name.
 struct HostFolderDrive::Listing {
   FolderId folder;
@@ -181,7 +144,8 @@ constexpr std::int64_t kStillNanos = 3'000'000'000;
 
 }  // namespace
 
-std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(const Walk& walk) const {
+std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(detail::ListingSource& listings,
+                                                                           const Walk& walk) const {
   const FolderId folder = IdOf(walk.info);
   if (listing_ && listing_->folder == folder && listing_->mtimeNanos == walk.info.mtimeNanos) return listing_;
   const std::int64_t listedAt = host::NowNanos();
@@ -192,8 +156,7 @@ std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(const
   for (std::size_t i = 0; i < shortNames.size(); ++i) listing->owners.emplace(shortNames[i], i);
   listing->folder = folder;
   listing->mtimeNanos = walk.info.mtimeNanos;
-  if (detail::KeptFolders* kept = detail::Kept())
-    kept->Keep(folder, walk.info.mtimeNanos, FolderNames(listing->names));
+  listings.Listed(folder, walk.info.mtimeNanos, listing->names);
   if (listedAt - walk.info.mtimeNanos > kStillNanos) listing_ = listing;
   return listing;
 }
@@ -201,42 +164,23 @@ std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(const
 // The upper-case form sorts first among twins that differ in case, so a hit on it is the
 // entry that owns the DOS name; a hit on any other form might belong to a later twin, so
 // the folder's DOS names answer for those.
-HostFolderDrive::Found HostFolderDrive::ChildOf(const Walk& walk, const std::string& dosName, std::string& name,
-                                                host::Info& child, bool& link) const {
-  if (detail::KeptFolders* kept = detail::Kept()) {
-    if (const FolderNames* names = kept->Find(IdOf(walk.info), walk.info.mtimeNanos)) {
-      const std::string* owner = names->Owner(dosName);
-      if (owner == nullptr) return Found::Missing;
-      name = *owner;
-      return walk.Stat(name, child, link);
-    }
+HostFolderDrive::Found HostFolderDrive::ChildOf(detail::ListingSource& listings, const Walk& walk,
+                                                const std::string& dosName, std::string& name, host::Info& child,
+                                                bool& link) const {
+  if (const FolderNames* names = listings.Names(IdOf(walk.info), walk.info.mtimeNanos)) {
+    const std::string* owner = names->Owner(dosName);
+    if (owner == nullptr) return Found::Missing;
+    name = *owner;
+    return walk.Stat(name, child, link);
   }
   name = dosName;
   if (const Found direct = walk.Stat(name, child, link); direct != Found::Missing) return direct;
-  const std::shared_ptr<const Listing> listing = ListingOf(walk);
+  const std::shared_ptr<const Listing> listing = ListingOf(listings, walk);
   if (!listing) return Found::Missing;
   const auto owner = listing->owners.find(dosName);
   if (owner == listing->owners.end()) return Found::Missing;
   name = listing->names[owner->second];
   return walk.Stat(name, child, link);
-}
-
-// The layer's own change of an entry keeps the names kept for its folder current; a
-// folder whose new time cannot be read is listed again when it is next looked in.
-void HostFolderDrive::Changed(const Walk& walk, bool added) const {
-  detail::KeptFolders* kept = detail::Kept();
-  if (kept == nullptr) return;
-  const FolderId folder = IdOf(walk.parent);
-  FolderNames* names = kept->Find(folder, walk.parent.mtimeNanos);
-  if (names == nullptr) return;
-  kept->Written(folder);
-  if (added) {
-    names->Added(walk.hostName);
-  } else {
-    names->Removed(walk.hostName);
-  }
-  if (host::Info now; host::HandleInfo(walk.Holder(), now) == host::Error::None)
-    kept->Touched(folder, now.mtimeNanos);
 }
 
 HostFolderDrive::HostFolderDrive(std::string hostRoot, bool readOnly)
@@ -249,38 +193,15 @@ std::string HostFolderDrive::HostPathOf(const std::string& relative) const {
 
 // Within KeepListings the call that follows a look-up of the same path goes on from
 // where the look-up's walk ended.
-ErrorCode HostFolderDrive::WalkAgain(const DosNames& path, Walk& walk) const {
-  if (detail::KeptFolders* kept = detail::Kept()) {
-    if (const std::shared_ptr<void> last = kept->TakeWalk(this, path)) {
-      walk = std::move(*static_cast<Walk*>(last.get()));
-      return kOk;
-    }
-  }
-  return WalkTo(path, walk);
+ErrorCode HostFolderDrive::WalkAgain(detail::ListingSource& listings, const DosNames& path, Walk& walk) const {
+  if (listings.TakeWalk(this, path, walk)) return kOk;
+  return WalkTo(listings, path, walk);
 }
 
 // Within KeepListings the folders on the way stay open from one walk to the next.
-ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
+ErrorCode HostFolderDrive::WalkTo(detail::ListingSource& listings, const DosNames& path, Walk& walk) const {
   walk = Walk();
-  detail::KeptFolders* kept = detail::Kept();
-  detail::KeptFolders::Root* keptRoot = nullptr;
-  if (kept != nullptr) {
-    (void)kept->TakeWalk(this, {});
-    keptRoot = kept->RootOf(root_);
-    if (keptRoot != nullptr) walk.root = keptRoot->handle;
-  } else if (auto root = std::make_shared<host::FileHandle>();
-             host::OpenRoot(root_, *root) == host::Error::None) {
-    walk.root = std::move(root);
-  }
-  // Only a look-up in the root itself needs the root's time as it is now.
-  if (keptRoot != nullptr && path.size() > 1) {
-    walk.info = keptRoot->info;
-  } else if (!walk.root || host::HandleInfo(walk.Root(), walk.info) != host::Error::None) {
-    return kInvalidDrive;
-  } else if (keptRoot != nullptr) {
-    keptRoot->info = walk.info;
-  }
-  if (!walk.info.isDirectory) return kInvalidDrive;
+  if (!listings.StartWalk(root_, path.size() > 1, walk) || !walk.info.isDirectory) return kInvalidDrive;
   walk.way.push_back(IdOf(walk.info));
   walk.lookup.exists = true;
   for (std::size_t i = 0; i < path.size(); ++i) {
@@ -292,12 +213,7 @@ ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
         return walk.isLink ? host::OpenFolder(walk.Root(), walk.relative, next)
                            : host::OpenChildFolder(walk.Holder(), walk.hostName, next);
       };
-      std::shared_ptr<const host::FileHandle> next;
-      if (kept != nullptr) {
-        next = kept->Folder(IdOf(walk.info), open);
-      } else if (auto opened = std::make_shared<host::FileHandle>(); open(*opened) == host::Error::None) {
-        next = std::move(opened);
-      }
+      std::shared_ptr<const host::FileHandle> next = listings.Folder(IdOf(walk.info), open);
       if (!next) return kPathNotFound;
       walk.folder = std::move(next);
     }
@@ -305,7 +221,8 @@ ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
     std::string name;
     host::Info child;
     bool link = false;
-    const Found found = IsValidShortName(dosName) ? ChildOf(walk, dosName, name, child, link) : Found::Missing;
+    const Found found =
+        IsValidShortName(dosName) ? ChildOf(listings, walk, dosName, name, child, link) : Found::Missing;
     if (found == Found::Yes) {
       walk.relative = Join(walk.relative, name);
       walk.hostName = std::move(name);
@@ -326,14 +243,13 @@ ErrorCode HostFolderDrive::WalkTo(const DosNames& path, Walk& walk) const {
 }
 
 ErrorCode HostFolderDrive::Resolve(const DosNames& path, Lookup& out) {
+  detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  const ErrorCode code = WalkTo(path, walk);
-  detail::KeptFolders* kept = detail::Kept();
+  const ErrorCode code = WalkTo(listings, path, walk);
   if (code == kOk && walk.lookup.exists) {
     const std::string dosName = path.empty() ? std::string() : walk.lookup.dosNames.back();
-    const DirEntry* listed = kept != nullptr && !path.empty()
-                                 ? kept->Entry(IdOf(walk.parent), walk.parent.mtimeNanos, dosName)
-                                 : nullptr;
+    const DirEntry* listed =
+        path.empty() ? nullptr : listings.Entry(IdOf(walk.parent), walk.parent.mtimeNanos, dosName);
     if (listed != nullptr && listed->id == EntryId{walk.info.device, walk.info.inode}) {
       // The listing read the attributes a moment ago; size and time are the walk's own.
       walk.lookup.entry = EntryOf(dosName, walk.hostName, walk.info, listed->attr);
@@ -341,26 +257,23 @@ ErrorCode HostFolderDrive::Resolve(const DosNames& path, Lookup& out) {
       walk.lookup.entry = EntryOf(dosName, walk.hostName, HostPathOf(walk.relative), walk.info);
     }
   }
-  if (kept == nullptr || code != kOk) {
+  if (code != kOk) {
     out = std::move(walk.lookup);
     return code;
   }
-  out = walk.lookup;
-  kept->RememberWalk(this, path, std::make_shared<Walk>(std::move(walk)));
+  listings.Answer(this, path, std::move(walk), out);
   return code;
 }
 
 ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& entries) {
   entries.clear();
+  detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  if (const ErrorCode code = WalkTo(folder, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkTo(listings, folder, walk); code != kOk) return code;
   if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
-  detail::KeptFolders* kept = detail::Kept();
-  if (kept != nullptr) {
-    if (const std::vector<DirEntry>* listedBefore = kept->Entries(IdOf(walk.info), walk.info.mtimeNanos)) {
-      entries = *listedBefore;
-      return kOk;
-    }
+  if (const std::vector<DirEntry>* listedBefore = listings.Entries(IdOf(walk.info), walk.info.mtimeNanos)) {
+    entries = *listedBefore;
+    return kOk;
   }
   std::vector<host::FolderEntry> listed;
   if (const host::Error error = host::ListBeneath(walk.Root(), walk.relative, listed);
@@ -372,7 +285,7 @@ ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& e
   names.reserve(listed.size());
   for (const host::FolderEntry& entry : listed) names.push_back(entry.name);
   const std::vector<std::string> shortNames = ShortNames(names);
-  if (kept != nullptr) kept->Keep(IdOf(walk.info), walk.info.mtimeNanos, FolderNames(names));
+  listings.Listed(IdOf(walk.info), walk.info.mtimeNanos, names);
   for (std::size_t i = 0; i < listed.size(); ++i) {
     host::Info info = listed[i].info;
     const host::Error error = listed[i].isLink
@@ -382,13 +295,14 @@ ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& e
     if (!info.isDirectory && !info.isRegular) continue;
     entries.push_back(EntryOf(shortNames[i], names[i], HostPathOf(Join(walk.relative, names[i])), info));
   }
-  if (kept != nullptr) kept->KeepEntries(IdOf(walk.info), entries);
+  listings.KeepEntries(IdOf(walk.info), entries);
   return kOk;
 }
 
 ErrorCode HostFolderDrive::Open(const DosNames& path, OpenMode mode, std::unique_ptr<DriveFile>& file) {
+  detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  if (const ErrorCode code = WalkAgain(path, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkAgain(listings, path, walk); code != kOk) return code;
   if (!walk.lookup.exists) return walk.lookup.blocked ? kAccessDenied : kFileNotFound;
   if (!walk.info.isRegular) return kAccessDenied;
   host::FileHandle handle;
@@ -402,8 +316,9 @@ ErrorCode HostFolderDrive::Open(const DosNames& path, OpenMode mode, std::unique
 }
 
 ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFile>& file) {
+  detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  if (const ErrorCode code = WalkAgain(path, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkAgain(listings, path, walk); code != kOk) return code;
   if (path.empty() || walk.lookup.blocked || (walk.lookup.exists && !walk.info.isRegular)) return kAccessDenied;
   listing_.reset();
   host::FileHandle handle;
@@ -420,46 +335,49 @@ ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFil
   // A file made anew is a plain file, whatever the one it replaced was.
   if (walk.lookup.exists) {
     (void)host::ClearDosAttrib(handle);
-    Written(IdOf(walk.parent));
+    listings.Written(IdOf(walk.parent));
   } else {
-    Changed(walk, true);
+    listings.Changed(walk, true);
   }
   file = std::make_unique<HostFile>(std::move(handle), IdOf(walk.parent), info);
   return kOk;
 }
 
 ErrorCode HostFolderDrive::MakeDir(const DosNames& path) {
+  detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkTo(listings, path, walk); code != kOk) return code;
   if (walk.lookup.exists) return walk.info.isDirectory ? kAlreadyExists : kAccessDenied;
   if (walk.lookup.blocked) return kAccessDenied;
   listing_.reset();
   const ErrorCode code =
       host::DosCode(host::MakeFolderBeneath(walk.Root(), walk.relative), kGeneralFailure, true);
-  if (code == kOk) Changed(walk, true);
+  if (code == kOk) listings.Changed(walk, true);
   return code;
 }
 
 ErrorCode HostFolderDrive::RemoveDir(const DosNames& path) {
+  detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkTo(listings, path, walk); code != kOk) return code;
   if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
   if (path.empty()) return kAccessDenied;
   listing_.reset();
   const ErrorCode code =
       host::DosCode(host::RemoveFolderBeneath(walk.Root(), walk.relative), kGeneralFailure, true);
-  if (code == kOk) Changed(walk, false);
+  if (code == kOk) listings.Changed(walk, false);
   return code;
 }
 
 ErrorCode HostFolderDrive::Erase(const DosNames& path) {
+  detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  if (const ErrorCode code = WalkTo(path, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkTo(listings, path, walk); code != kOk) return code;
   if (!walk.lookup.exists) return kFileNotFound;
   if (walk.info.isDirectory) return kAccessDenied;
   listing_.reset();
   const ErrorCode code = host::DosCode(host::RemoveFileBeneath(walk.Root(), walk.relative), kGeneralFailure);
-  if (code == kOk) Changed(walk, false);
+  if (code == kOk) listings.Changed(walk, false);
   return code;
 }
 
@@ -468,7 +386,8 @@ std::string HostFolderDrive::VolumeLabel() { return root_.substr(root_.rfind('/'
 
 std::string HostFolderDrive::HostPath(const DosNames& path) {
   Walk walk;
-  return WalkTo(path, walk) == kOk && walk.lookup.exists ? HostPathOf(walk.relative) : std::string();
+  return WalkTo(detail::Listings(), path, walk) == kOk && walk.lookup.exists ? HostPathOf(walk.relative)
+                                                                             : std::string();
 }
 
 }  // namespace dos

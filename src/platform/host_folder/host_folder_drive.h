@@ -5,6 +5,8 @@
 
 #include "platform/dos/drive.h"
 #include "platform/host/files.h"
+#include "platform/host_folder/folder_walk.h"
+#include "platform/host_folder/listing_source.h"
 
 namespace dos {
 
@@ -14,7 +16,8 @@ namespace dos {
 // inside it, a folder link back onto its own way from the root is absent, and only
 // regular files are listed as files and opened. The DOS names of the latest folder
 // scanned are kept while that folder is unchanged, so that looking up every file of a
-// folder of lower-case names lists it once; within KeepListings, those of every folder.
+// folder of lower-case names lists it once; within KeepListings, those of every folder
+// (each call asks the source of listings of the moment, kept or direct).
 class HostFolderDrive : public Drive {
  public:
   HostFolderDrive(std::string hostRoot, bool readOnly);
@@ -31,16 +34,15 @@ class HostFolderDrive : public Drive {
   std::string HostPath(const DosNames& path) override;  // empty for a missing entry too
 
  private:
-  struct Walk;
+  using Walk = detail::FolderWalk;
+  using Found = Walk::Found;
   struct Listing;
-  enum class Found { Yes, Missing, Blocked };
 
-  ErrorCode WalkTo(const DosNames& path, Walk& walk) const;
-  ErrorCode WalkAgain(const DosNames& path, Walk& walk) const;
-  Found ChildOf(const Walk& walk, const std::string& dosName, std::string& name, host::Info& child,
-                bool& link) const;
-  std::shared_ptr<const Listing> ListingOf(const Walk& walk) const;
-  void Changed(const Walk& walk, bool added) const;
+  ErrorCode WalkTo(detail::ListingSource& listings, const DosNames& path, Walk& walk) const;
+  ErrorCode WalkAgain(detail::ListingSource& listings, const DosNames& path, Walk& walk) const;
+  Found ChildOf(detail::ListingSource& listings, const Walk& walk, const std::string& dosName, std::string& name,
+                host::Info& child, bool& link) const;
+  std::shared_ptr<const Listing> ListingOf(detail::ListingSource& listings, const Walk& walk) const;
   std::string HostPathOf(const std::string& relative) const;
 
   std::string root_;

@@ -1,8 +1,8 @@
 #include "platform/ui/accessibility.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleValueInterface>
 #include <QAccessibleWidget>
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QTimer>
 #include <mutex>

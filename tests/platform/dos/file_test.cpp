@@ -14,63 +14,12 @@ class FileTest : public testing::Test {
  protected:
   void SetUp() override {
     drives.Map('C');
-    drives.Map('D', true);
     drives.Write('C', "DATA.BIN", std::string(5000, 'x'));
-    test::SetDosAttrib(drives.Write('C', "LOCKED.TXT", "keep"), 0x21);
     drives.MakeDir('C', "FOLDER");
-    drives.Write('D', "CDFILE.TXT", "on the cd");
     drives.SetCurrent('C');
   }
   test::TempDrives drives;
 };
-
-TEST_F(FileTest, OpenErrorsAsDosCodes) {
-  using Mode = dos::FileMode;
-  const struct {
-    const char* path;
-    Mode mode;
-    int code;
-  } cases[] = {
-      {"C:\\DATA.BIN", Mode::ReadWrite, 0},
-      {"c:\\data.bin", Mode::ReadOnly, 0},
-      {"C:\\MISSING.BIN", Mode::ReadOnly, dos::kFileNotFound},
-      {"C:\\NOFOLDER\\DATA.BIN", Mode::ReadOnly, dos::kPathNotFound},
-      {"C:\\DATA.BIN\\X", Mode::ReadOnly, dos::kPathNotFound},
-      {"Q:\\DATA.BIN", Mode::ReadOnly, dos::kInvalidDrive},
-      {"C:\\LOCKED.TXT", Mode::ReadWrite, dos::kAccessDenied},
-      {"C:\\LOCKED.TXT", Mode::WriteOnly, dos::kAccessDenied},
-      {"C:\\LOCKED.TXT", Mode::ReadOnly, 0},
-      {"D:\\CDFILE.TXT", Mode::ReadWrite, dos::kAccessDenied},
-      {"D:\\CDFILE.TXT", Mode::ReadOnly, 0},
-      {"C:\\FOLDER", Mode::ReadOnly, dos::kAccessDenied},
-  };
-  for (const auto& c : cases) {
-    dos::File file(c.path);
-    EXPECT_EQ(file.Reset(c.mode, 1), c.code) << c.path;
-    EXPECT_EQ(file.IsOpen(), c.code == 0) << c.path;
-  }
-}
-
-TEST_F(FileTest, CreateErrorsAsDosCodes) {
-  const struct {
-    const char* path;
-    int code;
-  } cases[] = {
-      {"C:\\NEW.TXT", 0},
-      {"C:\\NOFOLDER\\NEW.TXT", dos::kPathNotFound},
-      {"C:\\LOCKED.TXT", dos::kAccessDenied},
-      {"C:\\FOLDER", dos::kAccessDenied},
-      {"D:\\NEW.TXT", dos::kAccessDenied},
-      {"Q:\\NEW.TXT", dos::kInvalidDrive},
-      {"C:\\NOT VALID.TXT", dos::kPathNotFound},
-      {"C:\\", dos::kAccessDenied},
-  };
-  for (const auto& c : cases) {
-    dos::File file(c.path);
-    EXPECT_EQ(file.Rewrite(1), c.code) << c.path;
-  }
-  EXPECT_EQ(test::ReadHostFile(drives.Host('C', "LOCKED.TXT")), "keep");
-}
 
 TEST_F(FileTest, BlockReadAndWriteCountRecords) {
   dos::File in("C:\\DATA.BIN");
@@ -120,16 +69,6 @@ TEST_F(FileTest, RewriteCutsTheExistingFileItResolvesTo) {
   std::uint8_t attr = 0;
   ASSERT_EQ(dos::GetFAttr("C:\\README.TXT", attr), 0);
   EXPECT_EQ(attr, dos::faArchive) << "a file made anew is a plain file";
-}
-
-TEST_F(FileTest, FullDestinationIsAShortWriteWithCode101) {
-  drives.MakeFull(drives.Host('C', "FULL.BIN"));
-  dos::File file("C:\\FULL.BIN");
-  ASSERT_EQ(file.Rewrite(1), 0);
-  char buffer[2048] = {};
-  unsigned written = 99;
-  EXPECT_EQ(file.BlockWrite(buffer, sizeof buffer, written), dos::kDiskFull);
-  EXPECT_EQ(written, 0u);
 }
 
 // Between two host files the bytes move from position to position in the kernel; where

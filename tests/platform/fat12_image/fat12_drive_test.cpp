@@ -92,7 +92,8 @@ constexpr std::int64_t kBlankFree = 2847 * kClusterBytes;
 class Fat12DriveTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!test::HaveFloppyTools()) GTEST_SKIP() << "needs fsck.fat (dosfstools) and mtools";
+    if (!test::HaveFloppyTools())
+      GTEST_FAIL() << "needs fsck.fat (dosfstools) and mtools (scripts/test installs it)";
   }
 
   std::shared_ptr<dos::Drive> Blank(const std::string& label = {}) {

@@ -8,7 +8,7 @@
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "platform/dos/keep_listings.h"
-#include "platform/host_folder/kept_folders.h"
+#include "platform/host_folder/kept_listings.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -154,7 +154,7 @@ TEST_F(KeptListingsTest, NothingIsKeptAfterTheOutermostScope) {
 // More folders than are held open: the walks open them again, and every change of the
 // layer is still seen.
 TEST_F(KeptListingsTest, FoldersBeyondTheHeldOnesAreOpenedAgain) {
-  constexpr int kFolders = static_cast<int>(dos::detail::KeptFolders::kMaxHandles) + 6;
+  constexpr int kFolders = static_cast<int>(dos::detail::KeptListings::kMaxHandles) + 6;
   for (int i = 0; i < kFolders; ++i) drives.Write('D', "MANY\\F" + std::to_string(i) + "\\lower.txt", "x");
   const dos::KeepListings listings;
   for (int i = 0; i < kFolders; ++i) {
@@ -171,14 +171,14 @@ TEST_F(KeptListingsTest, FoldersBeyondTheHeldOnesAreOpenedAgain) {
 }
 
 // The least recently used folders go first; the newest stays whatever its size.
-TEST(KeptFolders, TheBoundDropsTheLeastRecentlyUsed) {
+TEST(KeptListings, TheBoundDropsTheLeastRecentlyUsed) {
   const auto names = [](int count) {
     std::vector<std::string> made;
     made.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) made.push_back(std::string("F").append(std::to_string(i)));
     return dos::FolderNames(made);
   };
-  dos::detail::KeptFolders folders(2, 10);
+  dos::detail::KeptListings folders(2, 10);
   const dos::detail::FolderId a{1, 1}, b{1, 2}, c{1, 3};
   folders.Keep(a, 7, names(2));
   folders.Keep(b, 7, names(2));

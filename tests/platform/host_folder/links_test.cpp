@@ -10,6 +10,7 @@
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "platform/host/files.h"
+#include "support/dos_files.h"
 #include "support/temp_drives.h"
 #include "support/unprivileged.h"
 
@@ -24,16 +25,6 @@ std::vector<std::string> Names(const std::string& pattern,
   for (int found = dos::FindFirst(pattern, mask, rec); found == 0; found = dos::FindNext(rec))
     names.push_back(rec.Name);
   return names;
-}
-
-std::string ReadAll(const std::string& path) {
-  dos::File file(path);
-  if (file.Reset(dos::FileMode::ReadOnly, 1) != 0)
-    return std::string("<").append(std::to_string(dos::IOResult())).append(">");
-  char buffer[256];
-  unsigned count = 0;
-  (void)file.BlockRead(buffer, sizeof buffer, count);
-  return std::string(buffer, count);
 }
 
 // Every case runs with the kernel's openat2 and with the walk that stands in for it.
@@ -102,7 +93,7 @@ TEST_P(LinksTest, ReadsFollowOnlyLinksThatStayInside) {
       {"C:\\ABSIN.TXT", "deep"},        {"C:\\NEAR.TXT", "<2>"},
       {"C:\\ROOT\\REAL.TXT", "<3>"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ReadAll(c.path), c.content) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(test::DosFileText(c.path), c.content) << c.path;
   EXPECT_EQ(dos::ChDir("C:\\INDIR"), 0);
   EXPECT_EQ(dos::ChDir("C:\\OUTDIR"), dos::kPathNotFound);
   EXPECT_EQ(dos::ChDir("C:\\SUB\\A"), dos::kPathNotFound);

@@ -6,34 +6,32 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "platform/dos/drive.h"
 #include "platform/dos/keep_listings.h"
 #include "platform/host/files.h"
 #include "platform/host_folder/folder_names.h"
+#include "platform/host_folder/folder_walk.h"
+#include "platform/host_folder/listing_source.h"
 
 // What a KeepListings scope keeps, for the host-folder drives that use it.
-namespace dos {
-
-namespace detail {
-
-using FolderId = std::pair<std::uint64_t, std::uint64_t>;  // device and inode
+namespace dos::detail {
 
 // The folders kept by the scope, the most recently used first, bounded in folders and in
 // names (an entry listed counts twice) so that a tree of any shape keeps a bounded
 // memory; the newest folder stays whatever its size. A tree wider than the bound is
 // listed again on each pass, as without a scope.
-class KeptFolders : public WalkState {
+class KeptListings : public WalkState, public ListingSource {
  public:
   static constexpr std::size_t kMaxFolders = 4096;
   static constexpr std::size_t kMaxNames = 1 << 18;
   static constexpr std::size_t kMaxHandles = 64;  // folders held open
 
-  explicit KeptFolders(std::size_t maxFolders = kMaxFolders, std::size_t maxNames = kMaxNames)
+  explicit KeptListings(std::size_t maxFolders = kMaxFolders, std::size_t maxNames = kMaxNames)
       : maxFolders_(maxFolders), maxNames_(maxNames) {}
 
   // The folder's names while its modification time is still the one kept; null otherwise.
@@ -41,20 +39,30 @@ class KeptFolders : public WalkState {
   FolderNames& Keep(const FolderId& folder, std::int64_t mtimeNanos, FolderNames names);
   // The layer changed the folder, which now has this modification time.
   void Touched(const FolderId& folder, std::int64_t mtimeNanos);
-  // The entries listed last, while the folder's names are kept and the layer has not
-  // written in it since; null otherwise.
-  const std::vector<DirEntry>* Entries(const FolderId& folder, std::int64_t mtimeNanos);
-  // The entry of that listing with this DOS name; null when there is none.
-  const DirEntry* Entry(const FolderId& folder, std::int64_t mtimeNanos, const std::string& dosName);
-  void KeepEntries(const FolderId& folder, std::vector<DirEntry> entries);
-  // The layer wrote in the folder: a file's size, time or attributes may have moved.
-  void Written(const FolderId& folder);
+  void KeepEntries(const FolderId& folder, const std::vector<DirEntry>& entries) override;
+  void Written(const FolderId& folder) override;
 
-  // The walk that a drive's last look-up made, for the call that follows it on the same
-  // path; any other walk forgets it.
-  void RememberWalk(const void* drive, const DosNames& path, std::shared_ptr<void> walk);
-  std::shared_ptr<void> TakeWalk(const void* drive, const DosNames& path);
+  bool StartWalk(const std::string& rootPath, bool deep, FolderWalk& walk) override;
+  // Held open, so that its id is given to no other folder: an id that matches is that folder.
+  std::shared_ptr<const host::FileHandle> Folder(
+      const FolderId& folder, const std::function<host::Error(host::FileHandle&)>& open) override;
+  const FolderNames* Names(const FolderId& folder, std::int64_t mtimeNanos) override {
+    return Find(folder, mtimeNanos);
+  }
+  void Listed(const FolderId& folder, std::int64_t mtimeNanos, const std::vector<std::string>& names) override {
+    Keep(folder, mtimeNanos, FolderNames(names));
+  }
+  // While the folder's names are kept and the layer has not written in it since.
+  const std::vector<DirEntry>* Entries(const FolderId& folder, std::int64_t mtimeNanos) override;
+  const DirEntry* Entry(const FolderId& folder, std::int64_t mtimeNanos, const std::string& dosName) override;
+  // The folder's names follow the change; a folder whose new time cannot be read is
+  // listed again when it is next looked in.
+  void Changed(const FolderWalk& walk, bool added) override;
+  // The walk is remembered until the next one starts.
+  void Answer(const void* drive, const DosNames& path, FolderWalk walk, Lookup& out) override;
+  bool TakeWalk(const void* drive, const DosNames& path, FolderWalk& walk) override;
 
+ private:
   using Handle = std::shared_ptr<const host::FileHandle>;
   struct Root {
     Handle handle;
@@ -62,11 +70,6 @@ class KeptFolders : public WalkState {
   };
   // A drive's root folder, opened on first use; null when it cannot be opened.
   Root* RootOf(const std::string& path);
-  // A folder by its id, opened by open on first use. Holding the folder keeps its id
-  // from being given to another one, so an id that matches is that folder.
-  Handle Folder(const FolderId& folder, const std::function<host::Error(host::FileHandle&)>& open);
-
- private:
   struct Kept {
     FolderId folder;
     std::int64_t mtimeNanos;
@@ -84,11 +87,7 @@ class KeptFolders : public WalkState {
   std::map<FolderId, Handle> folders_;  // at most kMaxHandles
   const void* walkDrive_ = nullptr;
   DosNames walkPath_;
-  std::shared_ptr<void> walk_;
+  std::optional<FolderWalk> walk_;
 };
 
-// The folders of the thread's outermost scope; null outside every scope.
-inline KeptFolders* Kept() { return KeepListings::State<KeptFolders>(); }
-
-}  // namespace detail
-}  // namespace dos
+}  // namespace dos::detail

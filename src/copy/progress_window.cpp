@@ -1,7 +1,6 @@
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 
 #include <cstdint>
-#include <utility>
 
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -10,15 +9,11 @@
 
 namespace copy {
 
-TFileCopyForm* FileCopyForm = nullptr;
-bool CopyCancelled = false;
-std::string TargetRoot;
-
 namespace {
 constexpr std::uint32_t kBlock = 2048;
 }
 
-TFileCopyForm::TFileCopyForm() : ui::Form(Border::Dialog) {
+TFileCopyForm::TFileCopyForm(CopySession& session) : ui::Form(Border::Dialog), session_(session) {
   SetCaption("Copying Files");
   SetClientSize(255, 88);
 
@@ -41,12 +36,12 @@ TFileCopyForm::TFileCopyForm() : ui::Form(Border::Dialog) {
 }
 
 TFileCopyForm::~TFileCopyForm() {
-  if (FileCopyForm == this) FileCopyForm = nullptr;
+  if (session_.FileCopyForm == this) session_.FileCopyForm = nullptr;
 }
 
-void TFileCopyForm::CancelClick() { CopyCancelled = true; }
+void TFileCopyForm::CancelClick() { session_.CopyCancelled = true; }
 
-void TFileCopyForm::FormCreate() { CopyCancelled = false; }
+void TFileCopyForm::FormCreate() { session_.CopyCancelled = false; }
 
 void TFileCopyForm::StartGauge(std::int32_t maxValue) {
   Gauge1->SetMaxValue(maxValue);
@@ -59,11 +54,9 @@ void TFileCopyForm::StepGauge() {
 
 void TFileCopyForm::FillGauge() { Gauge1->SetProgress(Gauge1->MaxValue()); }
 
-TargetRootScope::TargetRootScope(std::string root) : saved_(std::exchange(TargetRoot, std::move(root))) {}
-
-TargetRootScope::~TargetRootScope() { TargetRoot = std::move(saved_); }
-
-ProgressWindow::ProgressWindow() : form_(ui::CreateOwnedForm<TFileCopyForm>()) { FileCopyForm = form_.get(); }
+ProgressWindow::ProgressWindow(CopySession& session) : form_(ui::App().CreateForm<TFileCopyForm>(session)) {
+  session.FileCopyForm = form_.get();
+}
 
 ProgressWindow::~ProgressWindow() { form_->Close(); }
 

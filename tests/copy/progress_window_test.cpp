@@ -1,4 +1,4 @@
-#include "copy/file_copy_form.h"
+#include "copy/progress_window.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "copy/running_copy.h"
+#include "copy/copy_session.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gauge.h"
@@ -21,15 +21,10 @@
 
 namespace {
 
-using copy::CopyCancelled;
-using copy::FileCopyForm;
-
 class ProgressWindowTest : public testing::Test {
  protected:
-  // A test that cancels leaves the flag set until the next window clears it.
-  ProgressWindowTest() { CopyCancelled = false; }
-
   ui::Application app;
+  copy::CopySession session;
 };
 
 // What the window system sends when the user picks Close in the system menu (or Alt+F4).
@@ -39,7 +34,7 @@ void CloseFromSystemMenu(QWidget* window) {
 }
 
 TEST_F(ProgressWindowTest, LayoutOfTheWindowAndItsControls) {
-  copy::ProgressWindow window;
+  copy::ProgressWindow window(session);
   window->Show();
   QApplication::processEvents();
 
@@ -72,26 +67,26 @@ TEST_F(ProgressWindowTest, LayoutOfTheWindowAndItsControls) {
 TEST_F(ProgressWindowTest, CreatedHiddenIntoFileCopyFormThenClosedAndFreed) {
   const int windowsBefore = test::TopLevelWindows();
   {
-    copy::ProgressWindow window;
-    EXPECT_EQ(FileCopyForm, window.operator->());
+    copy::ProgressWindow window(session);
+    EXPECT_EQ(session.FileCopyForm, window.operator->());
     EXPECT_FALSE(window->isVisible());
     window->Show();
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(test::TopLevelWindows(), windowsBefore + 1);
   }
-  EXPECT_EQ(FileCopyForm, nullptr);
+  EXPECT_EQ(session.FileCopyForm, nullptr);
   EXPECT_EQ(test::TopLevelWindows(), windowsBefore);
 }
 
 TEST_F(ProgressWindowTest, CancelSetsTheFlagAndLeavesTheWindowUp) {
-  copy::ProgressWindow window;
+  copy::ProgressWindow window(session);
   window->Show();
   QApplication::processEvents();
-  EXPECT_FALSE(CopyCancelled);
+  EXPECT_FALSE(session.CopyCancelled);
 
   QTest::mouseClick(window->Cancel, Qt::LeftButton);
 
-  EXPECT_TRUE(CopyCancelled);
+  EXPECT_TRUE(session.CopyCancelled);
   EXPECT_EQ(window->ModalResult(), 2);
   EXPECT_TRUE(window->isVisible());
 }
@@ -99,14 +94,14 @@ TEST_F(ProgressWindowTest, CancelSetsTheFlagAndLeavesTheWindowUp) {
 TEST_F(ProgressWindowTest, EscapeAndTheAcceleratorPressCancel) {
   for (const auto& press : {+[](QWidget* focus) { QTest::keyClick(focus, Qt::Key_Escape); },
                             +[](QWidget* focus) { QTest::keyClick(focus, Qt::Key_C, Qt::AltModifier); }}) {
-    copy::ProgressWindow window;
+    copy::ProgressWindow window(session);
     window->Show();
     QApplication::processEvents();
-    ASSERT_FALSE(CopyCancelled);
+    ASSERT_FALSE(session.CopyCancelled);
     ASSERT_NE(window->focusWidget(), nullptr);
     press(window->focusWidget());
     // The accelerator's click shows the button pressed for a moment first.
-    EXPECT_TRUE(QTest::qWaitFor([] { return CopyCancelled; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return session.CopyCancelled; }, 1000));
     EXPECT_TRUE(window->isVisible());
   }
 }
@@ -118,44 +113,44 @@ TEST_F(ProgressWindowTest, ClosingTheWindowPressesCancelAndLeavesItUp) {
       {"Alt+F4", [](QWidget* window) { QTest::keyClick(window->focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
   };
   for (const auto& [name, close] : closes) {
-    copy::ProgressWindow window;
+    copy::ProgressWindow window(session);
     window->Show();
     QApplication::processEvents();
-    ASSERT_FALSE(CopyCancelled) << name;
+    ASSERT_FALSE(session.CopyCancelled) << name;
 
     close(window.operator->());
 
-    EXPECT_TRUE(CopyCancelled) << name;
+    EXPECT_TRUE(session.CopyCancelled) << name;
     EXPECT_EQ(window->ModalResult(), 2) << name;
     EXPECT_TRUE(window->isVisible()) << name;
-    EXPECT_EQ(FileCopyForm, window.operator->()) << name;
+    EXPECT_EQ(session.FileCopyForm, window.operator->()) << name;
   }
 }
 
 TEST_F(ProgressWindowTest, EveryNewWindowStartsUncancelled) {
   {
-    copy::ProgressWindow window;
+    copy::ProgressWindow window(session);
     window->Cancel->click();
   }
-  EXPECT_TRUE(CopyCancelled);
-  copy::ProgressWindow next;
-  EXPECT_FALSE(CopyCancelled);
+  EXPECT_TRUE(session.CopyCancelled);
+  copy::ProgressWindow next(session);
+  EXPECT_FALSE(session.CopyCancelled);
 }
 
 TEST_F(ProgressWindowTest, CancelCopyPressesCancelOfTheWindowInUse) {
   copy::CancelCopy();
-  EXPECT_FALSE(CopyCancelled);
+  EXPECT_FALSE(session.CopyCancelled);
 
-  copy::ProgressWindow window;
+  copy::ProgressWindow window(session);
   window->Show();
   CloseFromSystemMenu(window.operator->());
   copy::CancelCopy();
-  EXPECT_TRUE(CopyCancelled);
+  EXPECT_TRUE(session.CopyCancelled);
   EXPECT_EQ(window->ModalResult(), 2);
 }
 
 TEST_F(ProgressWindowTest, TheGaugeStartsStepsAndFillsThroughTheWindow) {
-  copy::ProgressWindow window;
+  copy::ProgressWindow window(session);
   window->Gauge1->SetProgress(50);
   window->StartGauge(5000);
   EXPECT_EQ(window->Gauge1->MaxValue(), 5000);
@@ -176,23 +171,23 @@ TEST_F(ProgressWindowTest, TheGaugeStartsStepsAndFillsThroughTheWindow) {
 }
 
 TEST_F(ProgressWindowTest, TargetRootIsSetForOneTreeCopyAndGivenBackAfterIt) {
-  const std::string before = copy::TargetRoot;
+  const std::string before = session.TargetRoot;
   {
-    const copy::TargetRootScope outer("A:");
-    EXPECT_EQ(copy::TargetRoot, "A:");
+    const copy::TargetRootScope outer(session, "A:");
+    EXPECT_EQ(session.TargetRoot, "A:");
     {
-      const copy::TargetRootScope inner("T:\\COPY");
-      EXPECT_EQ(copy::TargetRoot, "T:\\COPY");
+      const copy::TargetRootScope inner(session, "T:\\COPY");
+      EXPECT_EQ(session.TargetRoot, "T:\\COPY");
     }
-    EXPECT_EQ(copy::TargetRoot, "A:");
+    EXPECT_EQ(session.TargetRoot, "A:");
   }
-  EXPECT_EQ(copy::TargetRoot, before);
+  EXPECT_EQ(session.TargetRoot, before);
 }
 
-TEST_F(ProgressWindowTest, OneCopyCommandAtATime) {
+TEST(CopySessionTest, OneCopyCommandAtATime) {
   EXPECT_FALSE(copy::CopyRunning());
   {
-    const copy::RunningCopy running;
+    const copy::CopySession running;
     EXPECT_TRUE(copy::CopyRunning());
   }
   EXPECT_FALSE(copy::CopyRunning());
