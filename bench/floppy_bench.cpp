@@ -2,8 +2,9 @@
 // the same folder into a new image: once straight through the FAT12 drive, in the tree
 // copy's 2048-byte blocks with each file's stamp, and once through the tree copy itself
 // with its progress window, the folder as S: and the image as A:, as the disk creation
-// writes a disk. Both sides run in every iteration; the reported time is ours, the
-// counters give both and their ratio.
+// writes a disk; each onto a user's own image (sound at every moment) and onto a disk of
+// the floppy stack (durable once, before it takes its name). Both sides run in every iteration; the reported time
+// is ours, the counters give both and their ratio.
 //
 //   QT_QPA_PLATFORM=offscreen orv_floppy_bench [benchmark options]
 #include <benchmark/benchmark.h>
@@ -27,6 +28,7 @@
 #include "platform/dos/drive_table.h"
 #include "platform/dos/stamp.h"
 #include "platform/fat12_image/fat12_drive.h"
+#include "platform/floppy_stack/floppy_stack_drive.h"
 #include "platform/mapping/open_drive.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gauge.h"
@@ -107,12 +109,30 @@ void CopyThroughDrive(const fs::path& source, dos::Drive& drive) {
   drive.CommandEnded();
 }
 
-// The tree onto a fresh image through the tree copy, as one disk of the disk creation.
-void CopyThroughTreeCopy(const fs::path& source, const fs::path& image) {
+// A user's own image: made blank, then mapped.
+std::shared_ptr<dos::Drive> UserImage(const fs::path& image) {
+  if (dos::CreateBlankFloppy(image.string(), "BENCH") != dos::kOk) std::abort();
   dos::ErrorCode error = dos::kOk;
+  return dos::OpenFat12Drive(image.string(), error);
+}
+
+// A disk of the floppy stack in the image's folder, which takes the image's name when the
+// command ends.
+std::shared_ptr<dos::Drive> StackDisk(const fs::path& image) {
+  dos::ErrorCode error = dos::kOk;
+  std::shared_ptr<dos::Drive> stack =
+      dos::OpenFloppyStack(image.parent_path().string(), dos::Fat12FloppyDisks(), error);
+  if (!stack || stack->MediumChanged("BENCH") != dos::kOk) std::abort();
+  return stack;
+}
+
+using Disk = std::shared_ptr<dos::Drive> (*)(const fs::path& image);
+
+// The tree onto a fresh image through the tree copy, as one disk of the disk creation.
+void CopyThroughTreeCopy(const fs::path& source, const fs::path& image, Disk disk) {
   dos::DriveTable table;
   dos::MapFolder(table, 'S', source.string(), true);
-  table.Map('A', dos::OpenFat12Drive(image.string(), error), image.string());
+  table.Map('A', disk(image), image.string());
   const dos::DriveTable saved = dos::InstallDrives(std::move(table));
   {
     copy::CopySession session;
@@ -129,17 +149,15 @@ void CopyThroughTreeCopy(const fs::path& source, const fs::path& image) {
   dos::InstallDrives(saved);
 }
 
-void CopyThroughDriveOnto(const fs::path& source, const fs::path& image) {
-  dos::ErrorCode error = dos::kOk;
-  auto disk = dos::OpenFat12Drive(image.string(), error);
-  CopyThroughDrive(source, *disk);
+void CopyThroughDriveOnto(const fs::path& source, const fs::path& image, Disk disk) {
+  CopyThroughDrive(source, *disk(image));
 }
 
 using Writer = std::function<void(const fs::path& source, const fs::path& image)>;
 
 void AgainstMtools(benchmark::State& state, const Writer& write) {
   const fs::path source = SourceTree();
-  const fs::path ours = BenchRoot() / "OURS.IMG";
+  const fs::path ours = BenchRoot() / "BENCH.IMG";
   const fs::path theirs = BenchRoot() / "THEIRS.IMG";
   const std::string mtools = "MTOOLS_SKIP_CHECK=1 mformat -C -f 1440 -i '" + theirs.string() +
                              "' :: && MTOOLS_SKIP_CHECK=1 mcopy -s -m -i '" + theirs.string() + "' '" +
@@ -150,7 +168,6 @@ void AgainstMtools(benchmark::State& state, const Writer& write) {
     fs::remove(ours);
     fs::remove(theirs);
     auto start = std::chrono::steady_clock::now();
-    if (dos::CreateBlankFloppy(ours.string(), "BENCH") != dos::kOk) std::abort();
     write(source, ours);
     const double mine = bench::SecondsSince(start);
     start = std::chrono::steady_clock::now();
@@ -165,9 +182,25 @@ void AgainstMtools(benchmark::State& state, const Writer& write) {
   state.counters["ours/mtools"] = drive / tools;
 }
 
-void BM_FullFloppyAgainstMtools(benchmark::State& state) { AgainstMtools(state, CopyThroughDriveOnto); }
+void BM_FullFloppyAgainstMtools(benchmark::State& state) {
+  AgainstMtools(state, [](const fs::path& source, const fs::path& image) {
+    CopyThroughDriveOnto(source, image, UserImage);
+  });
+}
 void BM_FullFloppyByTheTreeCopyAgainstMtools(benchmark::State& state) {
-  AgainstMtools(state, CopyThroughTreeCopy);
+  AgainstMtools(state, [](const fs::path& source, const fs::path& image) {
+    CopyThroughTreeCopy(source, image, UserImage);
+  });
+}
+void BM_StackDiskAgainstMtools(benchmark::State& state) {
+  AgainstMtools(state, [](const fs::path& source, const fs::path& image) {
+    CopyThroughDriveOnto(source, image, StackDisk);
+  });
+}
+void BM_StackDiskByTheTreeCopyAgainstMtools(benchmark::State& state) {
+  AgainstMtools(state, [](const fs::path& source, const fs::path& image) {
+    CopyThroughTreeCopy(source, image, StackDisk);
+  });
 }
 
 BENCHMARK(BM_FullFloppyAgainstMtools)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -175,6 +208,8 @@ BENCHMARK(BM_FullFloppyByTheTreeCopyAgainstMtools)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
+BENCHMARK(BM_StackDiskAgainstMtools)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StackDiskByTheTreeCopyAgainstMtools)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

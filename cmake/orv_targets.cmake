@@ -1,5 +1,8 @@
 # Build settings as targets that programs and modules link, instead of flags for all.
 
+# The tree's src/, wherever the project that includes this file lies (the fuzz build is one of its own).
+get_filename_component(ORV_SOURCE_TOP ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+
 # The warnings every target of the project compiles with; ORV_WERROR makes them errors.
 add_library(orv_warnings INTERFACE)
 target_compile_options(orv_warnings INTERFACE -Wall -Wextra -Wpedantic $<$<BOOL:${ORV_WERROR}>:-Werror>)
@@ -21,7 +24,7 @@ endif()
 # in DEPS: an upward include does not compile.
 function(orv_add_module)
   cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME" "SOURCES;DEPS")
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  file(RELATIVE_PATH folder ${ORV_SOURCE_TOP}/src ${CMAKE_CURRENT_SOURCE_DIR})
   set(root ${PROJECT_BINARY_DIR}/include/${ARG_NAME})
   get_filename_component(parent ${root}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})

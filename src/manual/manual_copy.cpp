@@ -7,6 +7,8 @@
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
 #include "manual/inpdir.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/drive_table.h"
 #include "platform/dos/find.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gauge.h"
@@ -59,6 +61,9 @@ void CopyManual(copy::CopySession& session, const std::string& MenuKey) {
     return;
   }
   CopyFound(session, folder, target, found);
+  // The target's medium is what the box will say before it says it (a floppy of a
+  // stack takes its name here).
+  dos::Check(dos::FinishMedium(target.front()));
   if (session.CopyCancelled) {
     ui::App().MessageBox("File copy has been stopped.", "ORV Manual", ui::MB_OK | ui::MB_ICONEXCLAMATION);
   } else {

@@ -1,6 +1,5 @@
 // The program entry: the DOS drive table from the command line, then the menu.
 #include <QApplication>
-#include <QIcon>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,7 +12,7 @@
 #include "platform/programs/startup_notice.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
-#include "resources/resources.h"
+#include "resources/artwork.h"
 #include "shell/cd_search.h"
 #include "shell/main_form.h"
 
@@ -26,7 +25,7 @@ int ReportPathError(const std::string& error, char* program) {
   int qtArgc = 1;
   char* qtArgv[] = {program, nullptr};
   const std::unique_ptr<QApplication> qt = programs::OpenDisplayOrEnd(qtArgc, qtArgv, 2);
-  QApplication::setWindowIcon(QIcon(resources::kIcon));
+  QApplication::setWindowIcon(resources::WindowIcon());
   ui::Application application;
   application.SetTitle(kAppTitle);
   application.MessageBox(error + ".", kAppTitle, ui::MB_ICONSTOP | ui::MB_OK);
@@ -62,7 +61,7 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   const std::unique_ptr<QApplication> qt = programs::OpenDisplay(qtArgc, qtArgv, "orvcd");
-  QApplication::setWindowIcon(QIcon(resources::kIcon));
+  QApplication::setWindowIcon(resources::WindowIcon());
   // Lets the desktop match the window with the installed desktop file and its icons.
   QGuiApplication::setDesktopFileName(ORVCD_APP_ID);
   ui::Application application;

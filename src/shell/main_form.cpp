@@ -9,7 +9,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
-#include "resources/resources.h"
+#include "resources/artwork.h"
 #include "shell/layout.h"
 
 TMainForm* MainForm = nullptr;
@@ -62,7 +62,7 @@ void TMainForm::BuildLayout() {
   Image1 = new ui::Image(this);
   Image1->setObjectName("Image1");
   Image1->move(layout::kImageLeft, layout::kImageTop);
-  Image1->SetPicture(QPixmap(resources::kPicture));
+  Image1->SetPicture(resources::Picture());
   Image1->setAccessibleName("ORV");
   Image1->OnMouseMove = [this](ui::Image*) { PointerMove(); };
 
@@ -71,6 +71,9 @@ void TMainForm::BuildLayout() {
   Notebook1->setGeometry(layout::kClientWidth - layout::kNotebookWidth, 0, layout::kNotebookWidth,
                          layout::kClientHeight);
   Notebook1->SetColor(kBlack);
+  // The labels are born with the menu's font: the form's own font would be loaded for
+  // nothing before the first frame.
+  Notebook1->setFont(MenuFont(layout::Kind::Item));
   Notebook1->OnMouseMove = [this](ui::Notebook*) { PointerMove(); };
 
   for (const layout::PageLayout& pageLayout : layout::kPages) {

@@ -75,7 +75,8 @@ class FloppyUser {
 class DiskCreationEndToEnd : public testing::TestWithParam<test::CdMedium> {
  protected:
   void SetUp() override {
-    if (GetParam() == test::CdMedium::Image && !test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (GetParam() == test::CdMedium::Image && !test::HaveXorriso())
+      GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   }
 };
 
@@ -116,7 +117,7 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
 // Damage met while a disk is written ends the command with the run time's I/O error in
 // the default error box: no later disk, no report; the disks before it are complete.
 TEST(DiskCreationEndToEndOnADamagedImage, TheDiskThatMeetsTheDamageEndsWithTheIoErrorBox) {
-  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   const struct {
     const char* what;
     void (*damage)(const fs::path& image);

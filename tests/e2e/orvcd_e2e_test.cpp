@@ -167,7 +167,7 @@ TEST_F(OrvcdWindow, TheKeyboardAloneStartsASetupProgram) {
 // "Exit" is where the page "Everything" has it only when the page was chosen.
 TEST_F(OrvcdWindow, TheDemoCdAsAFolderAndAsAnImageShowsThePageEverything) {
   const std::filesystem::path image = drives_.Root() / "orv.iso";
-  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
   for (const std::filesystem::path& cd : {std::filesystem::path(ORV_DEMOCD), image}) {
     SCOPED_TRACE(cd);
@@ -199,7 +199,7 @@ TEST_F(OrvcdWindow, ASetupOnAnImageIsNamedByItsPlaceOnTheCd) {
 // Disks", Return on every box, and A: holds every file of the seven disk folders.
 TEST_F(OrvcdWindow, TheDisksAreWrittenFromAnImageOfTheDemoCd) {
   const std::filesystem::path image = drives_.Root() / "orv.iso";
-  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   ASSERT_TRUE(test::MakeIsoImage(ORV_DEMOCD, image, "-R -J"));
   Start(image);
   ClickAt("ORV CD", test::ItemPoint("Everything", "Create 3.1 Installation Disks"));
@@ -234,7 +234,8 @@ TEST_F(OrvcdWindow, TheDisksAreWrittenFromAnImageOfTheDemoCd) {
 
 // The program as a user starts it for floppy images, every box answered with Return.
 TEST_F(OrvcdWindow, TheDisksOfVersion224BecomeFloppyImagesInTheFolderOfFloppies) {
-  if (!test::HaveFloppyTools()) GTEST_SKIP() << "needs fsck.fat (dosfstools) and mtools";
+  if (!test::HaveFloppyTools())
+    GTEST_FAIL() << "needs fsck.fat (dosfstools) and mtools (scripts/test installs it)";
   AddProducts(true);
   for (int disk = 1; disk <= 5; ++disk) {
     drives_.Write('D', "ORV22/DISK" + std::to_string(disk) + "/DISK" + std::to_string(disk) + ".ID",

@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 class CdImageTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
     ASSERT_TRUE(test::MapCd(drives, 'D', ORV_DEMOCD, test::CdMedium::Folder));
     ASSERT_TRUE(test::MapCd(drives, 'E', ORV_DEMOCD, test::CdMedium::Image));
   }

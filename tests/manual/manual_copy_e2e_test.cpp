@@ -29,7 +29,8 @@ namespace fs = std::filesystem;
 class ManualCopyEndToEnd : public testing::TestWithParam<test::CdMedium> {
  protected:
   void SetUp() override {
-    if (GetParam() == test::CdMedium::Image && !test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (GetParam() == test::CdMedium::Image && !test::HaveXorriso())
+      GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   }
 };
 

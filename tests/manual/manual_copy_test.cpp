@@ -15,6 +15,7 @@
 #include "manual/inpdir.h"
 #include "manual/watchers.h"
 #include "platform/dos/find.h"
+#include "platform/mapping/open_drive.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/directory_list_box.h"
@@ -22,6 +23,7 @@
 #include "support/app_test.h"
 #include "support/copy_windows.h"
 #include "support/dos_tree.h"
+#include "support/floppy_tools.h"
 #include "support/held.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
@@ -357,6 +359,45 @@ TEST_F(ManualCopyTest, AnIoErrorEndsTheCommandWithTheErrorBoxAndReleasesEverythi
   EXPECT_EQ(test::ReadHostFile(drives.Host('C', "TARGET/B.PDF")), "read-only");
   EXPECT_EQ(test::OpenFileCount(), filesBefore);
   ExpectEverythingReleased();
+}
+
+// A floppy of a stack has its name when the box says the copy is done; a name that
+// cannot be taken is the command's error instead of its success.
+TEST_F(ManualCopyTest, AStackFloppyHasItsNameBeforeTheReport) {
+  WriteManual("ORV3", "A.PDF", "a");
+  const struct {
+    const char* what;
+    bool nameTaken;  // a folder stands where the disk's image goes
+    std::vector<std::string> boxes;
+    std::vector<std::string> files;
+  } cases[] = {{"the name is free", false, {kCopied}, {"DISK.IMG"}},
+               {"a folder has the name", true, {"box ORV CD|File access denied.|0x10"}, {"DISK.IMG/", "work"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t boxesBefore = boxes.Log().size();
+    const fs::path floppies = drives.Root() / (c.nameTaken ? "taken" : "free");
+    if (c.nameTaken) fs::create_directories(floppies / "DISK.IMG");
+    std::string why;
+    dos::Drives().Map('A', dos::OpenFloppyFolder(floppies.string(), why), floppies.string());
+    RunInto("COPY3.1MANUAL", "A:\\");
+    EXPECT_EQ(std::vector<std::string>(boxes.Log().begin() + static_cast<std::ptrdiff_t>(boxesBefore),
+                                       boxes.Log().end()),
+              c.boxes);
+    std::vector<std::string> names = FileNames(floppies);
+    for (std::string& name : names) {
+      if (name.ends_with(".part")) name = "work";
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.files);
+    std::string copied;
+    std::int64_t mtime = 0;
+    if (!c.nameTaken) {
+      EXPECT_TRUE(test::MtoolsCopyOut(floppies / "DISK.IMG", "::/A.PDF", copied, mtime));
+      EXPECT_EQ(copied, "a");
+    }
+    dos::Drives().Unmap('A');
+    ExpectEverythingReleased();
+  }
 }
 
 TEST_F(ManualCopyTest, WithoutDriveCTheChooserNeverShowsAndTheErrorBoxReportsIt) {

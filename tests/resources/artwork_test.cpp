@@ -110,7 +110,7 @@ TEST(Icon, PngShowsTheSameImageAsTheIco) {
 // The committed artwork is what the generator beside it draws, byte for byte.
 TEST(Generator, ReproducesTheCommittedFiles) {
   const QString python = QStandardPaths::findExecutable("python3");
-  if (python.isEmpty()) GTEST_SKIP() << "python3 is not on the search path";
+  if (python.isEmpty()) GTEST_FAIL() << "python3 is not on the search path (scripts/test installs it)";
   const QString source = ORV_RESOURCES_DIR;
   QTemporaryDir out;
   ASSERT_TRUE(out.isValid());

@@ -100,7 +100,7 @@ TEST_F(CdSearchTest, WithNoDiscTheDialogIsAskedAndItsFolderBecomesTheCd) {
 }
 
 TEST_F(CdSearchTest, AnImageChosenInTheDialogBecomesTheCd) {
-  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   const fs::path image = drives.Root() / "orv.iso";
   test::MakeCdImage(Medium("tree", {test::kVantor}), image);
   scripted.AnswerPath(image.string());

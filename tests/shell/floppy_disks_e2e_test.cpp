@@ -123,7 +123,8 @@ std::vector<std::string> FolderListing(const fs::path& folder) {
 class FloppyDisksEndToEnd : public testing::Test {
  protected:
   void SetUp() override {
-    if (!test::HaveFloppyTools()) GTEST_SKIP() << "needs fsck.fat (dosfstools) and mtools";
+    if (!test::HaveFloppyTools())
+      GTEST_FAIL() << "needs fsck.fat (dosfstools) and mtools (scripts/test installs it)";
     fs::copy(ORV_DEMOCD, cd, fs::copy_options::recursive);
     // Dates of their own for the files, odd seconds among them.
     int file = 0;

@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 class ImageLaunchTest : public test::MenuTest {
  protected:
   void SetUp() override {
-    if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
     const fs::path tree = drives.Root() / "tree";
     Put(tree / "ORV3/DISK1/SETUP.EXE", test::NeHead());
     Put(tree / "ORV3/DISK1/SETUP.INF", "[setup]\r\n");

@@ -109,7 +109,7 @@ TEST_F(StartupTest, FindsTheRootAndChoosesThePageOrEndsWithOneBox) {
 
 // The same start-ups with the products on a CD image made of their tree.
 TEST_F(StartupTest, ChoosesThePageOnACdImageAsOnItsFolder) {
-  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   for (const StartCase& start : kStartCases) {
     if (start.letter != 'D') continue;
     SCOPED_TRACE(start.what);
@@ -132,7 +132,8 @@ TEST_F(StartupTest, ChoosesThePageOnACdImageAsOnItsFolder) {
 TEST_F(StartupTest, TheDemoCdShowsThePageEverythingOnEitherMedium) {
   for (const test::CdMedium medium : {test::CdMedium::Folder, test::CdMedium::Image}) {
     SCOPED_TRACE(test::MediumName(medium));
-    if (medium == test::CdMedium::Image && !test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (medium == test::CdMedium::Image && !test::HaveXorriso())
+      GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
     test::TempDrives cd;
     ASSERT_TRUE(test::MapCd(cd, 'D', ORV_DEMOCD, medium));
     cd.SetCurrent('D');

@@ -131,6 +131,7 @@ ErrorCode Fat12Drive::Create(const DosNames& path, std::unique_ptr<DriveFile>& f
     file = std::make_unique<Fat12File>(volume_, slot.offset, cut);
     return kOk;
   }
+  if (const ErrorCode error = volume_->EnterFolder(found.parent)) return error;
   std::uint64_t offset = 0;
   if (const ErrorCode error = volume_->NewSlot(found.parent, found.folderSlots, offset)) return error;
   if (const ErrorCode error = volume_->WriteNewEntry(offset, entry)) return error;
@@ -143,6 +144,7 @@ ErrorCode Fat12Drive::MakeDir(const DosNames& path) {
   Found found;
   if (const ErrorCode error = Find(path, found)) return error;
   if (found.exists) return kAlreadyExists;
+  if (const ErrorCode error = volume_->EnterFolder(found.parent)) return error;
   std::uint64_t offset = 0;
   if (const ErrorCode error = volume_->NewSlot(found.parent, found.folderSlots, offset)) return error;
   std::vector<std::uint32_t> cluster;
@@ -157,8 +159,7 @@ ErrorCode Fat12Drive::MakeDir(const DosNames& path) {
           volume_->WriteData(volume_->Geometry().ClusterOffset(cluster[0]), bytes.data(), bytes.size())) {
     return error;
   }
-  if (const ErrorCode error = volume_->Sync()) return error;
-  if (const ErrorCode error = volume_->WriteNewEntry(offset, NewEntry(path.back(), faDirectory, cluster[0])))
+  if (const ErrorCode error = volume_->CommitNewEntry(offset, NewEntry(path.back(), faDirectory, cluster[0])))
     return error;
   volume_->FolderMade(cluster[0], offset);
   return kOk;
@@ -220,7 +221,7 @@ bool Fat12Drive::ReadOnly() const { return readOnly_ || volume_->ReadOnly(); }
 
 void Fat12Drive::CommandEnded() {
   volume_->CommitOpenFiles();
-  volume_->Sync();
+  volume_->CommitBatch();
 }
 
 bool IsFat12Image(const std::string& hostFile) {
@@ -232,22 +233,31 @@ bool IsFat12Image(const std::string& hostFile) {
          ParseBootSector(boot, sizeof boot).has_value();
 }
 
-std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly) {
+std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly,
+                                      Fat12Durability durability) {
   std::shared_ptr<Fat12Volume> volume;
-  error = Fat12Volume::Open(hostFile, volume, readOnly);
+  error = Fat12Volume::Open(hostFile, volume, readOnly, durability);
   if (error != kOk) return nullptr;
   return std::make_shared<Fat12Drive>(std::move(volume), readOnly);
 }
 
-ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label) {
+ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label, Fat12Durability durability) {
   host::ImageFile image;
   if (const host::Error error = host::ImageFile::CreateExclusive(hostFile, image); error != host::Error::None) {
     return error == host::Error::Exists ? kAlreadyExists : host::DosCode(error, kAccessDenied, true);
   }
   const std::vector<std::uint8_t> bytes =
       BlankFloppy(label, static_cast<std::uint32_t>(std::time(nullptr)), Now());
-  host::Error error = image.WriteAt(0, bytes.data(), bytes.size());
-  if (error == host::Error::None) error = image.Sync();
+  host::Error error = host::Error::None;
+  if (durability == Fat12Durability::AtEnd) {
+    // The data area is zeros: a work image leaves it to the file system's holes.
+    const std::size_t head = static_cast<std::size_t>(Fat12Geometry().DataOffset());
+    error = image.WriteAt(0, bytes.data(), head);
+    if (error == host::Error::None) error = image.Resize(bytes.size());
+  } else {
+    error = image.WriteAt(0, bytes.data(), bytes.size());
+    if (error == host::Error::None) error = image.Sync();
+  }
   if (error == host::Error::None) return kOk;
   // Half a disk would pass for an image.
   host::RemoveImage(hostFile);

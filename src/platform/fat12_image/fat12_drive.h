@@ -53,9 +53,12 @@ bool IsFat12Image(const std::string& hostFile);
 // permission or refuses writing. Every drive of one image file shares its volume.
 // kReadBeyondEof when the file is shorter than its boot sector says. kFileNotFound when it is
 // missing, kGeneralFailure when it holds no FAT12 volume, kReadFault when its table cannot be read.
-std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly = false);
+std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly = false,
+                                      Fat12Durability durability = Fat12Durability::Always);
 // A new blank formatted 1.44 MB floppy image with this volume label (none when empty);
-// kAlreadyExists when the file exists.
-ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label);
+// kAlreadyExists when the file exists. With Always it is durable and takes its whole size
+// on the host; a work image (AtEnd) is neither before its first command ends.
+ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label,
+                            Fat12Durability durability = Fat12Durability::Always);
 
 }  // namespace dos

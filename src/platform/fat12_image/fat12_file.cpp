@@ -7,8 +7,6 @@
 #include "platform/dos/stamp.h"
 
 namespace dos {
-namespace {}  // namespace
-
 Fat12File::Fat12File(std::shared_ptr<Fat12Volume> volume, std::uint64_t entryOffset, const Fat12Entry& entry)
     : volume_(std::move(volume)), entryOffset_(entryOffset), entry_(entry) {
   damaged_ = !volume_->Table().Chain(entry_.firstCluster, clusters_);
@@ -110,10 +108,8 @@ ErrorCode Fat12File::Commit() {
   // A file written to since its stamp was set gets the time of its last change, as DOS
   // gives it at the close.
   if (written_) entry_.stamp = StampFromUnixTime(std::time(nullptr));
-  // The entry may point at the new clusters only once their data and FAT are durable.
-  if (const ErrorCode error = volume_->Sync()) return error;
   const auto stamps = stampSet_ ? Fat12Volume::Stamps::All : Fat12Volume::Stamps::Modified;
-  if (const ErrorCode error = volume_->WriteEntry(entryOffset_, entry_, stamps)) return error;
+  if (const ErrorCode error = volume_->CommitEntry(entryOffset_, entry_, stamps)) return error;
   entryChanged_ = false;
   stampSet_ = false;
   return kOk;

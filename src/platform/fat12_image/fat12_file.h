@@ -8,8 +8,8 @@
 #include "platform/fat12_image/fat12_volume.h"
 
 // An open file of a FAT12 image. Data and clusters reach the image with each write; the
-// directory entry's size and first cluster follow once they are durable, at SetStamp,
-// Close, or the command's end.
+// directory entry's size and first cluster are committed at SetStamp, Close, or the
+// command's end, and follow them onto the medium (Fat12Volume::CommitEntry).
 namespace dos {
 
 class Fat12File : public DriveFile, public Fat12OpenEntry {

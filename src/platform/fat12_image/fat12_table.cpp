@@ -24,6 +24,7 @@ host::Error Fat12Table::Load(const host::ImageFile& image, const Fat12Geometry& 
   if (done != bytes_.size()) return host::Error::Other;
   links_.assign(lastCluster_ + 1, 0);
   for (std::uint32_t cluster = 2; cluster <= lastCluster_; ++cluster) Link(Get(cluster), true);
+  firstTakeable_ = 2;
   return host::Error::None;
 }
 
@@ -45,8 +46,12 @@ std::uint32_t Fat12Table::Get(std::uint32_t cluster) const {
 }
 
 void Fat12Table::Set(std::uint32_t cluster, std::uint32_t value) {
-  Link(Get(cluster), false);
+  const std::uint32_t old = Get(cluster);
+  Link(old, false);
   Link(value, true);
+  // Either may have become takeable.
+  if (value == kFree) firstTakeable_ = std::min(firstTakeable_, cluster);
+  if (IsDataCluster(old)) firstTakeable_ = std::min(firstTakeable_, old);
   const std::size_t at = cluster + cluster / 2;
   if ((cluster & 1) != 0) {
     bytes_[at] = static_cast<std::uint8_t>((bytes_[at] & 0x0F) | ((value & 0x0F) << 4));
@@ -76,13 +81,15 @@ bool Fat12Table::Chain(std::uint32_t first, std::vector<std::uint32_t>& clusters
   return true;
 }
 
-std::vector<std::uint32_t> Fat12Table::FindFree(std::uint32_t count, std::uint32_t from) const {
+std::vector<std::uint32_t> Fat12Table::FindFree(std::uint32_t count, std::uint32_t from) {
   std::vector<std::uint32_t> found;
+  while (firstTakeable_ <= lastCluster_ && !Takeable(firstTakeable_)) ++firstTakeable_;
   if (!IsDataCluster(from)) from = 2;
-  for (std::uint32_t cluster = from; cluster <= lastCluster_ && found.size() < count; ++cluster) {
+  for (std::uint32_t cluster = std::max(from, firstTakeable_); cluster <= lastCluster_ && found.size() < count;
+       ++cluster) {
     if (Takeable(cluster)) found.push_back(cluster);
   }
-  for (std::uint32_t cluster = 2; cluster < from && found.size() < count; ++cluster) {
+  for (std::uint32_t cluster = firstTakeable_; cluster < from && found.size() < count; ++cluster) {
     if (Takeable(cluster)) found.push_back(cluster);
   }
   return found;

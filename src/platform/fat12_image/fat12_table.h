@@ -33,8 +33,9 @@ class Fat12Table {
   // Up to count free clusters, in disk order from `from` on and then from the start;
   // fewer when the disk has fewer. A free cluster that a damaged chain runs through is
   // not free: given to a new file, it would join the two.
-  std::vector<std::uint32_t> FindFree(std::uint32_t count, std::uint32_t from) const;
+  std::vector<std::uint32_t> FindFree(std::uint32_t count, std::uint32_t from);
 
+  bool Dirty() const { return dirtyBegin_ != dirtyEnd_; }
   // Writes what changed since the last flush to every copy; errno, 0 for none.
   host::Error Flush(host::ImageFile& image);
 
@@ -46,6 +47,7 @@ class Fat12Table {
   std::vector<std::uint8_t> bytes_;
   std::vector<std::uint32_t> links_;  // how many entries of the table point at each cluster
   std::uint32_t lastCluster_ = 0;
+  std::uint32_t firstTakeable_ = 2;  // no cluster below it is takeable
   std::size_t dirtyBegin_ = 0;
   std::size_t dirtyEnd_ = 0;
 };

@@ -51,17 +51,24 @@ OpenVolumes& TheOpenVolumes() {
 
 }  // namespace
 
-ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly) {
+ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly,
+                            Fat12Durability durability) {
   host::Info info;
   if (const host::Error error = host::StatPath(hostFile, info); error != host::Error::None)
     return host::DosCode(error, kAccessDenied);
   const OpenVolumes::Key key{info.device, info.inode};
   if (std::shared_ptr<Fat12Volume> open = TheOpenVolumes().Find(key)) {
     if (!readOnly) open->MakeWritable(hostFile);
+    if (durability == Fat12Durability::Always && open->durability_ != durability) {
+      // What was written as a work image becomes durable before the image is trusted.
+      open->durability_ = durability;
+      if (const ErrorCode error = open->CommitBatch()) return error;
+    }
     volume = std::move(open);
     return kOk;
   }
   auto opened = std::make_shared<Fat12Volume>();
+  opened->durability_ = durability;
   if (const host::Error error = host::ImageFile::Open(hostFile, opened->image_, readOnly);
       error != host::Error::None) {
     return host::DosCode(error, kAccessDenied);
@@ -75,12 +82,17 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
   // Sectors that the file lacks would be added by writes and read by nobody.
   if (static_cast<std::uint64_t>(info.size) < geometry->ImageBytes()) return kReadBeyondEof;
   opened->geometry_ = *geometry;
+  opened->clusterUnsynced_.assign(std::size_t{geometry->ClusterCount()} + 2, false);
   if (opened->table_.Load(opened->image_, *geometry) != host::Error::None) return kReadFault;
   if (opened->table_.Get(0) != (0xF00u | geometry->media)) return kGeneralFailure;
   opened->number_ = NextVolumeNumber();
   TheOpenVolumes().Add(key, opened);
   volume = std::move(opened);
   return kOk;
+}
+
+Fat12Volume::~Fat12Volume() {
+  if (image_.Writable()) (void)CommitBatch();
 }
 
 void Fat12Volume::MakeWritable(const std::string& hostFile) {
@@ -133,22 +145,103 @@ void Fat12Volume::FolderMade(std::uint32_t firstCluster, std::uint64_t entryOffs
 
 void Fat12Volume::FolderRemoved(std::uint32_t firstCluster) { folderEntries_.erase(firstCluster); }
 
-ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps) {
-  std::uint8_t bytes[kDirEntryBytes];
-  if (const ErrorCode error = ReadData(offset, bytes, sizeof bytes))
+ErrorCode Fat12Volume::MergedEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps,
+                                   EntryBytes& bytes) {
+  if (const ErrorCode error = ReadData(offset, bytes.data(), bytes.size()))
     return error == kReadFault ? kWriteFault : error;
-  std::uint8_t encoded[kDirEntryBytes];
-  entry.Encode(encoded);
-  std::copy(encoded, encoded + 12, bytes);
-  if (stamps == Stamps::All) std::copy(encoded + 14, encoded + 20, bytes + 14);
-  std::copy(encoded + 22, encoded + kDirEntryBytes, bytes + 22);
-  return WriteData(offset, bytes, sizeof bytes);
+  EntryBytes encoded;
+  entry.Encode(encoded.data());
+  std::copy(encoded.begin(), encoded.begin() + 12, bytes.begin());
+  if (stamps == Stamps::All) std::copy(encoded.begin() + 14, encoded.begin() + 20, bytes.begin() + 14);
+  std::copy(encoded.begin() + 22, encoded.end(), bytes.begin() + 22);
+  return kOk;
+}
+
+ErrorCode Fat12Volume::WriteEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps) {
+  EntryBytes bytes;
+  if (const ErrorCode error = MergedEntry(offset, entry, stamps, bytes)) return error;
+  return WriteData(offset, bytes.data(), bytes.size());
 }
 
 ErrorCode Fat12Volume::WriteNewEntry(std::uint64_t offset, const Fat12Entry& entry) {
-  std::uint8_t bytes[kDirEntryBytes];
-  entry.Encode(bytes);
-  return WriteData(offset, bytes, sizeof bytes);
+  EntryBytes bytes;
+  entry.Encode(bytes.data());
+  return WriteData(offset, bytes.data(), bytes.size());
+}
+
+ErrorCode Fat12Volume::CommitEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps) {
+  EntryBytes bytes;
+  if (const ErrorCode error = MergedEntry(offset, entry, stamps, bytes)) return error;
+  return Defer(offset, bytes);
+}
+
+ErrorCode Fat12Volume::CommitNewEntry(std::uint64_t offset, const Fat12Entry& entry) {
+  EntryBytes bytes;
+  entry.Encode(bytes.data());
+  return Defer(offset, bytes);
+}
+
+ErrorCode Fat12Volume::Defer(std::uint64_t offset, const EntryBytes& bytes) {
+  // A work image is read by nobody before its one sync: no order to keep.
+  if (durability_ == Fat12Durability::AtEnd) return WriteData(offset, bytes.data(), bytes.size());
+  pending_.insert_or_assign(offset, bytes);
+  return kOk;
+}
+
+ErrorCode Fat12Volume::EnterFolder(const Folder& folder) {
+  const bool same = folder.root == batchFolder_.root && folder.firstCluster == batchFolder_.firstCluster;
+  batchFolder_ = folder;
+  return same ? kOk : WritePending();
+}
+
+ErrorCode Fat12Volume::CommitBatch() {
+  if (const ErrorCode error = WritePending()) return error;
+  return DataSync();
+}
+
+// The next batch's sync makes these entries durable too; until then they point at
+// clusters that are.
+ErrorCode Fat12Volume::WritePending() {
+  if (pending_.empty()) return kOk;
+  if (const ErrorCode error = DataSync()) return error;
+  for (const auto& [offset, bytes] : pending_) {
+    if (const ErrorCode error = WriteErrorCode(image_.WriteAt(offset, bytes.data(), bytes.size()))) return error;
+  }
+  pending_.clear();
+  unsynced_ = true;
+  return kOk;
+}
+
+ErrorCode Fat12Volume::DataSync() {
+  if (const ErrorCode error = FlushTable()) return error;
+  if (!unsynced_) return kOk;
+  if (const ErrorCode error = WriteErrorCode(image_.Sync())) return error;
+  unsynced_ = false;
+  std::fill(clusterUnsynced_.begin(), clusterUnsynced_.end(), false);
+  return kOk;
+}
+
+bool Fat12Volume::BlankOnMedium(std::uint32_t cluster) {
+  if (clusterUnsynced_[cluster]) return false;
+  std::vector<std::uint8_t> bytes(geometry_.ClusterBytes());
+  if (ReadData(geometry_.ClusterOffset(cluster), bytes.data(), bytes.size()) != kOk) return false;
+  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte == 0; });
+}
+
+void Fat12Volume::Overlay(std::uint64_t offset, void* buffer, std::size_t size) const {
+  const std::uint64_t end = offset + size;
+  for (auto at = pending_.lower_bound(offset >= kDirEntryBytes ? offset - kDirEntryBytes + 1 : 0);
+       at != pending_.end() && at->first < end; ++at) {
+    const std::uint64_t from = std::max(offset, at->first);
+    const std::uint64_t to = std::min(end, at->first + kDirEntryBytes);
+    std::copy(at->second.begin() + (from - at->first), at->second.begin() + (to - at->first),
+              static_cast<std::uint8_t*>(buffer) + (from - offset));
+  }
+}
+
+bool Fat12Volume::Pending(std::uint64_t offset, std::size_t size) const {
+  const auto at = pending_.lower_bound(offset >= kDirEntryBytes ? offset - kDirEntryBytes + 1 : 0);
+  return at != pending_.end() && at->first < offset + size;
 }
 
 ErrorCode Fat12Volume::NewSlot(const Folder& folder, const std::vector<Slot>& slots, std::uint64_t& offset) {
@@ -163,16 +256,19 @@ ErrorCode Fat12Volume::NewSlot(const Folder& folder, const std::vector<Slot>& sl
   if (!table_.Chain(folder.firstCluster, chain) || chain.empty()) return kReadFault;
   if ((std::uint64_t{chain.size()} + 1) * geometry_.ClusterBytes() / kDirEntryBytes > kMaxFolderEntries)
     return kDiskFull;
-  // The new cluster is blank on the image before the folder's chain reaches it.
+  // The new cluster is blank on the medium before the folder's chain reaches it; one that
+  // is so already (never written since it was formatted) needs no sync.
   std::vector<std::uint32_t> grown;
   if (const ErrorCode error = Allocate(1, 0, grown)) return error;
   if (grown.empty()) return kDiskFull;
-  const std::vector<std::uint8_t> blank(geometry_.ClusterBytes(), 0);
-  if (const ErrorCode error = WriteData(geometry_.ClusterOffset(grown[0]), blank.data(), blank.size()))
-    return error;
-  if (const ErrorCode error = Sync()) return error;
+  if (!BlankOnMedium(grown[0])) {
+    const std::vector<std::uint8_t> blank(geometry_.ClusterBytes(), 0);
+    if (const ErrorCode error = WriteData(geometry_.ClusterOffset(grown[0]), blank.data(), blank.size()))
+      return error;
+    if (const ErrorCode error = Sync()) return error;
+  }
   table_.Set(chain.back(), grown[0]);
-  if (const ErrorCode error = WriteErrorCode(table_.Flush(image_))) return error;
+  if (const ErrorCode error = FlushTable()) return error;
   offset = geometry_.ClusterOffset(grown[0]);
   return kOk;
 }
@@ -192,21 +288,43 @@ ErrorCode Fat12Volume::FreeChain(std::uint32_t first) {
   std::vector<std::uint32_t> chain;
   if (!table_.Chain(first, chain)) return kOk;
   for (const std::uint32_t cluster : chain) table_.Set(cluster, Fat12Table::kFree);
-  return WriteErrorCode(table_.Flush(image_));
+  return FlushTable();
 }
 
 ErrorCode Fat12Volume::ReadData(std::uint64_t offset, void* buffer, std::size_t size) {
   std::size_t done = 0;
-  return image_.ReadAt(offset, buffer, size, done) == host::Error::None && done == size ? kOk : kReadFault;
+  if (image_.ReadAt(offset, buffer, size, done) != host::Error::None || done != size) return kReadFault;
+  Overlay(offset, buffer, size);
+  return kOk;
 }
 
 ErrorCode Fat12Volume::WriteData(std::uint64_t offset, const void* data, std::size_t size) {
+  // A pending entry written over goes to the image first, in its order.
+  if (Pending(offset, size)) {
+    if (const ErrorCode error = WritePending()) return error;
+  }
+  unsynced_ = true;
+  MarkUnsynced(offset, size);
   return WriteErrorCode(image_.WriteAt(offset, data, size));
 }
 
-ErrorCode Fat12Volume::Sync() {
-  if (const ErrorCode error = WriteErrorCode(table_.Flush(image_))) return error;
-  return WriteErrorCode(image_.Sync());
+void Fat12Volume::MarkUnsynced(std::uint64_t offset, std::size_t size) {
+  const std::uint64_t data = geometry_.DataOffset();
+  if (size == 0 || offset + size <= data) return;
+  const std::uint64_t from = std::max(offset, data) - data;
+  const std::uint64_t last = (offset + size - 1 - data) / geometry_.ClusterBytes() + 2;
+  for (std::uint64_t cluster = from / geometry_.ClusterBytes() + 2;
+       cluster <= last && cluster < clusterUnsynced_.size(); ++cluster) {
+    clusterUnsynced_[cluster] = true;
+  }
+}
+
+ErrorCode Fat12Volume::Sync() { return durability_ == Fat12Durability::AtEnd ? FlushTable() : DataSync(); }
+
+ErrorCode Fat12Volume::FlushTable() {
+  if (!table_.Dirty()) return kOk;
+  unsynced_ = true;
+  return WriteErrorCode(table_.Flush(image_));
 }
 
 void Fat12Volume::Register(Fat12OpenEntry* file) { openFiles_.push_back(file); }

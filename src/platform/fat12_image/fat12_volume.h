@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -14,10 +16,21 @@
 #include "platform/host/image_file.h"
 
 // An open FAT12 image: its table, its directories' slots and its clusters, shared by the
-// drive and its open files. Entries, data and freed clusters are written through to the
-// image file at once, new clusters of the table at the latest by the next Sync(), which
-// makes all of it durable and so orders the writes that must not pass each other.
+// drive and its open files. Data, new entries that point at nothing and freed clusters
+// are written through to the image file at once, new clusters of the table at the latest
+// by the next Sync(), which orders the writes that must not pass each other. An entry
+// that points at clusters is committed after them (CommitEntry), as Fat12Durability says.
 namespace dos {
+
+// What the image's writes owe a crash.
+enum class Fat12Durability {
+  // The image is sound at every moment: the entries of a batch (a folder's or a command's
+  // files) reach the image after a sync that follows their data and table, then one more.
+  Always,
+  // A work image that nobody trusts before it is complete: durable once, at the end of
+  // the command.
+  AtEnd,
+};
 
 // What the volume asks of a file open on one of its entries.
 class Fat12OpenEntry {
@@ -33,6 +46,13 @@ class Fat12OpenEntry {
 
 class Fat12Volume {
  public:
+  using EntryBytes = std::array<std::uint8_t, kDirEntryBytes>;
+
+  Fat12Volume() = default;
+  // Puts the last batch on the medium.
+  ~Fat12Volume();
+  Fat12Volume(const Fat12Volume&) = delete;
+  Fat12Volume& operator=(const Fat12Volume&) = delete;
   // A folder: the root's fixed region or the cluster chain of a subfolder.
   struct Folder {
     bool root = true;
@@ -45,7 +65,9 @@ class Fat12Volume {
 
   // The volume of the image file, shared with every other opener of the same file; it is
   // writable when one of them asked so and the file allows it.
-  static ErrorCode Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly = false);
+  // Of two openers, the one that asks for Always has it.
+  static ErrorCode Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly = false,
+                        Fat12Durability durability = Fat12Durability::Always);
 
   const Fat12Geometry& Geometry() const { return geometry_; }
   Fat12Table& Table() { return table_; }
@@ -67,6 +89,16 @@ class Fat12Volume {
   ErrorCode WriteEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps = Stamps::Modified);
   // Fills an unused slot: nothing of the entry that was there stays.
   ErrorCode WriteNewEntry(std::uint64_t offset, const Fat12Entry& entry);
+  // An entry that points at clusters: it reaches the image only once they are durable,
+  // with its batch. Until then the volume reads it as written.
+  ErrorCode CommitEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps = Stamps::Modified);
+  ErrorCode CommitNewEntry(std::uint64_t offset, const Fat12Entry& entry);
+  // A new entry of another folder than the batch's ends the batch: its entries go to the
+  // image after a sync.
+  ErrorCode EnterFolder(const Folder& folder);
+  // Puts the batch's entries and everything before them on the medium: a sync, the
+  // entries, a sync.
+  ErrorCode CommitBatch();
   // A slot for a new entry of the folder whose slots were just read: an unused one, or
   // the first of a new cluster that the subfolder grows by; kDiskFull when the root is
   // full, the subfolder holds FAT's most entries, or no cluster is free.
@@ -81,6 +113,7 @@ class Fat12Volume {
 
   ErrorCode ReadData(std::uint64_t offset, void* buffer, std::size_t size);
   ErrorCode WriteData(std::uint64_t offset, const void* data, std::size_t size);
+  // Orders what was written before it before what follows; durable with Always.
   ErrorCode Sync();
 
   // The open files, whose entries CommitOpenFiles() brings up to date.
@@ -94,8 +127,27 @@ class Fat12Volume {
   ErrorCode CheckEntries(const std::vector<Slot>& slots);
   // A volume opened read-only that a later opener wants to write to.
   void MakeWritable(const std::string& hostFile);
+  // The slot's bytes as they are to be: those on the image changed by entry.
+  ErrorCode MergedEntry(std::uint64_t offset, const Fat12Entry& entry, Stamps stamps, EntryBytes& bytes);
+  ErrorCode Defer(std::uint64_t offset, const EntryBytes& bytes);
+  // The pending entries over bytes read at offset.
+  void Overlay(std::uint64_t offset, void* buffer, std::size_t size) const;
+  bool Pending(std::uint64_t offset, std::size_t size) const;
+  // Flushes the table and makes every write durable.
+  ErrorCode DataSync();
+  ErrorCode FlushTable();
+  // The batch's entries on the image, after a sync.
+  ErrorCode WritePending();
+  void MarkUnsynced(std::uint64_t offset, std::size_t size);
+  // The cluster holds zeros, and no write since the last sync changed that.
+  bool BlankOnMedium(std::uint32_t cluster);
 
   host::ImageFile image_;
+  Fat12Durability durability_ = Fat12Durability::Always;
+  bool unsynced_ = false;                        // written to since the last sync
+  std::vector<bool> clusterUnsynced_;            // the same, by cluster
+  std::map<std::uint64_t, EntryBytes> pending_;  // the batch's entries, by offset
+  Folder batchFolder_;
   Fat12Geometry geometry_;
   Fat12Table table_;
   std::uint64_t number_ = 0;

@@ -45,7 +45,7 @@ ErrorCode FloppyStackDrive::Insert(const std::string& label) {
     partPath_.clear();
     return error;
   }
-  disk_ = disks_.open(partPath_, error);
+  disk_ = disks_.open(partPath_, DiskName::Work, error);
   if (disk_) return kOk;
   host::RemoveImage(partPath_);
   partPath_.clear();
@@ -69,6 +69,11 @@ ErrorCode FloppyStackDrive::FinishMedium() {
   const host::Error error = host::RenameImage(partPath_, finalPath_);
   if (error != host::Error::None) return host::DosCode(error, kWriteFault);
   partPath_.clear();
+  // What a later command writes onto the named disk keeps it sound.
+  ErrorCode reopened = kOk;
+  std::shared_ptr<Drive> named = disks_.open(finalPath_, DiskName::Final, reopened);
+  if (!named) return reopened;
+  disk_ = std::move(named);
   return kOk;
 }
 

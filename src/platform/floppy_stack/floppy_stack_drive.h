@@ -13,11 +13,16 @@
 // by a disk that was written to its end or its cancelling, and only by this run's own.
 namespace dos {
 
-// How the stack makes its disks: a blank floppy image with a label at a host path, and
-// the drive of such an image.
+// Which name a disk's image has. Under its work name nobody trusts it, so its writes need
+// to be durable only before it takes its name; under its own name it stays sound at every
+// moment.
+enum class DiskName { Work, Final };
+
+// How the stack makes its disks: a blank floppy image with a label at a host path, under
+// its work name, and the drive of such an image.
 struct FloppyDisks {
   ErrorCode (*createBlank)(const std::string& hostFile, const std::string& label);
-  std::shared_ptr<Drive> (*open)(const std::string& hostFile, ErrorCode& error);
+  std::shared_ptr<Drive> (*open)(const std::string& hostFile, DiskName name, ErrorCode& error);
 };
 
 class FloppyStackDrive : public Drive {

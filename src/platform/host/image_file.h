@@ -29,6 +29,8 @@ class ImageFile {
   // done < size only at the end of the file.
   Error ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& done) const;
   Error WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+  // Cuts or extends the file to size bytes; an extension reads as zeros and takes no space.
+  Error Resize(std::uint64_t size);
   Error Sync();
 
  private:
@@ -38,5 +40,18 @@ class ImageFile {
 
 Error RenameImage(const std::string& from, const std::string& to);
 Error RemoveImage(const std::string& path);
+
+// What a test sees of the writes, syncs and renames of every image file, in their order,
+// to rebuild what a crash at any moment could leave on the medium.
+class ImageFileObserver {
+ public:
+  virtual ~ImageFileObserver() = default;
+  virtual void Wrote(std::uint64_t offset, const void* data, std::size_t size) = 0;
+  virtual void Resized(std::uint64_t size) = 0;
+  virtual void Synced() = 0;
+  virtual void Renamed(const std::string& from, const std::string& to) = 0;
+};
+// Until called again with nullptr.
+void ObserveImageFiles(ImageFileObserver* observer);
 
 }  // namespace host

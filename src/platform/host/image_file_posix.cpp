@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
@@ -10,6 +11,13 @@
 #include "platform/host/image_file.h"
 
 namespace host {
+namespace {
+
+std::atomic<ImageFileObserver*> theObserver{nullptr};
+
+}  // namespace
+
+void ObserveImageFiles(ImageFileObserver* observer) { theObserver = observer; }
 
 ImageFile::~ImageFile() {
   if (fd_ >= 0) ::close(fd_);
@@ -78,13 +86,26 @@ Error ImageFile::WriteAt(std::uint64_t offset, const void* data, std::size_t siz
     if (put == 0) return Error::NoSpace;
     done += static_cast<std::size_t>(put);
   }
+  if (ImageFileObserver* observer = theObserver) observer->Wrote(offset, data, size);
   return Error::None;
 }
 
-Error ImageFile::Sync() { return ::fdatasync(fd_) == 0 ? Error::None : FromErrno(errno); }
+Error ImageFile::Resize(std::uint64_t size) {
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return FromErrno(errno);
+  if (ImageFileObserver* observer = theObserver) observer->Resized(size);
+  return Error::None;
+}
+
+Error ImageFile::Sync() {
+  if (::fdatasync(fd_) != 0) return FromErrno(errno);
+  if (ImageFileObserver* observer = theObserver) observer->Synced();
+  return Error::None;
+}
 
 Error RenameImage(const std::string& from, const std::string& to) {
-  return std::rename(from.c_str(), to.c_str()) == 0 ? Error::None : FromErrno(errno);
+  if (std::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
+  if (ImageFileObserver* observer = theObserver) observer->Renamed(from, to);
+  return Error::None;
 }
 
 Error RemoveImage(const std::string& path) {

@@ -52,8 +52,13 @@ bool IsUdfImage(const std::string& hostPath) {
   return false;
 }
 
-std::shared_ptr<Drive> OpenFat12Disk(const std::string& hostFile, ErrorCode& error) {
-  return OpenFat12Drive(hostFile, error);
+ErrorCode CreateWorkFloppy(const std::string& hostFile, const std::string& label) {
+  return CreateBlankFloppy(hostFile, label, Fat12Durability::AtEnd);
+}
+
+std::shared_ptr<Drive> OpenFat12Disk(const std::string& hostFile, DiskName name, ErrorCode& error) {
+  return OpenFat12Drive(hostFile, error, false,
+                        name == DiskName::Work ? Fat12Durability::AtEnd : Fat12Durability::Always);
 }
 
 // Every kind of image drive, tried in this order.
@@ -129,7 +134,7 @@ std::shared_ptr<Drive> OpenFloppyFolder(const std::string& hostFolder, std::stri
   return drive;
 }
 
-FloppyDisks Fat12FloppyDisks() { return {&CreateBlankFloppy, &OpenFat12Disk}; }
+FloppyDisks Fat12FloppyDisks() { return {&CreateWorkFloppy, &OpenFat12Disk}; }
 
 void MapFolder(DriveTable& table, char letter, const std::string& hostFolder, bool readOnly) {
   table.Map(letter, std::make_shared<HostFolderDrive>(hostFolder, readOnly), hostFolder);

@@ -6,7 +6,8 @@
 namespace ui {
 
 QString FromAnsi(const std::string& text) {
-  QStringDecoder decode("windows-1252");
+  // Opening the converter costs more than converting a caption: one per thread.
+  thread_local QStringDecoder decode("windows-1252", QStringConverter::Flag::Stateless);
   return decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }
 

@@ -337,19 +337,21 @@ TYPED_TEST(DriveContract, StampsAreKeptAsDosStamps) {
   }
 }
 
+// The kinds whose medium can hold damage: the image files.
+template <class Kind>
+class DamagedDriveContract : public DriveContract<Kind> {};
+using DamageableKinds = testing::Types<test::IsoKind, test::Fat12Kind>;
+TYPED_TEST_SUITE(DamagedDriveContract, DamageableKinds, KindNames);
+
 // Damage met by a read is the read fault, and the rest of the medium reads as before.
-TYPED_TEST(DriveContract, DamageIsTheReadFaultOfTheCallThatMeetsIt) {
-  if constexpr (!TypeParam::kCanBeDamaged) {
-    GTEST_SKIP() << "a medium of this kind holds nothing that can be damaged";
-  } else {
-    std::shared_ptr<dos::Drive> damaged = this->writable.Damaged(this->folder / "damaged");
-    ASSERT_TRUE(damaged);
-    dos::Drives().Map('X', damaged);
-    std::string bytes;
-    EXPECT_EQ(test::ReadDosFile("X:\\DATA.BIN", bytes), dos::kReadFault);
-    EXPECT_EQ(test::DosFileText("X:\\DOCS\\README.TXT"), "hello");
-    EXPECT_EQ(Found("X:\\*.TXT", 0), (std::vector<std::string>{"FILE.TXT", "LOCKED.TXT"}));
-  }
+TYPED_TEST(DamagedDriveContract, DamageIsTheReadFaultOfTheCallThatMeetsIt) {
+  std::shared_ptr<dos::Drive> damaged = this->writable.Damaged(this->folder / "damaged");
+  ASSERT_TRUE(damaged);
+  dos::Drives().Map('X', damaged);
+  std::string bytes;
+  EXPECT_EQ(test::ReadDosFile("X:\\DATA.BIN", bytes), dos::kReadFault);
+  EXPECT_EQ(test::DosFileText("X:\\DOCS\\README.TXT"), "hello");
+  EXPECT_EQ(Found("X:\\*.TXT", 0), (std::vector<std::string>{"FILE.TXT", "LOCKED.TXT"}));
 }
 
 }  // namespace

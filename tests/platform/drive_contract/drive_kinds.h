@@ -28,7 +28,6 @@ struct HostFolderKind {
   static constexpr bool kWritable = true;
   static constexpr bool kReadOnlyMedium = true;
   static constexpr bool kAttributes = true;
-  static constexpr bool kCanBeDamaged = false;
   std::shared_ptr<dos::Drive> Make(const fs::path& work, bool readOnly);
 };
 
@@ -36,7 +35,6 @@ struct IsoKind {
   static constexpr bool kWritable = false;
   static constexpr bool kReadOnlyMedium = true;
   static constexpr bool kAttributes = false;
-  static constexpr bool kCanBeDamaged = true;
   std::shared_ptr<dos::Drive> Make(const fs::path& work, bool readOnly);
   // The tree's image with DATA.BIN's extent past the end of the image.
   std::shared_ptr<dos::Drive> Damaged(const fs::path& work);
@@ -46,7 +44,6 @@ struct Fat12Kind {
   static constexpr bool kWritable = true;
   static constexpr bool kReadOnlyMedium = true;
   static constexpr bool kAttributes = true;
-  static constexpr bool kCanBeDamaged = true;
   std::shared_ptr<dos::Drive> Make(const fs::path& work, bool readOnly);
   // The tree's image with DATA.BIN's chain looping back onto its first cluster.
   std::shared_ptr<dos::Drive> Damaged(const fs::path& work);
@@ -57,7 +54,6 @@ struct FloppyStackKind {
   static constexpr bool kWritable = true;
   static constexpr bool kReadOnlyMedium = false;
   static constexpr bool kAttributes = false;
-  static constexpr bool kCanBeDamaged = false;
   std::shared_ptr<dos::Drive> Make(const fs::path& work, bool readOnly);
 };
 
@@ -65,7 +61,6 @@ struct MemoryKind {
   static constexpr bool kWritable = true;
   static constexpr bool kReadOnlyMedium = true;
   static constexpr bool kAttributes = true;
-  static constexpr bool kCanBeDamaged = false;
   std::shared_ptr<dos::Drive> Make(const fs::path& work, bool readOnly);
 };
 

@@ -92,7 +92,8 @@ constexpr std::int64_t kBlankFree = 2847 * kClusterBytes;
 class Fat12DriveTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!test::HaveFloppyTools()) GTEST_SKIP() << "needs fsck.fat (dosfstools) and mtools";
+    if (!test::HaveFloppyTools())
+      GTEST_FAIL() << "needs fsck.fat (dosfstools) and mtools (scripts/test installs it)";
   }
 
   std::shared_ptr<dos::Drive> Blank(const std::string& label = {}) {
@@ -276,9 +277,11 @@ TEST_F(Fat12DriveTest, OverwriteAndEraseGiveTheClustersBack) {
   ASSERT_EQ(WriteFile(*drive, "FILE.TXT", test::Pattern(5000), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
   ASSERT_EQ(drive->MakeDir(Path("DIR")), dos::kOk);
   ASSERT_EQ(WriteFile(*drive, "DIR\\IN.TXT", test::Pattern(600), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
+  drive->CommandEnded();
   EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (10 + 1 + 2) * kClusterBytes);
 
   ASSERT_EQ(WriteFile(*drive, "file.txt", "short now", Stamp(2020, 6, 1, 12, 0, 0)), dos::kOk);
+  drive->CommandEnded();
   std::string bytes;
   std::int64_t mtime = 0;
   ASSERT_TRUE(test::MtoolsCopyOut(image, "::/FILE.TXT", bytes, mtime));
@@ -309,6 +312,7 @@ TEST_F(Fat12DriveTest, AFileOpenOnAnErasedEntryNoLongerTouchesItsClusters) {
   EXPECT_EQ(old->Write(buffer, sizeof buffer, done), dos::kWriteFault);
   EXPECT_EQ(old->Read(buffer, sizeof buffer, done), dos::kReadFault);
   EXPECT_EQ(old->Close(), dos::kOk);
+  drive->CommandEnded();
   std::string bytes;
   std::int64_t mtime = 0;
   ASSERT_TRUE(test::MtoolsCopyOut(image, "::/NEW.TXT", bytes, mtime));
@@ -333,6 +337,7 @@ TEST_F(Fat12DriveTest, AnOpenFileIsOnTheImageWhenTheCommandEnds) {
   EXPECT_TRUE(test::FsckClean(image));
   ASSERT_EQ(file->Write(first.data(), first.size(), done), dos::kOk);
   EXPECT_EQ(file->Close(), dos::kOk);
+  drive->CommandEnded();
   ASSERT_TRUE(test::MtoolsCopyOut(image, "::/LOG.TXT", bytes, mtime));
   EXPECT_EQ(bytes, first + first);
   // Written after the last SetStamp: the time of the change, as DOS stamps it.
@@ -350,6 +355,7 @@ TEST_F(Fat12DriveTest, TheImageIsConsistentWhileAFileIsWritten) {
   ASSERT_TRUE(drive);
   const std::string first = test::Pattern(1000);
   ASSERT_EQ(WriteFile(*drive, "GROW.BIN", first, Stamp(2001, 1, 1, 0, 0, 0)), dos::kOk);
+  drive->CommandEnded();
   std::unique_ptr<dos::DriveFile> file;
   ASSERT_EQ(drive->Open({"GROW.BIN"}, dos::OpenMode::ReadWrite, file), dos::kOk);
   std::string bytes(first.size(), '\0');
@@ -364,6 +370,7 @@ TEST_F(Fat12DriveTest, TheImageIsConsistentWhileAFileIsWritten) {
     EXPECT_EQ(bytes, first) << at;
   }
   EXPECT_EQ(file->Close(), dos::kOk);
+  drive->CommandEnded();
   EXPECT_TRUE(test::FsckClean(image));
   std::int64_t mtime = 0;
   ASSERT_TRUE(test::MtoolsCopyOut(image, "::/GROW.BIN", bytes, mtime));
@@ -386,6 +393,7 @@ TEST_F(Fat12DriveTest, StampsAreStoredAsDosStamps) {
       {"NOON.TXT", Stamp(1995, 8, 24, 12, 0, 1), 0, "1995-08-24 12:00"},
   };
   for (const auto& c : cases) ASSERT_EQ(WriteFile(*drive, c.name, c.name, c.stamp), dos::kOk) << c.name;
+  drive->CommandEnded();
   auto fresh = Reopen();
   for (const auto& c : cases) {
     dos::Lookup found;
@@ -550,6 +558,7 @@ TEST_F(Fat12DriveTest, EveryFloppyGeometryOfMformat) {
       const std::int64_t freeBefore = test::MtoolsFreeBytes(image);
       const std::string written = test::Pattern(10000, 4);
       ASSERT_EQ(WriteFile(*drive, "DIR\\OUT.BIN", written, Stamp(2010, 10, 10, 10, 10, 10)), dos::kOk);
+      drive->CommandEnded();
       std::int64_t mtime = 0;
       ASSERT_TRUE(test::MtoolsCopyOut(image, "::/DIR/OUT.BIN", bytes, mtime));
       EXPECT_EQ(bytes, written);

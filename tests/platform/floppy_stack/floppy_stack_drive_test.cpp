@@ -44,7 +44,8 @@ TEST(FloppyImageNameTest, KeepsOnlyNameCharacters) {
 class FloppyStackTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!test::HaveFloppyTools()) GTEST_SKIP() << "needs fsck.fat (dosfstools) and mtools";
+    if (!test::HaveFloppyTools())
+      GTEST_FAIL() << "needs fsck.fat (dosfstools) and mtools (scripts/test installs it)";
     dos::ErrorCode error = dos::kGeneralFailure;
     drive = dos::OpenFloppyStack(folder.Path().string(), dos::Fat12FloppyDisks(), error);
     ASSERT_EQ(error, dos::kOk);

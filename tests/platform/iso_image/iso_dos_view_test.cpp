@@ -73,7 +73,7 @@ void PrintTo(const Kind& kind, std::ostream* out) { *out << kind.options; }
 class IsoDosViewTest : public testing::TestWithParam<Kind> {
  protected:
   void SetUp() override {
-    if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
     tree = drives.Map('T', /*readOnly=*/true);
     Put("README.TXT", "Read me first.\r\n", 1996, 3, 4, 10, 20, 30);
     Put("EMPTY.TXT", "", 1998, 1, 2, 3, 4, 6);

@@ -72,7 +72,7 @@ std::vector<std::size_t> RecordsOf(const std::string& image, const std::string& 
 class IsoDriveTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+    if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
     tree = drives.Map('T');
     Put("README.TXT", "Read me first.\r\n", 1996, 3, 4, 10, 20, 30);
     Put("notes.txt", "lower case", 1997, 5, 6, 7, 8, 9);

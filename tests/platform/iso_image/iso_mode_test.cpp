@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 // The Rock Ridge mode of an image says which files their owner may run; an image
 // without it has none.
 TEST(IsoModeTest, AFileMarkedExecutableOnTheImageIsExecutable) {
-  if (!test::HaveXorriso()) GTEST_SKIP() << "xorriso is not installed";
+  if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
   test::TempDrives drives;
   const fs::path tree = drives.Root() / "tree";
   fs::create_directories(tree / "ORVQUILL");

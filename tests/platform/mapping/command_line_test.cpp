@@ -147,7 +147,8 @@ TEST_F(CommandLineTest, ShortOptionsAndArgumentsThatNameTheCdRoot) {
 class ImageMappingTest : public CommandLineTest {
  protected:
   void SetUp() override {
-    if (!test::HaveXorriso() || !test::HaveFloppyTools()) GTEST_SKIP() << "xorriso or mtools is not installed";
+    if (!test::HaveXorriso() || !test::HaveFloppyTools())
+      GTEST_FAIL() << "xorriso or mtools is not installed (scripts/test installs it)";
     CommandLineTest::SetUp();
     const std::filesystem::path tree = drives.Root() / "tree";
     std::filesystem::create_directories(tree / "ORV3/DISK1");
