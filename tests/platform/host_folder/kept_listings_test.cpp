@@ -201,7 +201,7 @@ TEST(KeptListings, TheBoundInBytesCountsTheNamesLength) {
   const std::string longStem(200, 'L');
   const std::size_t shortFolder = Names(10).Bytes();
   const std::size_t longFolder = Names(10, longStem).Bytes();
-  ASSERT_GT(longFolder, shortFolder + 10 * 2 * 150);
+  ASSERT_GT(longFolder, shortFolder + std::size_t{3000});
   dos::detail::KeptListings folders(100, 1000, 2 * shortFolder + shortFolder / 2);
   const dos::detail::FolderId a{1, 1}, b{1, 2}, c{1, 3};
   folders.Keep(a, 7, Names(10));
