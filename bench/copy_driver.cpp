@@ -19,7 +19,8 @@
 #include <string>
 
 #include "copy/cd_extraction.h"
-#include "copy/file_copy_form.h"
+#include "copy/copy_session.h"
+#include "copy/progress_window.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/drive_table.h"
@@ -43,25 +44,31 @@ bool MapPath(char letter, const std::string& path, bool readOnly) {
 
 bool CopyDisk(int disk, const std::string& source, const std::string& dest) {
   if (!MapPath('S', source, true) || !MapPath('T', dest, false)) return false;
+  bool cancelled = false;
   {
-    copy::ProgressWindow window;
-    window->Label1->SetCaption("Creating Disk " + std::to_string(disk) + " ...");
-    window->Show();
-    ui::App().ProcessMessages();
-    const copy::TargetRootScope target("T:");
-    const dos::KeepListings listings;
-    window->StartGauge(fileutil::DirSize("S:", "*.*", true));
-    copy::CopyTree("S:", "T:");
+    // The session's end ends the command, as the disk creation's does.
+    copy::CopySession session;
+    {
+      copy::ProgressWindow window(session);
+      window->Label1->SetCaption("Creating Disk " + std::to_string(disk) + " ...");
+      window->Show();
+      ui::App().ProcessMessages();
+      const copy::TargetRootScope target(session, "T:");
+      const dos::KeepListings listings;
+      window->StartGauge(fileutil::DirSize("S:", "*.*", true, session.CopyCancelled));
+      copy::CopyTree(session, "S:", "T:");
+    }
+    cancelled = session.CopyCancelled;
   }
-  dos::CommandEnded();
   dos::Drives().Unmap('S');
   dos::Drives().Unmap('T');
-  return !copy::CopyCancelled;
+  return !cancelled;
 }
 
 bool Extract(const std::string& image, const std::string& cache) {
   if (!MapPath('D', image, true)) return false;
-  return copy::ExtractedFolder("D:", "\\ORV3", cache).Ready();
+  copy::CopySession session;
+  return copy::ExtractedFolder(session, "D:", "\\ORV3", cache).Ready();
 }
 
 int Usage() {
