@@ -1,5 +1,6 @@
 #include "support/dos_files.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/dos/dos_error.h"
@@ -53,12 +54,15 @@ dos::ErrorCode ReadDriveFile(dos::Drive& drive, const std::string& path, std::st
 }
 
 dos::ErrorCode WriteDriveFile(dos::Drive& drive, const std::string& path, const std::string& bytes,
-                              std::uint32_t stamp) {
+                              std::uint32_t stamp, std::size_t block) {
   std::unique_ptr<dos::DriveFile> file;
   if (const dos::ErrorCode error = drive.Create(DosPath(path), file)) return error;
-  std::size_t done = 0;
-  if (const dos::ErrorCode error = file->Write(bytes.data(), bytes.size(), done)) return error;
-  if (done != bytes.size()) return dos::kGeneralFailure;
+  for (std::size_t at = 0; at < bytes.size(); at += block) {
+    std::size_t done = 0;
+    const std::size_t size = std::min(block, bytes.size() - at);
+    if (const dos::ErrorCode error = file->Write(bytes.data() + at, size, done)) return error;
+    if (done != size) return dos::kGeneralFailure;
+  }
   if (const dos::ErrorCode error = file->SetStamp(stamp)) return error;
   return file->Close();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -17,9 +18,10 @@ dos::ErrorCode ReadDosFile(const std::string& path, std::string& bytes);
 std::string DosFileText(const std::string& path);
 // The whole content of a drive's file, read straight from the drive.
 dos::ErrorCode ReadDriveFile(dos::Drive& drive, const std::string& path, std::string& bytes);
-// A drive's file made with this content and stamp; the first failing code, else 0.
+// A drive's file made with this content, written in blocks of `block`, and stamp; the
+// first failing code, else 0.
 dos::ErrorCode WriteDriveFile(dos::Drive& drive, const std::string& path, const std::string& bytes,
-                              std::uint32_t stamp);
+                              std::uint32_t stamp, std::size_t block = 4096);
 
 // Runs the call and gives the code of the I/O error it raises; 0 when it raises none.
 int IoErrorCodeOf(const std::function<void()>& call);

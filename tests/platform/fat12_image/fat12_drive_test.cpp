@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/stamp.h"
+#include "support/dos_files.h"
 #include "support/floppy_tools.h"
 #include "support/temp_drives.h"
 
@@ -17,53 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-dos::DosNames Path(const std::string& text) {
-  dos::DosNames names;
-  std::string part;
-  for (const char c : text + "\\") {
-    if (c != '\\') {
-      part += c;
-    } else if (!part.empty()) {
-      names.push_back(part);
-      part.clear();
-    }
-  }
-  return names;
-}
-
 std::string MtoolsPath(const std::string& dosPath) {
   std::string path = "::/" + dosPath;
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
   return path;
-}
-
-// Writes the bytes in blocks of `block`, sets the stamp and closes; the first failure.
-dos::ErrorCode WriteFile(dos::Drive& drive, const std::string& path, const std::string& bytes,
-                         std::uint32_t stamp, std::size_t block = 4096) {
-  std::unique_ptr<dos::DriveFile> file;
-  if (const dos::ErrorCode error = drive.Create(Path(path), file)) return error;
-  for (std::size_t at = 0; at < bytes.size(); at += block) {
-    std::size_t done = 0;
-    const std::size_t size = std::min(block, bytes.size() - at);
-    if (const dos::ErrorCode error = file->Write(bytes.data() + at, size, done)) return error;
-    if (done != size) return dos::kGeneralFailure;
-  }
-  if (const dos::ErrorCode error = file->SetStamp(stamp)) return error;
-  return file->Close();
-}
-
-dos::ErrorCode ReadFile(dos::Drive& drive, const std::string& path, std::string& bytes) {
-  bytes.clear();
-  std::unique_ptr<dos::DriveFile> file;
-  if (const dos::ErrorCode error = drive.Open(Path(path), dos::OpenMode::Read, file)) return error;
-  char buffer[3000];
-  for (std::size_t done = 1; done > 0;) {
-    if (const dos::ErrorCode error = file->Read(buffer, sizeof buffer, done)) return error;
-    bytes.append(buffer, done);
-  }
-  return file->Close();
 }
 
 std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
@@ -155,7 +115,7 @@ TEST_F(Fat12DriveTest, FilesAndFoldersReadBackByMtools) {
   auto drive = Blank("FILES");
   ASSERT_TRUE(drive);
   for (const char* dir : {"SUB", "SUB\\DEEP", "SUB\\DEEP\\DEEPER", "EMPTYDIR"}) {
-    EXPECT_EQ(drive->MakeDir(Path(dir)), dos::kOk) << dir;
+    EXPECT_EQ(drive->MakeDir(test::DosPath(dir)), dos::kOk) << dir;
   }
   const struct {
     const char* path;
@@ -169,7 +129,8 @@ TEST_F(Fat12DriveTest, FilesAndFoldersReadBackByMtools) {
   };
   std::uint32_t stamp = Stamp(1995, 8, 24, 9, 30, 0);
   for (const auto& c : cases) {
-    EXPECT_EQ(WriteFile(*drive, c.path, test::Pattern(c.size, static_cast<unsigned>(c.size)), stamp, c.block),
+    EXPECT_EQ(test::WriteDriveFile(*drive, c.path, test::Pattern(c.size, static_cast<unsigned>(c.size)), stamp,
+                                   c.block),
               dos::kOk)
         << c.path;
   }
@@ -189,7 +150,7 @@ TEST_F(Fat12DriveTest, FilesAndFoldersReadBackByMtools) {
     EXPECT_EQ(bytes, expected) << c.path;
     EXPECT_EQ(mtime, dos::UnixTimeFromStamp(stamp)) << c.path;
     EXPECT_EQ(test::MtoolsAttributes(image, MtoolsPath(c.path)), "A") << c.path;
-    EXPECT_EQ(ReadFile(*fresh, c.path, bytes), dos::kOk) << c.path;
+    EXPECT_EQ(test::ReadDriveFile(*fresh, c.path, bytes), dos::kOk) << c.path;
     EXPECT_EQ(bytes, expected) << c.path;
     used += static_cast<std::int64_t>((c.size + 511) / 512);
   }
@@ -200,10 +161,10 @@ TEST_F(Fat12DriveTest, FilesAndFoldersReadBackByMtools) {
 TEST_F(Fat12DriveTest, ResolveAndListAsDosSeesThem) {
   auto drive = Blank();
   ASSERT_TRUE(drive);
-  ASSERT_EQ(drive->MakeDir(Path("Sub")), dos::kOk);
-  ASSERT_EQ(WriteFile(*drive, "sub\\Read.me", "hello", Stamp(2001, 2, 3, 4, 5, 6)), dos::kOk);
+  ASSERT_EQ(drive->MakeDir(test::DosPath("Sub")), dos::kOk);
+  ASSERT_EQ(test::WriteDriveFile(*drive, "sub\\Read.me", "hello", Stamp(2001, 2, 3, 4, 5, 6)), dos::kOk);
   dos::Lookup found;
-  ASSERT_EQ(drive->Resolve(Path("SUB\\READ.ME"), found), dos::kOk);
+  ASSERT_EQ(drive->Resolve(test::DosPath("SUB\\READ.ME"), found), dos::kOk);
   EXPECT_TRUE(found.exists);
   EXPECT_EQ(found.dosNames, (dos::DosNames{"SUB", "READ.ME"}));
   EXPECT_EQ(found.entry.dosName, "READ.ME");
@@ -211,11 +172,11 @@ TEST_F(Fat12DriveTest, ResolveAndListAsDosSeesThem) {
   EXPECT_EQ(found.entry.attr, 0x20);
   EXPECT_EQ(found.entry.stamp, Stamp(2001, 2, 3, 4, 5, 6));
   std::unique_ptr<dos::DriveFile> file;
-  ASSERT_EQ(drive->Open(Path("sub\\read.me"), dos::OpenMode::Read, file), dos::kOk);
+  ASSERT_EQ(drive->Open(test::DosPath("sub\\read.me"), dos::OpenMode::Read, file), dos::kOk);
   EXPECT_EQ(file->Id(), found.entry.id);
 
   dos::Lookup missing;
-  EXPECT_EQ(drive->Resolve(Path("SUB\\NEW.TXT"), missing), dos::kOk);
+  EXPECT_EQ(drive->Resolve(test::DosPath("SUB\\NEW.TXT"), missing), dos::kOk);
   EXPECT_FALSE(missing.exists);
   EXPECT_EQ(missing.dosNames, (dos::DosNames{"SUB"}));
   dos::Lookup root;
@@ -223,7 +184,7 @@ TEST_F(Fat12DriveTest, ResolveAndListAsDosSeesThem) {
   EXPECT_TRUE(root.exists);
   EXPECT_EQ(root.entry.attr, 0x10);
   std::vector<dos::DirEntry> entries;
-  EXPECT_EQ(drive->List(Path("SUB"), entries), dos::kOk);
+  EXPECT_EQ(drive->List(test::DosPath("SUB"), entries), dos::kOk);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].dosName, "READ.ME");
 
@@ -251,20 +212,20 @@ TEST_F(Fat12DriveTest, ResolveAndListAsDosSeesThem) {
   for (const auto& c : cases) {
     dos::Lookup lookup;
     std::unique_ptr<dos::DriveFile> opened;
-    EXPECT_EQ(drive->Resolve(Path(c.path), lookup), c.resolve) << c.path;
-    EXPECT_EQ(drive->List(Path(c.path), entries), c.list) << c.path;
-    EXPECT_EQ(drive->Open(Path(c.path), dos::OpenMode::Read, opened), c.open) << c.path;
+    EXPECT_EQ(drive->Resolve(test::DosPath(c.path), lookup), c.resolve) << c.path;
+    EXPECT_EQ(drive->List(test::DosPath(c.path), entries), c.list) << c.path;
+    EXPECT_EQ(drive->Open(test::DosPath(c.path), dos::OpenMode::Read, opened), c.open) << c.path;
     opened.reset();
-    EXPECT_EQ(drive->MakeDir(Path(c.path)), c.makeDir) << c.path;
-    EXPECT_EQ(drive->RemoveDir(Path(c.path)), c.removeDir) << c.path;
-    EXPECT_EQ(drive->Create(Path(c.path), opened), c.create) << c.path;
+    EXPECT_EQ(drive->MakeDir(test::DosPath(c.path)), c.makeDir) << c.path;
+    EXPECT_EQ(drive->RemoveDir(test::DosPath(c.path)), c.removeDir) << c.path;
+    EXPECT_EQ(drive->Create(test::DosPath(c.path), opened), c.create) << c.path;
     opened.reset();
-    EXPECT_EQ(drive->Erase(Path(c.path)), c.erase) << c.path;
+    EXPECT_EQ(drive->Erase(test::DosPath(c.path)), c.erase) << c.path;
   }
-  EXPECT_EQ(drive->Erase(Path("SUB\\GONE.TXT")), dos::kFileNotFound);
-  EXPECT_EQ(drive->RemoveDir(Path("SUB\\GONE")), dos::kPathNotFound);
+  EXPECT_EQ(drive->Erase(test::DosPath("SUB\\GONE.TXT")), dos::kFileNotFound);
+  EXPECT_EQ(drive->RemoveDir(test::DosPath("SUB\\GONE")), dos::kPathNotFound);
   EXPECT_EQ(drive->RemoveDir({}), dos::kAccessDenied);
-  EXPECT_EQ(drive->List(Path("SUB"), entries), dos::kOk);
+  EXPECT_EQ(drive->List(test::DosPath("SUB"), entries), dos::kOk);
   ASSERT_EQ(entries.size(), 0u);
   file.reset();
   drive->CommandEnded();
@@ -274,13 +235,14 @@ TEST_F(Fat12DriveTest, ResolveAndListAsDosSeesThem) {
 TEST_F(Fat12DriveTest, OverwriteAndEraseGiveTheClustersBack) {
   auto drive = Blank();
   ASSERT_TRUE(drive);
-  ASSERT_EQ(WriteFile(*drive, "FILE.TXT", test::Pattern(5000), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
-  ASSERT_EQ(drive->MakeDir(Path("DIR")), dos::kOk);
-  ASSERT_EQ(WriteFile(*drive, "DIR\\IN.TXT", test::Pattern(600), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
+  ASSERT_EQ(test::WriteDriveFile(*drive, "FILE.TXT", test::Pattern(5000), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
+  ASSERT_EQ(drive->MakeDir(test::DosPath("DIR")), dos::kOk);
+  ASSERT_EQ(test::WriteDriveFile(*drive, "DIR\\IN.TXT", test::Pattern(600), Stamp(1999, 1, 1, 0, 0, 0)),
+            dos::kOk);
   drive->CommandEnded();
   EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (10 + 1 + 2) * kClusterBytes);
 
-  ASSERT_EQ(WriteFile(*drive, "file.txt", "short now", Stamp(2020, 6, 1, 12, 0, 0)), dos::kOk);
+  ASSERT_EQ(test::WriteDriveFile(*drive, "file.txt", "short now", Stamp(2020, 6, 1, 12, 0, 0)), dos::kOk);
   drive->CommandEnded();
   std::string bytes;
   std::int64_t mtime = 0;
@@ -289,10 +251,10 @@ TEST_F(Fat12DriveTest, OverwriteAndEraseGiveTheClustersBack) {
   EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree - (1 + 1 + 2) * kClusterBytes);
   EXPECT_TRUE(test::FsckClean(image));
 
-  EXPECT_EQ(drive->RemoveDir(Path("DIR")), dos::kAccessDenied);
-  EXPECT_EQ(drive->Erase(Path("DIR\\IN.TXT")), dos::kOk);
-  EXPECT_EQ(drive->RemoveDir(Path("DIR")), dos::kOk);
-  EXPECT_EQ(drive->Erase(Path("FILE.TXT")), dos::kOk);
+  EXPECT_EQ(drive->RemoveDir(test::DosPath("DIR")), dos::kAccessDenied);
+  EXPECT_EQ(drive->Erase(test::DosPath("DIR\\IN.TXT")), dos::kOk);
+  EXPECT_EQ(drive->RemoveDir(test::DosPath("DIR")), dos::kOk);
+  EXPECT_EQ(drive->Erase(test::DosPath("FILE.TXT")), dos::kOk);
   EXPECT_TRUE(test::FsckClean(image));
   EXPECT_EQ(test::MtoolsFreeBytes(image), kBlankFree);
   EXPECT_TRUE(test::MtoolsList(image, "::/").empty());
@@ -301,12 +263,12 @@ TEST_F(Fat12DriveTest, OverwriteAndEraseGiveTheClustersBack) {
 TEST_F(Fat12DriveTest, AFileOpenOnAnErasedEntryNoLongerTouchesItsClusters) {
   auto drive = Blank();
   ASSERT_TRUE(drive);
-  ASSERT_EQ(WriteFile(*drive, "OLD.TXT", test::Pattern(3000), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
+  ASSERT_EQ(test::WriteDriveFile(*drive, "OLD.TXT", test::Pattern(3000), Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
   std::unique_ptr<dos::DriveFile> old;
-  ASSERT_EQ(drive->Open(Path("OLD.TXT"), dos::OpenMode::ReadWrite, old), dos::kOk);
-  ASSERT_EQ(drive->Erase(Path("OLD.TXT")), dos::kOk);
+  ASSERT_EQ(drive->Open(test::DosPath("OLD.TXT"), dos::OpenMode::ReadWrite, old), dos::kOk);
+  ASSERT_EQ(drive->Erase(test::DosPath("OLD.TXT")), dos::kOk);
   const std::string fresh = test::Pattern(3000, 7);
-  ASSERT_EQ(WriteFile(*drive, "NEW.TXT", fresh, Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
+  ASSERT_EQ(test::WriteDriveFile(*drive, "NEW.TXT", fresh, Stamp(1999, 1, 1, 0, 0, 0)), dos::kOk);
   std::size_t done = 0;
   char buffer[100] = {};
   EXPECT_EQ(old->Write(buffer, sizeof buffer, done), dos::kWriteFault);
@@ -325,7 +287,7 @@ TEST_F(Fat12DriveTest, AnOpenFileIsOnTheImageWhenTheCommandEnds) {
   auto drive = Blank();
   ASSERT_TRUE(drive);
   std::unique_ptr<dos::DriveFile> file;
-  ASSERT_EQ(drive->Create(Path("LOG.TXT"), file), dos::kOk);
+  ASSERT_EQ(drive->Create(test::DosPath("LOG.TXT"), file), dos::kOk);
   const std::string first = test::Pattern(1000);
   std::size_t done = 0;
   ASSERT_EQ(file->Write(first.data(), first.size(), done), dos::kOk);
@@ -354,7 +316,7 @@ TEST_F(Fat12DriveTest, TheImageIsConsistentWhileAFileIsWritten) {
   auto drive = Blank();
   ASSERT_TRUE(drive);
   const std::string first = test::Pattern(1000);
-  ASSERT_EQ(WriteFile(*drive, "GROW.BIN", first, Stamp(2001, 1, 1, 0, 0, 0)), dos::kOk);
+  ASSERT_EQ(test::WriteDriveFile(*drive, "GROW.BIN", first, Stamp(2001, 1, 1, 0, 0, 0)), dos::kOk);
   drive->CommandEnded();
   std::unique_ptr<dos::DriveFile> file;
   ASSERT_EQ(drive->Open({"GROW.BIN"}, dos::OpenMode::ReadWrite, file), dos::kOk);
@@ -392,15 +354,16 @@ TEST_F(Fat12DriveTest, StampsAreStoredAsDosStamps) {
       {"ODD.TXT", Stamp(2038, 1, 19, 3, 14, 7), 6, "2038-01-19 3:14"},
       {"NOON.TXT", Stamp(1995, 8, 24, 12, 0, 1), 0, "1995-08-24 12:00"},
   };
-  for (const auto& c : cases) ASSERT_EQ(WriteFile(*drive, c.name, c.name, c.stamp), dos::kOk) << c.name;
+  for (const auto& c : cases)
+    ASSERT_EQ(test::WriteDriveFile(*drive, c.name, c.name, c.stamp), dos::kOk) << c.name;
   drive->CommandEnded();
   auto fresh = Reopen();
   for (const auto& c : cases) {
     dos::Lookup found;
-    ASSERT_EQ(fresh->Resolve(Path(c.name), found), dos::kOk);
+    ASSERT_EQ(fresh->Resolve(test::DosPath(c.name), found), dos::kOk);
     EXPECT_EQ(found.entry.stamp, c.stamp) << c.name;
     std::unique_ptr<dos::DriveFile> file;
-    ASSERT_EQ(fresh->Open(Path(c.name), dos::OpenMode::Read, file), dos::kOk);
+    ASSERT_EQ(fresh->Open(test::DosPath(c.name), dos::OpenMode::Read, file), dos::kOk);
     std::uint32_t stamp = 0;
     EXPECT_EQ(file->GetStamp(stamp), dos::kOk);
     EXPECT_EQ(stamp, c.stamp) << c.name;
@@ -429,7 +392,9 @@ TEST_F(Fat12DriveTest, TheRootHoldsItsFixedNumberOfEntries) {
   ASSERT_EQ(drive->Erase({"F0.TXT"}), dos::kOk);
   ASSERT_EQ(drive->MakeDir({"SUB"}), dos::kOk);
   for (int i = 0; i < 40; ++i) {
-    ASSERT_EQ(WriteFile(*drive, "SUB\\G" + std::to_string(i), "x", Stamp(1990, 1, 1, 0, 0, 0)), dos::kOk) << i;
+    ASSERT_EQ(test::WriteDriveFile(*drive, "SUB\\G" + std::to_string(i), "x", Stamp(1990, 1, 1, 0, 0, 0)),
+              dos::kOk)
+        << i;
   }
   drive->CommandEnded();
   EXPECT_TRUE(test::FsckClean(image));
@@ -442,7 +407,8 @@ TEST_F(Fat12DriveTest, TheRootHoldsItsFixedNumberOfEntries) {
 TEST_F(Fat12DriveTest, AFullDiskTakesWhatFitsAndSaysDiskFull) {
   auto drive = Blank();
   ASSERT_TRUE(drive);
-  ASSERT_EQ(WriteFile(*drive, "FIRST.BIN", test::Pattern(1000000), Stamp(1990, 1, 1, 0, 0, 0)), dos::kOk);
+  ASSERT_EQ(test::WriteDriveFile(*drive, "FIRST.BIN", test::Pattern(1000000), Stamp(1990, 1, 1, 0, 0, 0)),
+            dos::kOk);
   // 1954 clusters are taken; 893 clusters of 512 bytes are left.
   const std::size_t left = std::size_t{893} * 512;
   const std::string second = test::Pattern(500000, 2);
@@ -510,7 +476,7 @@ TEST_F(Fat12DriveTest, AttributesAndLabelOfMtoolsDisks) {
   EXPECT_EQ(entries.back().dosName, "FOLDER");
   EXPECT_EQ(entries.back().attr, 0x10);
   // Created over, a hidden file becomes a plain one.
-  ASSERT_EQ(WriteFile(*drive, "HIDDEN.TXT", "new", Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
+  ASSERT_EQ(test::WriteDriveFile(*drive, "HIDDEN.TXT", "new", Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
   EXPECT_EQ(test::MtoolsAttributes(image, "::/HIDDEN.TXT"), "A");
   EXPECT_TRUE(test::FsckClean(image));
 }
@@ -528,7 +494,7 @@ TEST_F(Fat12DriveTest, ANewEntryKeepsNothingOfTheErasedOneBeforeIt) {
   ASSERT_EQ(drive->Resolve({"low.txt"}, found), dos::kOk);
   EXPECT_EQ(found.entry.dosName, "LOW.TXT");
   ASSERT_EQ(drive->Erase({"LOW.TXT"}), dos::kOk);
-  ASSERT_EQ(WriteFile(*drive, "NEW.TXT", "new", Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
+  ASSERT_EQ(test::WriteDriveFile(*drive, "NEW.TXT", "new", Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
   EXPECT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/NEW.TXT"}));
   EXPECT_TRUE(test::FsckClean(image));
 }
@@ -553,11 +519,11 @@ TEST_F(Fat12DriveTest, EveryFloppyGeometryOfMformat) {
       ASSERT_TRUE(drive);
       EXPECT_EQ(drive->VolumeLabel(), label);
       std::string bytes;
-      EXPECT_EQ(ReadFile(*drive, "DIR\\IN.BIN", bytes), dos::kOk);
+      EXPECT_EQ(test::ReadDriveFile(*drive, "DIR\\IN.BIN", bytes), dos::kOk);
       EXPECT_EQ(bytes, inner);
       const std::int64_t freeBefore = test::MtoolsFreeBytes(image);
       const std::string written = test::Pattern(10000, 4);
-      ASSERT_EQ(WriteFile(*drive, "DIR\\OUT.BIN", written, Stamp(2010, 10, 10, 10, 10, 10)), dos::kOk);
+      ASSERT_EQ(test::WriteDriveFile(*drive, "DIR\\OUT.BIN", written, Stamp(2010, 10, 10, 10, 10, 10)), dos::kOk);
       drive->CommandEnded();
       std::int64_t mtime = 0;
       ASSERT_TRUE(test::MtoolsCopyOut(image, "::/DIR/OUT.BIN", bytes, mtime));
@@ -586,9 +552,10 @@ class DamagedFat12Test : public Fat12DriveTest {
     Fat12DriveTest::SetUp();
     if (IsSkipped()) return;
     auto drive = Blank();
-    ASSERT_EQ(WriteFile(*drive, "FILE.TXT", test::Pattern(1500), Stamp(1990, 1, 1, 0, 0, 0)), dos::kOk);
+    ASSERT_EQ(test::WriteDriveFile(*drive, "FILE.TXT", test::Pattern(1500), Stamp(1990, 1, 1, 0, 0, 0)),
+              dos::kOk);
     ASSERT_EQ(drive->MakeDir({"DIR"}), dos::kOk);
-    ASSERT_EQ(WriteFile(*drive, "DIR\\IN.TXT", "inside", Stamp(1990, 1, 1, 0, 0, 0)), dos::kOk);
+    ASSERT_EQ(test::WriteDriveFile(*drive, "DIR\\IN.TXT", "inside", Stamp(1990, 1, 1, 0, 0, 0)), dos::kOk);
   }
 };
 
@@ -613,7 +580,7 @@ TEST_F(DamagedFat12Test, ReadsGiveTheReadFault) {
     const bool folderDamaged = c.cluster == 5;
     const bool fileDamaged = c.cluster == 3;
     std::string bytes;
-    EXPECT_EQ(ReadFile(*drive, "FILE.TXT", bytes), fileDamaged ? dos::kReadFault : dos::kOk);
+    EXPECT_EQ(test::ReadDriveFile(*drive, "FILE.TXT", bytes), fileDamaged ? dos::kReadFault : dos::kOk);
     std::vector<dos::DirEntry> entries;
     EXPECT_EQ(drive->List({"DIR"}, entries), folderDamaged ? dos::kReadFault : dos::kOk);
     dos::Lookup found;
@@ -738,7 +705,7 @@ TEST_F(DamagedFat12Test, AClusterThatAChainRunsThroughIsNeverGivenToANewFile) {
   auto drive = Reopen();
   ASSERT_TRUE(drive);
   const std::string fresh = test::Pattern(1500, 9);
-  ASSERT_EQ(WriteFile(*drive, "NEW.TXT", fresh, Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
+  ASSERT_EQ(test::WriteDriveFile(*drive, "NEW.TXT", fresh, Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
   drive->CommandEnded();
   const std::string bytes = test::ReadBytes(image);
   EXPECT_EQ(static_cast<std::uint8_t>(bytes[EntryAt(bytes, "NEW     TXT") + 26]), 7);
@@ -769,7 +736,7 @@ TEST_F(DamagedFat12Test, AnImageShorterThanItsBootSectorSaysDoesNotOpen) {
   auto drive = Reopen();
   ASSERT_TRUE(drive);
   std::string bytes;
-  EXPECT_EQ(ReadFile(*drive, "DIR\\IN.TXT", bytes), dos::kOk);
+  EXPECT_EQ(test::ReadDriveFile(*drive, "DIR\\IN.TXT", bytes), dos::kOk);
   EXPECT_EQ(bytes, "inside");
 }
 
