@@ -21,7 +21,10 @@ std::shared_ptr<Drive> OpenIsoDrive(const std::string& hostFile, ErrorCode& erro
 
 // The entries of each folder are read once and kept while the drive lives. Damage met
 // on the way (records, extents past the end, a folder that a second record leads to)
-// gives kReadFault.
+// gives kReadFault. A symbolic link of Rock Ridge stands for its target, found inside
+// the image as the kernel finds it; a link that loops, climbs past the root or leads
+// back onto the walk's own way is absent, and FIFOs, devices and sockets are never
+// listed nor opened, as on a host folder.
 class IsoDrive final : public Drive {
  public:
   IsoDrive(std::shared_ptr<const IsoImage> image, IsoTree tree);
@@ -44,10 +47,26 @@ class IsoDrive final : public Drive {
   struct Folder {
     std::vector<Node> nodes;                                 // in the byte order of the names
     std::unordered_map<std::string, std::size_t> byDosName;  // where each DOS name is in nodes
+    std::unordered_map<std::string, std::size_t> byName;     // where each name of the medium is, for links
+  };
+  using Holders = std::vector<const Node*>;  // the folders that hold an entry, from the root down
+  // What an entry of a folder stands for: itself, or a link's target.
+  struct Target {
+    enum class Found { Yes, Missing, Blocked } found = Found::Missing;
+    const Node* node = nullptr;
+    Holders holders;
+  };
+  // Where a walk stands, and the first sectors of the folders it passed (its own too).
+  struct Place {
+    Target target;
+    std::vector<std::uint32_t> way;
   };
 
-  ErrorCode Walk(const DosNames& path, const Node*& found, DosNames& dosNames);
+  ErrorCode Walk(const DosNames& path, Lookup& lookup, Place& place);
   ErrorCode Entries(const Node& folder, const Folder*& entries);
+  ErrorCode Step(const Node& named, const Place& folder, Target& target);
+  ErrorCode Follow(const Node& link, Holders holders, Target& target);
+  ErrorCode FollowTarget(const Node& link, Holders holders, Target& target);
   Node MakeNode(IsoRecord record, std::string dosName) const;
 
   std::shared_ptr<const IsoImage> image_;
@@ -56,6 +75,7 @@ class IsoDrive final : public Drive {
   Node root_;
   std::unordered_map<std::uint32_t, Folder> folders_;               // by the folder's first sector
   std::unordered_map<std::uint32_t, std::uint64_t> folderRecords_;  // each folder's first sector: its record
+  std::unordered_map<std::uint64_t, Target> links_;                 // each link followed, by where its record is
 };
 
 }  // namespace dos

@@ -9,6 +9,17 @@ namespace {
 
 constexpr std::size_t kMinRecord = 34;
 constexpr int kMaxContinuations = 32;  // a chain of continuation areas that loops ends here
+// The kernel reads a link's target into one page, its last byte a NUL: a longer one leads nowhere.
+constexpr std::size_t kMaxLinkTarget = 4095;
+
+// The flags of a component of a symbolic link.
+enum LinkComponent : std::uint8_t {
+  kContinues = 0x01,  // its name goes on in the next component
+  kCurrent = 0x02,
+  kParent = 0x04,
+  kRoot = 0x08,
+  kVolumeRoot = 0x10,
+};
 
 std::uint32_t Le32(const std::uint8_t* bytes) {
   return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
@@ -76,14 +87,59 @@ std::string JolietName(std::string_view ucs2) {
   return text;
 }
 
-// What the Rock Ridge entries of one record say about its name and mode.
+// What the Rock Ridge entries of one record say about its name, mode and link.
 struct RockRidgeEntries {
   std::string name;
   bool named = false;
   bool relocated = false;              // this folder's real place is deeper in the tree ...
   std::optional<std::uint32_t> child;  // ... where a file record links to it
   std::uint32_t mode = 0;
+  std::string link;
+  bool linkContinues = false;  // the last component's name goes on in the next one
+  bool linkUnusable = false;   // a component that is damaged or names another host
+  bool cut = false;            // the entries end in damage
+
+  // The link's target when it was read whole and the kernel could read it.
+  bool LinkWhole() const {
+    return !linkUnusable && !linkContinues && !cut && !link.empty() && link.size() <= kMaxLinkTarget;
+  }
 };
+
+// Adds the components of one SL entry to the link's target. A component's name may go
+// on in the next component, of the same entry or of the next one.
+void AddLinkComponents(std::span<const std::uint8_t> components, RockRidgeEntries& entries) {
+  std::size_t at = 0;
+  while (at + 2 <= components.size()) {
+    const std::uint8_t flags = components[at];
+    const std::size_t length = components[at + 1];
+    if (length > components.size() - at - 2) {
+      entries.linkUnusable = true;
+      return;
+    }
+    std::string& link = entries.link;
+    if (!entries.linkContinues && !link.empty() && link.back() != '/') link += '/';
+    switch (flags & ~kContinues) {
+      case 0:
+        link.append(reinterpret_cast<const char*>(components.data() + at + 2), length);
+        break;
+      case kCurrent:
+        link += '.';
+        break;
+      case kParent:
+        link += "..";
+        break;
+      case kRoot:
+      case kVolumeRoot:  // the root of the volume that holds the link: this image's
+        link += '/';
+        break;
+      default:  // the root of the host, or flags of no meaning
+        entries.linkUnusable = true;
+        break;
+    }
+    entries.linkContinues = (flags & kContinues) != 0;
+    at += 2 + length;
+  }
+}
 
 struct Continuation {
   std::uint32_t sector;
@@ -91,15 +147,19 @@ struct Continuation {
   std::uint32_t size;
 };
 
-// Reads the entries of one system use area; a malformed entry ends the area, as the
-// entries are a help for names and never needed to reach the data.
+// Reads the entries of one system use area; a malformed entry ends the area (zeros are
+// padding). What was read before it stands, but a link is followed only when its
+// target was read whole.
 std::optional<Continuation> ReadEntries(std::span<const std::uint8_t> area, RockRidgeEntries& entries) {
   std::optional<Continuation> next;
   std::size_t at = 0;
   while (at + 4 <= area.size()) {
     const std::uint8_t* entry = area.data() + at;
     const std::size_t length = entry[2];
-    if (length < 4 || length > area.size() - at) break;
+    if (length < 4 || length > area.size() - at) {
+      entries.cut = entry[0] != 0;
+      break;
+    }
     const std::string_view signature(reinterpret_cast<const char*>(entry), 2);
     if (signature == "ST") break;
     if (signature == "NM" && length >= 5 && (entry[4] & 0x06) == 0) {
@@ -109,6 +169,8 @@ std::optional<Continuation> ReadEntries(std::span<const std::uint8_t> area, Rock
       entries.relocated = true;
     } else if (signature == "PX" && length >= 12) {
       entries.mode = Le32(entry + 4);
+    } else if (signature == "SL" && length >= 5) {
+      AddLinkComponents(std::span(entry + 5, length - 5), entries);
     } else if (signature == "CL" && length >= 12) {
       entries.child = Le32(entry + 4);
     } else if (signature == "CE" && length >= 28) {
@@ -128,6 +190,7 @@ bool ReadRockRidge(const IsoImage& image, std::span<const std::uint8_t> area, Ro
     if (!image.ReadSectors(next->sector, 1, sector)) return false;
     next = ReadEntries(std::span(sector + next->offset, next->size), entries);
   }
+  if (next) entries.cut = true;
   return true;
 }
 
@@ -174,6 +237,7 @@ Named NameRecord(const IsoImage& image, std::span<const std::uint8_t> bytes, con
       if (entries.relocated) return Named::LeftOut;
       record.name = entries.named && !entries.name.empty() ? entries.name : WithoutVersion(record.name);
       record.mode = entries.mode;
+      if (record.Link() && entries.LinkWhole()) record.link = std::move(entries.link);
       break;
     }
   }
@@ -181,6 +245,12 @@ Named NameRecord(const IsoImage& image, std::span<const std::uint8_t> bytes, con
 }
 
 }  // namespace
+
+bool IsoRecord::Special() const {
+  constexpr std::uint32_t kFifo = 0010000, kCharDevice = 0020000, kBlockDevice = 0060000, kSocket = 0140000;
+  const std::uint32_t type = mode & kTypeBits;
+  return !Directory() && (type == kFifo || type == kCharDevice || type == kBlockDevice || type == kSocket);
+}
 
 bool ParseRecord(std::span<const std::uint8_t> bytes, std::uint64_t position, IsoRecord& record) {
   if (bytes.size() < kMinRecord) return false;

@@ -26,10 +26,19 @@ struct IsoRecord {
   std::int64_t utcTime = 0;    // the recording time, seconds since the epoch
   std::uint64_t position = 0;  // where the record lies on the image
   std::uint32_t mode = 0;      // the POSIX mode of Rock Ridge; 0 without it
+  std::string link;            // a symbolic link's target, "/" between names; empty when it leads nowhere
 
   bool Hidden() const { return (flags & 0x01) != 0; }
   bool Directory() const { return (flags & 0x02) != 0; }
   bool OwnerExecutable() const { return (mode & 0100) != 0; }
+  // The file type of the Rock Ridge mode, for the records that are no folder.
+  bool Link() const { return !Directory() && (mode & kTypeBits) == kLinkType; }
+  // A FIFO, a device or a socket: nothing that a program reads as a file.
+  bool Special() const;
+  bool Regular() const { return !Directory() && !Link() && !Special(); }
+
+  static constexpr std::uint32_t kTypeBits = 0170000;
+  static constexpr std::uint32_t kLinkType = 0120000;
 };
 
 // Parses the record at the start of bytes (which end where its sector ends), its name
