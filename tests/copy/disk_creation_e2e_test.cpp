@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,37 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
   user.ExpectDisksWritten(7);
   EXPECT_EQ(session.FileCopyForm, nullptr);
   EXPECT_EQ(app.MainForm(), menu);
+}
+
+// A file of a disk folder that is a link on the image is written with its target's bytes.
+TEST(DiskCreationEndToEndFromAnImage, ALinkInADiskFolderIsWrittenAsItsTarget) {
+  if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
+  ui::Application app;
+  app.SetTitle("ORV CD");
+  ui::Form* menu = app.CreateForm<ui::Form>(ui::Form::Border::Single);
+  menu->Show();
+  test::TempDrives drives;
+  const fs::path tree = drives.Root() / "cd";
+  fs::copy(ORV_DEMOCD, tree, fs::copy_options::recursive);
+  const std::string readme(280, 'r');
+  std::ofstream(tree / "ORV3/README.TXT", std::ios::binary) << readme;
+  fs::create_symlink("../README.TXT", tree / "ORV3/DISK1/README1.TXT");
+  const fs::path image = drives.Root() / "orv.iso";
+  ASSERT_TRUE(test::MakeIsoImage(tree, image, "-R -J"));
+  ASSERT_TRUE(test::MapImage('D', image));
+  drives.MapTo('E', tree, /*readOnly=*/true);
+  CdRoot = "D:";
+  FloppyUser user(drives);
+
+  copy::CopySession session;
+  app.Guard([&] { copy::CreateInstallDisks(session, "CREATE3.1INSTALLATIONDISKS"); });
+
+  ASSERT_FALSE(user.Texts().empty());
+  EXPECT_EQ(user.Texts().back(), "7 ORV disks have been created.");
+  const fs::path floppy = drives.Root() / "floppy1";
+  EXPECT_EQ(test::ReadHostFile(floppy / "README1.TXT"), readme);
+  drives.MapTo('A', floppy);
+  test::ExpectSameTree(tree / "ORV3/DISK1", "E:\\ORV3\\DISK1", floppy, "A:");
 }
 
 // Damage met while a disk is written ends the command with the run time's I/O error in

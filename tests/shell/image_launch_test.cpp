@@ -162,6 +162,33 @@ TEST_F(ImageLaunchTest, ANativeSetupKeepsItsExecuteBitInTheCopy) {
   EXPECT_EQ(readme & fs::perms::owner_exec, fs::perms::none) << "a plain file stays plain";
 }
 
+// The image's SETUP.EXE is a link to a program elsewhere on it: the copy holds the program.
+TEST_F(ImageLaunchTest, ASetupThatIsALinkOnTheImageStartsAsItsTarget) {
+  const fs::path tree = drives.Root() / "tree";
+  fs::remove(tree / "ORV3/DISK1/SETUP.EXE");
+  Put(tree / "ORV3/PROGRAMS/BRAMBLE.EXE", test::NeHead());
+  fs::create_symlink("../PROGRAMS/BRAMBLE.EXE", tree / "ORV3/DISK1/SETUP.EXE");
+  image = drives.Root() / "linked.iso";
+  path.reset();  // xorriso is on the usual path, not on the test's
+  test::MakeCdImage(tree, image, "ORV_CD_1996");
+  path.emplace((drives.Root() / "bin").string());
+  std::string why;
+  std::shared_ptr<dos::Drive> cd = dos::OpenDrive(image.string(), true, why);
+  ASSERT_NE(cd, nullptr) << why;
+  dos::Drives().Map('D', std::move(cd), image.string());
+
+  TMainForm* form = Restart();
+  Click(form, "Label38");  // "ORV Bramble Installation"
+  EXPECT_TRUE(scripted.Log().empty());
+  EXPECT_TRUE(app->Terminated());
+  const fs::path copy = CopyOf("ORV3");
+  ASSERT_FALSE(copy.empty());
+  EXPECT_EQ(test::WaitForReport(report),
+            (copy / "ORV3/DISK1").string() + "\n" + (copy / "ORV3/DISK1/SETUP.EXE").string() + "\n");
+  EXPECT_EQ(test::ReadHostFile(copy / "ORV3/DISK1/SETUP.EXE"), test::NeHead());
+  EXPECT_FALSE(fs::is_symlink(copy / "ORV3/DISK1/SETUP.EXE"));
+}
+
 TEST_F(ImageLaunchTest, AStartThatFailsFromTheCopyNamesTheProgramOnTheCd) {
   path.emplace((drives.Root() / "nobin").string());
   TMainForm* form = Restart();
