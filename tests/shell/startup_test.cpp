@@ -195,12 +195,12 @@ std::filesystem::path MakeDamagedCd(const std::filesystem::path& root, const Dam
     std::ofstream(tree / product) << "setup\n";
   }
   if (cd.damage == Damaged::FloppyFolderLoop) {
-    const std::filesystem::path image = root / "orv.img";
+    std::filesystem::path image = root / "orv.img";
     EXPECT_TRUE(test::MakeFloppyImage(tree, image));
     EXPECT_TRUE(test::LeadFoldersToTheirParent(image, "LOOP       "));
     return image;
   }
-  const std::filesystem::path image = root / "orv.iso";
+  std::filesystem::path image = root / "orv.iso";
   EXPECT_TRUE(test::MakeIsoImage(tree, image, "-R -J"));
   EXPECT_TRUE(test::DamageRecordsOf(image, "BROKEN.TXT", test::RecordDamage::TooShort));
   return image;
