@@ -11,24 +11,24 @@
 #include "platform/programs/display.h"
 #include "platform/programs/startup_notice.h"
 #include "platform/ui/application.h"
-#include "platform/ui/message_box.h"
 #include "resources/artwork.h"
 #include "shell/cd_search.h"
 #include "shell/main_form.h"
+#include "shell/unusable_cd.h"
 
 namespace {
 
-// A CD or drive that cannot be used, said on stderr and, where a display opens, in a box:
-// started from a file manager, nobody reads stderr.
-int ReportPathError(const std::string& error, char* program) {
-  std::cerr << "orvcd: " << error << "\n" << std::flush;
+// A CD or drive that cannot be used, said on stderr with the option that named it and,
+// where a display opens, in a box that names the file and the reason.
+int ReportPathError(const dos::CommandLine& line, char* program) {
+  std::cerr << "orvcd: " << line.error << "\n" << std::flush;
   int qtArgc = 1;
   char* qtArgv[] = {program, nullptr};
   const std::unique_ptr<QApplication> qt = programs::OpenDisplayOrEnd(qtArgc, qtArgv, 2);
   QApplication::setWindowIcon(resources::WindowIcon());
   ui::Application application;
   application.SetTitle(kAppTitle);
-  application.MessageBox(error + ".", kAppTitle, ui::MB_ICONSTOP | ui::MB_OK);
+  startup::ShowUnusableCd(line.problem);
   return 2;
 }
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
       std::cerr << "orvcd: " << line.error << "\n" << dos::UsageText("orvcd");
       return 2;
     case dos::CommandLine::Action::PathError:
-      return ReportPathError(line.error, argv[0]);
+      return ReportPathError(line, argv[0]);
     case dos::CommandLine::Action::Run:
       break;
   }
@@ -67,6 +67,5 @@ int main(int argc, char** argv) {
   ui::Application application;
   application.SetTitle(kAppTitle);
   MainForm = application.CreateForm<TMainForm>();
-  application.Run();
-  return 0;
+  return application.Run();
 }

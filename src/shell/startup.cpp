@@ -1,4 +1,7 @@
+#include <cstdint>
+
 #include "fileutil/fileutil.h"
+#include "platform/dos/dos_error.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/params.h"
 #include "platform/ui/application.h"
@@ -8,16 +11,21 @@
 #include "shell/cd_search.h"
 #include "shell/main_form.h"
 #include "shell/products.h"
+#include "shell/unusable_cd.h"
 
 namespace {
 
 constexpr int kEverythingPage = 4;
 
 // Sets the page of the products found below CdRoot; returns how many were found.
-int ChoosePage(ui::Notebook& notebook) {
+// damaged tells whether a probe met damage on the medium (code 30), which is no absence.
+int ChoosePage(ui::Notebook& notebook, bool& damaged) {
   int found = 0;
+  damaged = false;
   for (const ProductProbe& probe : kProductProbes) {
-    if (fileutil::FileCheck(fileutil::ShortString(CdRoot + probe.path)) != 0) continue;
+    const std::int16_t result = fileutil::FileCheck(fileutil::ShortString(CdRoot + probe.path));
+    damaged = damaged || result == fileutil::FindResult(dos::kReadFault);
+    if (result != 0) continue;
     notebook.SetPageIndex(probe.page);
     ++found;
   }
@@ -40,14 +48,16 @@ void TMainForm::FormCreate() {
     named = true;
   }
 
-  int found = ChoosePage(*Notebook1);
+  bool damaged = false;
+  int found = ChoosePage(*Notebook1, damaged);
   if (found == 0 && !named) {
     const std::string root = cdsearch::FindCd();
     if (!root.empty()) {
       CdRoot = root;
-      found = ChoosePage(*Notebook1);
+      found = ChoosePage(*Notebook1, damaged);
     }
   }
+  if (found == 0 && damaged && startup::RefuseDamagedCd(dos::kReadFault)) return;
   if (found == 0) {
     ui::App().MessageBox("You must assign a drive letter to the CD!", "Error",
                          ui::MB_ICONEXCLAMATION | ui::MB_OK);

@@ -50,6 +50,14 @@ def make_cd(root):
     return cd, marker
 
 
+def own_runtime_folder(root):
+    """The bus's socket lies in the runtime folder (else in ~/.cache): a session of its own
+    keeps a test that runs beside another from taking or removing the other's bus."""
+    runtime = os.path.join(root, "runtime")
+    os.makedirs(runtime, mode=0o700)
+    os.environ["XDG_RUNTIME_DIR"] = runtime
+
+
 def start_xvfb():
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
@@ -129,6 +137,7 @@ def main():
         check(launcher is not None, "the accessibility bus launcher (at-spi2-core) is installed")
         if launcher is None:
             return 1
+        own_runtime_folder(root)
         processes.append(subprocess.Popen([launcher, "--launch-immediately"]))
         server, display = start_xvfb()
         processes.append(server)

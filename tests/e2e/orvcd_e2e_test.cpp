@@ -19,6 +19,7 @@
 #include "e2e/orvcd_session.h"
 #include "platform/dos/find.h"
 #include "support/cd_image.h"
+#include "support/damaged_floppy.h"
 #include "support/dos_tree.h"
 #include "support/floppy_tools.h"
 #include "support/menu_points.h"
@@ -287,10 +288,14 @@ std::vector<UnusableCd> UnusableCds(const std::filesystem::path& folder) {
   test::WriteBytes(damaged, test::ReadBytes(iso).substr(0, std::size_t{17} * 2048));
   const std::filesystem::path text = folder / "notes.txt";
   test::WriteBytes(text, "not a CD\n");
+  const std::filesystem::path floppy = folder / "three fats.img";
+  EXPECT_EQ(test::RunTool({"mformat", "-C", "-f", "1440", "-i", floppy.string(), "::"}).status, 0) << "mtools";
+  test::DamageBootSector(floppy, test::BootDamage::ThreeFats);
   return {
       {"a UDF-only image", udf, " is a UDF image; the launcher reads ISO 9660 CD images and FAT floppy images"},
       {"a damaged image", damaged, " is a damaged CD image (I/O error 30)"},
       {"any other file", text, " is neither a folder nor a CD or floppy image"},
+      {"a floppy image with three FATs", floppy, " is a damaged floppy image (I/O error 31)"},
   };
 }
 
@@ -323,6 +328,30 @@ TEST_F(OrvcdWindow, AnUnusableCdShowsTheBoxAndEndsWithTwo) {
     EXPECT_TRUE(ended.err.starts_with("orvcd: option --cd: " + cd.file.string() + cd.why + "\n")) << ended.err;
     EXPECT_EQ(ended.err.find("Usage"), std::string::npos) << ended.err;
   }
+}
+
+// A CD that maps but is damaged where the products lie: a FAT12 image whose disk folder
+// holds a folder that leads back to it.
+TEST_F(OrvcdWindow, ACdDamagedWhereTheProductsLieShowsTheBoxAndEndsWithTwo) {
+  if (!test::HaveFloppyTools()) GTEST_FAIL() << "mtools is not installed (scripts/test installs it)";
+  const std::filesystem::path tree = drives_.Root() / "tree";
+  std::filesystem::create_directories(tree / "ORV3/DISK1/LOOP");
+  test::WriteBytes(tree / "ORV3/DISK1/SETUP.EXE", "#!/bin/sh\n");
+  const std::filesystem::path image = drives_.Root() / "orv.img";
+  ASSERT_TRUE(test::MakeFloppyImage(tree, image));
+  ASSERT_TRUE(test::LeadFoldersToTheirParent(image, "LOOP       "));
+  Start(image);
+  const Window box = FindWindow(*display_, "ORV CD");
+  EXPECT_EQ(display_->Tool({"search", "--onlyvisible", "--name", "^Error$"}).out, "")
+      << "no drive letter is asked for";
+  display_->XDoTool({"windowfocus", "--sync", box.id});
+  display_->XDoTool({"key", "Return"});
+  const Finished ended = RunToEnd(menu_);
+  EXPECT_EQ(ended.exitCode, 2);
+  // The display is open by then: Qt's notes may come first.
+  EXPECT_NE(("\n" + ended.err).find("\norvcd: " + image.string() + " is a damaged floppy image (I/O error 30)\n"),
+            std::string::npos)
+      << ended.err;
 }
 
 // An option given wrong is the caller's mistake: the usage on stderr, and no window.

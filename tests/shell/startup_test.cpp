@@ -8,7 +8,10 @@
 #include "platform/host/files.h"
 #include "platform/ui/image.h"
 #include "platform/ui/notebook.h"
+#include "shell/cd_search.h"
 #include "support/cd_image.h"
+#include "support/damaged_floppy.h"
+#include "support/floppy_tools.h"
 
 namespace {
 
@@ -158,6 +161,80 @@ TEST_F(StartupTest, ClosingTheWindowDestroysThePictureAndEndsTheApplication) {
   EXPECT_TRUE(app->Terminated());
   EXPECT_FALSE(form->isVisible());
   EXPECT_TRUE(scripted.Boxes().empty());
+}
+
+// A CD image whose folder of the first product is damaged: a FAT12 image where that
+// folder holds a folder that leads back to itself, or an ISO image where a record in it
+// is too short to be one.
+enum class Damaged { FloppyFolderLoop, CdRecordTooShort };
+
+struct DamagedCd {
+  const char* what;
+  Damaged damage;
+  char letter;  // the image's drive
+  std::vector<std::string> arguments;
+  std::vector<const char*> products;
+  int page;  // -1: the box that names the image and the damage, then exit code 2
+};
+
+const DamagedCd kDamagedCds[] = {
+    {"a floppy image as --cd", Damaged::FloppyFolderLoop, 'D', {}, {kBramble}, -1},
+    {"a floppy image named by an argument", Damaged::FloppyFolderLoop, 'E', {"e:\\"}, {kBramble}, -1},
+    {"a CD image as --cd", Damaged::CdRecordTooShort, 'D', {}, {kBramble}, -1},
+    {"damage beside a product that is found", Damaged::FloppyFolderLoop, 'D', {}, {kBramble, kMarlo}, 3},
+};
+
+// The damaged image of a tree with the products, a LOOP folder and a BROKEN.TXT in the
+// folder of Bramble's setup.
+std::filesystem::path MakeDamagedCd(const std::filesystem::path& root, const DamagedCd& cd) {
+  const std::filesystem::path tree = root / "tree";
+  std::filesystem::create_directories(tree / "ORV3/DISK1/LOOP");
+  std::ofstream(tree / "ORV3/DISK1/BROKEN.TXT") << "broken\n";
+  for (const char* product : cd.products) {
+    std::filesystem::create_directories((tree / product).parent_path());
+    std::ofstream(tree / product) << "setup\n";
+  }
+  if (cd.damage == Damaged::FloppyFolderLoop) {
+    std::filesystem::path image = root / "orv.img";
+    EXPECT_TRUE(test::MakeFloppyImage(tree, image));
+    EXPECT_TRUE(test::LeadFoldersToTheirParent(image, "LOOP       "));
+    return image;
+  }
+  std::filesystem::path image = root / "orv.iso";
+  EXPECT_TRUE(test::MakeIsoImage(tree, image, "-R -J"));
+  EXPECT_TRUE(test::DamageRecordsOf(image, "BROKEN.TXT", test::RecordDamage::TooShort));
+  return image;
+}
+
+// Damage met where the products are looked for is no missing drive letter: the box names
+// the image and the damage, and the program ends with 2.
+TEST_F(StartupTest, ACdDamagedWhereTheProductsLieIsRefusedWithItsFileAndTheDamage) {
+  if (!test::HaveXorriso() || !test::HaveFloppyTools())
+    GTEST_FAIL() << "xorriso or mtools is not installed (scripts/test installs it)";
+  for (const DamagedCd& cd : kDamagedCds) {
+    SCOPED_TRACE(cd.what);
+    test::TempDrives drives;
+    drives.Map('D', true);
+    const std::filesystem::path image = MakeDamagedCd(drives.Root(), cd);
+    ASSERT_TRUE(test::MapImage(cd.letter, image));
+    drives.SetCurrent('D');
+    cdsearch::CdNamedByOption = cd.arguments.empty();
+    app.reset();
+    app = std::make_unique<ui::Application>();
+    test::ScriptedUi boxes;
+    const TMainForm* form = CreateMenu(cd.arguments);
+    if (cd.page >= 0) {
+      EXPECT_TRUE(boxes.Log().empty());
+      EXPECT_EQ(form->Notebook1->PageIndex(), cd.page);
+      continue;
+    }
+    const std::string kind = cd.damage == Damaged::FloppyFolderLoop ? "floppy" : "CD";
+    EXPECT_EQ(boxes.Log(), std::vector<std::string>{"box ORV CD|" + image.string() + " is a damaged " + kind +
+                                                    " image (I/O error 30).|0x10"});
+    EXPECT_TRUE(app->Terminated());
+    EXPECT_EQ(app->Run(), 2);
+    EXPECT_FALSE(form->isVisible());
+  }
 }
 
 }  // namespace

@@ -31,22 +31,25 @@ bool ParseDriveValue(const std::string& value, char& letter, std::string& path) 
   return true;
 }
 
-CommandLine UsageError(std::string error, CommandLine::Action action = CommandLine::Action::UsageError) {
+// An action that needs nothing else: no drives, no arguments.
+CommandLine Only(CommandLine::Action action) {
   CommandLine result;
   result.action = action;
+  return result;
+}
+
+CommandLine UsageError(std::string error, CommandLine::Action action = CommandLine::Action::UsageError) {
+  CommandLine result = Only(action);
   result.error = std::move(error);
   return result;
 }
 
-CommandLine PathError(std::string error) { return UsageError(std::move(error), CommandLine::Action::PathError); }
-
-// The drive a mapping option names, or the usage error that says why there is none.
-std::shared_ptr<Drive> OpenMapping(const std::string& option, const std::string& path, bool readOnly,
-                                   std::string& error, WhenMissing missing = WhenMissing::Refuse) {
-  std::string why;
-  std::shared_ptr<Drive> drive = OpenDrive(path, readOnly, why, missing);
-  if (!drive) error = "option " + option + ": " + path + " " + why;
-  return drive;
+// A path an option names that cannot be used. The option's words are for stderr; whoever
+// opened the file from a file manager never typed them.
+CommandLine PathError(const std::string& option, const std::string& path, const std::string& why) {
+  CommandLine result = UsageError("option " + option + ": " + path + " " + why, CommandLine::Action::PathError);
+  result.problem = path + " " + why;
+  return result;
 }
 
 }  // namespace
@@ -61,13 +64,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
                              const std::string& home) {
   CommandLine result;
   std::optional<std::string> cd;
-  std::string error;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const bool launchers = optionsEnded || NamesCdRoot(arg);
-    if (!launchers && (arg == "-h" || arg == "-?")) return CommandLine{CommandLine::Action::Help, {}, {}, {}, 0};
-    if (!launchers && arg == "-v") return CommandLine{CommandLine::Action::Version, {}, {}, {}, 0};
+    if (!launchers && (arg == "-h" || arg == "-?")) return Only(CommandLine::Action::Help);
+    if (!launchers && arg == "-v") return Only(CommandLine::Action::Version);
     if (launchers || !arg.starts_with("--")) {
       result.arguments.push_back(arg);
       continue;
@@ -78,15 +80,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     }
     const std::size_t equals = arg.find('=');
     const std::string option = arg.substr(0, equals);
-    if (option == "--help") return CommandLine{CommandLine::Action::Help, {}, {}, {}, 0};
-    if (option == "--version") return CommandLine{CommandLine::Action::Version, {}, {}, {}, 0};
+    if (option == "--help") return Only(CommandLine::Action::Help);
+    if (option == "--version") return Only(CommandLine::Action::Version);
     if (!TakesValue(option)) return UsageError("unknown option " + option);
     std::string value;
     if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
-    } else {
+    } else if (option != "--cd") {
+      // A desktop file's "--cd %f" started without a file ends with a bare --cd.
       return UsageError("option " + option + " needs a value");
     }
     if (option == "--cd") {
@@ -98,7 +101,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
       const std::string folder = host::CanonicalFolder(value, hostCwd);
       std::string why;
       std::shared_ptr<Drive> drive = OpenFloppyFolder(folder, why);
-      if (!drive) return PathError(std::string("option --floppies: ").append(folder).append(" ").append(why));
+      if (!drive) return PathError(option, folder, why);
       result.drives.Map('A', std::move(drive), folder);
       continue;
     }
@@ -106,14 +109,16 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     std::string path;
     if (!ParseDriveValue(value, letter, path)) return UsageError("option --drive expects X=PATH, not " + value);
     const std::string folder = host::CanonicalFolder(path, hostCwd);
-    std::shared_ptr<Drive> drive = OpenMapping(option, folder, false, error, WhenMissing::NewFloppy);
-    if (!drive) return PathError(error);
+    std::string why;
+    std::shared_ptr<Drive> drive = OpenDrive(folder, false, why, WhenMissing::NewFloppy);
+    if (!drive) return PathError(option, folder, why);
     result.drives.Map(letter, std::move(drive), folder);
   }
 
   if (cd) {
-    std::shared_ptr<Drive> drive = OpenMapping("--cd", *cd, true, error);
-    if (!drive) return PathError(error);
+    std::string why;
+    std::shared_ptr<Drive> drive = OpenDrive(*cd, true, why);
+    if (!drive) return PathError("--cd", *cd, why);
     result.cdLetter = MapCd(result.drives, std::move(drive), *cd);
     if (result.cdLetter == 0) return UsageError("no drive letter is free for --cd");
   }
@@ -141,7 +146,7 @@ std::string UsageText(const std::string& program) {
          "                  in an existing folder becomes a new blank floppy image\n"
          "  --cd PATH       map the folder or CD image PATH read-only as the CD, drive D:\n"
          "                  or the first free letter after it, and start in its root; an\n"
-         "                  empty PATH names none\n"
+         "                  empty or missing PATH names none\n"
          "  --floppies DIR  make A: a floppy drive with a stack of blank disks, each\n"
          "                  written disk an image in DIR\n"
          "  -h, -?, --help  show this help and exit\n"

@@ -5,51 +5,40 @@
 #include "platform/fat12_image/fat12_drive.h"
 #include "platform/floppy_stack/floppy_stack_drive.h"
 #include "platform/host/files.h"
-#include "platform/host/image_file.h"
 #include "platform/host_folder/host_folder_drive.h"
 #include "platform/iso_image/iso_drive.h"
+#include "platform/mapping/image_marks.h"
 
 namespace dos {
 namespace {
 
-// A kind of image drive: the drive of a file of its kind, which it knows by content.
-// Empty with why left empty when the file is not of its kind; empty with why set when it
-// is, but cannot be used (a damaged image, say).
-using ImageKind = std::shared_ptr<Drive> (*)(const std::string& hostPath, bool readOnly, std::string& why);
+// A kind of image drive: how it knows a file of its kind by content, what a user calls
+// such a file, and its drive of one (empty with the code when the file is of its kind
+// but cannot be used).
+struct ImageKind {
+  bool (*recognises)(const std::string& hostPath);
+  const char* name;
+  std::shared_ptr<Drive> (*open)(const std::string& hostPath, bool readOnly, ErrorCode& error);
+};
 
-std::shared_ptr<Drive> OpenIsoImage(const std::string& hostPath, bool, std::string& why) {
-  if (!IsIsoImage(hostPath)) return nullptr;
-  ErrorCode error = kOk;
-  std::shared_ptr<Drive> drive = OpenIsoDrive(hostPath, error);
-  if (!drive) why = "is a damaged CD image (" + IoErrorText(error) + ")";
-  return drive;
+std::shared_ptr<Drive> OpenIsoImage(const std::string& hostPath, bool, ErrorCode& error) {
+  return OpenIsoDrive(hostPath, error);
 }
 
-std::shared_ptr<Drive> OpenFloppyImage(const std::string& hostPath, bool readOnly, std::string& why) {
-  if (!IsFat12Image(hostPath)) return nullptr;
-  ErrorCode error = kOk;
-  std::shared_ptr<Drive> drive = OpenFat12Drive(hostPath, error, readOnly);
-  if (!drive) why = "is a damaged floppy image (" + IoErrorText(error) + ")";
-  return drive;
+bool IsFloppyImage(const std::string& hostPath) { return IsFat12Image(hostPath) || CallsItselfFat12(hostPath); }
+
+std::shared_ptr<Drive> OpenFloppyImage(const std::string& hostPath, bool readOnly, ErrorCode& error) {
+  return OpenFat12Drive(hostPath, error, readOnly);
 }
 
-// A UDF file system names itself in the volume recognition sequence, from sector 16 on
-// (2048-byte sectors): "BEA01", then "NSR02" or "NSR03", then "TEA01"; the ISO 9660
-// descriptors of a bridge image may stand before them.
-bool IsUdfImage(const std::string& hostPath) {
-  host::ImageFile image;
-  if (host::ImageFile::Open(hostPath, image, true) != host::Error::None) return false;
-  for (std::uint64_t sector = 16; sector < 32; ++sector) {
-    std::array<char, 7> head{};
-    std::size_t done = 0;
-    if (image.ReadAt(sector * 2048, head.data(), head.size(), done) != host::Error::None || done < head.size())
-      return false;
-    const std::string id(head.data() + 1, 5);
-    if (id == "NSR02" || id == "NSR03") return true;
-    // The sequence ends with its terminator or at the first sector that is none of it.
-    if (id == "TEA01" || (id != "BEA01" && id != "CD001" && id != "CDW02" && id != "BOOT2")) return false;
-  }
-  return false;
+// Every kind of image drive, tried in this order.
+constexpr std::array<ImageKind, 2> kImageKinds = {{
+    {&IsIsoImage, "CD image", &OpenIsoImage},
+    {&IsFloppyImage, "floppy image", &OpenFloppyImage},
+}};
+
+std::string Damaged(const ImageKind& kind, ErrorCode code) {
+  return std::string("is a damaged ") + kind.name + " (" + IoErrorText(code) + ")";
 }
 
 ErrorCode CreateWorkFloppy(const std::string& hostFile, const std::string& label) {
@@ -60,9 +49,6 @@ std::shared_ptr<Drive> OpenFat12Disk(const std::string& hostFile, DiskName name,
   return OpenFat12Drive(hostFile, error, false,
                         name == DiskName::Work ? Fat12Durability::AtEnd : Fat12Durability::Always);
 }
-
-// Every kind of image drive, tried in this order.
-constexpr std::array<ImageKind, 2> kImageKinds = {&OpenIsoImage, &OpenFloppyImage};
 
 std::string ParentOf(const std::string& hostPath) {
   const std::size_t slash = hostPath.rfind('/');
@@ -104,12 +90,23 @@ std::shared_ptr<Drive> OpenDrive(const std::string& hostPath, bool readOnly, std
     return nullptr;
   }
   if (info.isDirectory) return std::make_shared<HostFolderDrive>(hostPath, readOnly);
-  for (ImageKind kind : kImageKinds) {
-    if (std::shared_ptr<Drive> drive = kind(hostPath, readOnly, why); drive || !why.empty()) return drive;
+  for (const ImageKind& kind : kImageKinds) {
+    if (!kind.recognises(hostPath)) continue;
+    ErrorCode code = kOk;
+    std::shared_ptr<Drive> drive = kind.open(hostPath, readOnly, code);
+    if (!drive) why = Damaged(kind, code);
+    return drive;
   }
   why = IsUdfImage(hostPath) ? "is a UDF image; the launcher reads ISO 9660 CD images and FAT floppy images"
                              : "is neither a folder nor a CD or floppy image";
   return nullptr;
+}
+
+std::string DamageText(const std::string& hostPath, ErrorCode code) {
+  for (const ImageKind& kind : kImageKinds) {
+    if (kind.recognises(hostPath)) return Damaged(kind, code);
+  }
+  return "cannot be read (" + IoErrorText(code) + ")";
 }
 
 namespace {

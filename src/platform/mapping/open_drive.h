@@ -22,6 +22,11 @@ enum class WhenMissing {
 std::shared_ptr<Drive> OpenDrive(const std::string& hostPath, bool readOnly, std::string& why,
                                  WhenMissing missing = WhenMissing::Refuse);
 
+// What is said of a medium found damaged, after its host path: "is a damaged CD image
+// (I/O error 30)" for an image of a kind a drive reads, "cannot be read (...)" for a
+// folder.
+std::string DamageText(const std::string& hostPath, ErrorCode code);
+
 // The floppy drive of a folder's stack of blank disks; the folder is made when its
 // parent exists.
 std::shared_ptr<Drive> OpenFloppyFolder(const std::string& hostFolder, std::string& why);

@@ -42,13 +42,13 @@ void Application::FreeForm(QWidget* form) {
 }
 
 int Application::Run() {
-  if (terminated_) return 0;
+  if (terminated_) return exitCode_;
   if (mainForm_ != nullptr) mainForm_->show();
   QEventLoop loop;
   loop_ = &loop;
   loop.exec();
   loop_ = nullptr;
-  return 0;
+  return exitCode_;
 }
 
 void Application::ProcessMessages() {
@@ -60,7 +60,8 @@ void Application::ProcessMessagesOnClock() {
   if (std::chrono::steady_clock::now() - lastPass_ >= passInterval_) ProcessMessages();
 }
 
-void Application::Terminate() {
+void Application::Terminate(int exitCode) {
+  if (!terminated_) exitCode_ = exitCode;
   terminated_ = true;
   QMetaObject::invokeMethod(
       receiver_.get(),

@@ -39,8 +39,9 @@ class Application {
   // Frees an owned form at once.
   void FreeForm(QWidget* form);
 
-  // Shows the main form and dispatches events until a termination request is reached.
-  // A request made before returns at once: the main form is never shown.
+  // Shows the main form and dispatches events until a termination request is reached;
+  // returns the request's exit code. A request made before returns at once: the main
+  // form is never shown.
   int Run();
   void ProcessMessages();
   // For the copy loops, which ask after every block: a real pass only when the interval
@@ -49,7 +50,8 @@ class Application {
   void ProcessMessagesOnClock();
   void SetMessagePassInterval(std::chrono::nanoseconds interval) { passInterval_ = interval; }
   // Posted: the handler that asks runs to its end; the loop ends when it reaches it.
-  void Terminate();
+  // The exit code of the first request is the one Run returns.
+  void Terminate(int exitCode = 0);
   bool Terminated() const { return terminated_; }
 
   // A box owned by the active window: the program's other windows are disabled while
@@ -71,6 +73,7 @@ class Application {
   std::vector<std::unique_ptr<QWidget>> forms_;
   QWidget* mainForm_ = nullptr;
   bool terminated_ = false;
+  int exitCode_ = 0;
   std::chrono::nanoseconds passInterval_ = std::chrono::milliseconds(4);
   std::chrono::steady_clock::time_point lastPass_ = std::chrono::steady_clock::now();
 };

@@ -15,6 +15,14 @@ namespace {
 
 using Action = dos::CommandLine::Action;
 
+// What a box says of a path error names the path and the reason alone: whoever opened
+// the file from a file manager never typed the option, which stays on stderr.
+void ExpectProblemWithoutTheOption(const dos::CommandLine& line) {
+  EXPECT_TRUE(line.problem.starts_with('/')) << line.problem;
+  EXPECT_TRUE(line.error.starts_with("option --")) << line.error;
+  EXPECT_EQ(line.error.substr(line.error.find(": ") + 2), line.problem);
+}
+
 class CommandLineTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -82,6 +90,7 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
   } mistakes[] = {
       {{"--frobnicate"}, "unknown option --frobnicate"},
       {{"--drive"}, "option --drive needs a value"},
+      {{"--floppies"}, "option --floppies needs a value"},
       {{"--drive", "AB=/x"}, "option --drive expects X=PATH, not AB=/x"},
       {{"--drive", "1=/x"}, "option --drive expects X=PATH, not 1=/x"},
   };
@@ -105,10 +114,18 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
     const dos::CommandLine line = Parse(mapping.args);
     EXPECT_EQ(line.action, Action::PathError) << mapping.error;
     EXPECT_EQ(line.error, mapping.error);
+    ExpectProblemWithoutTheOption(line);
   }
-  EXPECT_EQ(Parse({"--cd", "cd", "--cd="}).cdLetter, 0) << "an empty --cd names no CD";
-  EXPECT_EQ(Parse({"--cd="}).drives.Find('D'), nullptr);
-  EXPECT_EQ(Parse({"--cd="}).action, Action::Run);
+  // A desktop file's "--cd %f" started without a file, and its older "--cd=%f".
+  for (const std::vector<std::string>& none :
+       {std::vector<std::string>{"--cd="}, {"--cd"}, {"--cd", "cd", "--cd"}}) {
+    SCOPED_TRACE(none.back());
+    const dos::CommandLine line = Parse(none);
+    EXPECT_EQ(line.action, Action::Run);
+    EXPECT_EQ(line.cdLetter, 0) << "names no CD";
+    EXPECT_EQ(line.drives.Find('D'), nullptr);
+    EXPECT_TRUE(line.arguments.empty());
+  }
   EXPECT_EQ(Parse({"--", "--cd", "x"}).arguments, (std::vector<std::string>{"--cd", "x"}));
   EXPECT_NE(dos::UsageText("orvcd").find("--drive X=PATH"), std::string::npos);
 }
@@ -281,6 +298,7 @@ TEST_F(ImageMappingTest, ImagesThatCannotBeMappedArePathErrors) {
     const dos::CommandLine line = Parse(c.args);
     EXPECT_EQ(line.action, Action::PathError) << c.error;
     EXPECT_EQ(line.error, c.error);
+    ExpectProblemWithoutTheOption(line);
   }
   EXPECT_FALSE(std::filesystem::exists(work + "/missing.iso"));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/damaged_floppy.h"
 #include "support/floppy_tools.h"
 
 namespace {
@@ -94,6 +95,45 @@ TEST(OpenDriveTest, AFloppyImageShorterThanItsBootSectorSaysIsRefused) {
     EXPECT_EQ(why, "is a damaged floppy image (Read beyond end of file)");
   }
   EXPECT_EQ(fs::file_size(image), 1474560u - 512);
+}
+
+// A file whose boot sector calls itself FAT12 is a floppy image, however damaged its
+// geometry; a signed boot sector that names no FAT12 is some other file.
+TEST(OpenDriveTest, ABootSectorThatNoDriveTakesIsADamagedFloppyImage) {
+  if (!test::HaveFloppyTools()) GTEST_FAIL() << "mtools is not installed (scripts/test installs it)";
+  const struct {
+    const char* what;
+    test::BootDamage damage;
+    const char* why;
+  } cases[] = {
+      {"three FATs", test::BootDamage::ThreeFats, "is a damaged floppy image (I/O error 31)"},
+      {"no reserved sectors", test::BootDamage::NoReservedSectors, "is a damaged floppy image (I/O error 31)"},
+      {"a size past the file's end", test::BootDamage::SizePastTheEnd,
+       "is a damaged floppy image (Read beyond end of file)"},
+      {"more sectors than FAT12 numbers", test::BootDamage::TooManySectors,
+       "is a damaged floppy image (I/O error 31)"},
+  };
+  test::TempFolder folder;
+  const fs::path image = folder / "orv.img";
+  ASSERT_EQ(test::RunTool({"mformat", "-C", "-f", "1440", "-i", image.string(), "::"}).status, 0);
+  const std::string sound = test::ReadBytes(image);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::WriteBytes(image, sound);
+    test::DamageBootSector(image, c.damage);
+    for (const bool readOnly : {true, false}) {
+      std::string why;
+      EXPECT_FALSE(dos::OpenDrive(image.string(), readOnly, why));
+      EXPECT_EQ(why, c.why);
+    }
+  }
+  std::string other = sound;
+  other.replace(54, 8, "SYSTEM  ");
+  test::WriteBytes(image, other);
+  test::DamageBootSector(image, test::BootDamage::ThreeFats);
+  std::string why;
+  EXPECT_FALSE(dos::OpenDrive(image.string(), true, why));
+  EXPECT_EQ(why, "is neither a folder nor a CD or floppy image");
 }
 
 }  // namespace

@@ -43,6 +43,17 @@ TEST_F(ApplicationTest, TerminateIsPostedTheHandlerRunsToItsEnd) {
   EXPECT_EQ(steps, (std::vector<std::string>{"after the request"}));
 }
 
+// A refusal at start-up ends with its own code; a close that follows does not change it.
+TEST_F(ApplicationTest, RunReturnsTheExitCodeOfTheFirstRequest) {
+  app.CreateForm<QWidget>();
+  QTimer::singleShot(0, [&] {
+    app.Terminate(2);
+    app.Terminate();
+  });
+  EXPECT_EQ(app.Run(), 2);
+  EXPECT_EQ(app.Run(), 2) << "once terminated, a later Run returns at once with the same code";
+}
+
 TEST_F(ApplicationTest, PassesOnTheClockRunOnlyOnceTheIntervalHasPassed) {
   bool delivered = false;
   const auto post = [&] {
