@@ -29,17 +29,17 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-// The names of a folder's entries, without "." and "..", read through a descriptor of its own.
+// The names of a folder's entries, without "." and "..", read through a descriptor of
+// its own (a held folder may be one that only leads to it).
 std::vector<std::string> NamesIn(int folder) {
   std::vector<std::string> names;
-  const int own = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  const int own = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (own < 0) return names;
   const std::unique_ptr<DIR, DirCloser> dir(fdopendir(own));
   if (!dir) {
     close(own);
     return names;
   }
-  rewinddir(dir.get());
   while (const dirent* entry = readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (name != "." && name != "..") names.push_back(name);
