@@ -50,6 +50,10 @@ class Application {
   void SetMessagePassInterval(std::chrono::nanoseconds interval) { passInterval_ = interval; }
   // Posted: the handler that asks runs to its end; the loop ends when it reaches it.
   void Terminate();
+  // Ends the program from wherever it is, as the end of a session asks: Terminate, and
+  // the boxes and modal dialogs that are up are closed (a box as by Escape, a dialog as
+  // by Cancel), while those asked for from then on are answered with Cancel unseen.
+  void Quit();
   bool Terminated() const { return terminated_; }
 
   // A box owned by the active window: the program's other windows are disabled while
@@ -71,6 +75,7 @@ class Application {
   std::vector<std::unique_ptr<QWidget>> forms_;
   QWidget* mainForm_ = nullptr;
   bool terminated_ = false;
+  bool quitting_ = false;
   std::chrono::nanoseconds passInterval_ = std::chrono::milliseconds(4);
   std::chrono::steady_clock::time_point lastPass_ = std::chrono::steady_clock::now();
 };
