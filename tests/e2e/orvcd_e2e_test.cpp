@@ -273,7 +273,7 @@ TEST_F(OrvcdWindow, TheDisksOfVersion224BecomeFloppyImagesInTheFolderOfFloppies)
 std::string UnnamedDiskOf(qint64 pid, const std::filesystem::path& folder) {
   std::error_code missing;
   for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", missing)) {
-    const std::string target = std::filesystem::read_symlink(fd.path(), missing).string();
+    std::string target = std::filesystem::read_symlink(fd.path(), missing).string();
     if (target.starts_with(folder.string() + "/#") && target.ends_with(" (deleted)")) return target;
   }
   return {};

@@ -34,6 +34,7 @@
 #include "support/copy_windows.h"
 #include "support/floppy_tools.h"
 #include "support/message_pass.h"
+#include "support/small_host_disk.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
 
@@ -304,6 +305,23 @@ TEST_F(FloppyDisksEndToEnd, ADiskFolderLargerThanAFloppyGivesDiskFullAndNoReport
   ExpectImageHolds(Image(kVersion31, 1), cd / DiskFolder(kVersion31, 1));
   fs::remove(big);
   ExpectImageHolds(Image(kVersion31, 2), cd / DiskFolder(kVersion31, 2));
+}
+
+// The folder of the disks on a host disk of 1 MB, disk 1 holding 1.2 MB, which a floppy
+// has room for: the box names the host's disk, not the floppy's, and no image is left.
+TEST_F(FloppyDisksEndToEnd, AFullHostDiskIsToldFromAFullFloppy) {
+  const test::SmallHostDisk host;
+  ASSERT_TRUE(host.Mounted());
+  test::WriteBytes(cd / "ORV3/DISK1/BIG.BIN", test::Pattern(1'200'000));
+  Start({"--floppies", host.Path().string()});
+
+  Click(kVersion31.item);
+
+  std::vector<std::string> expected = Prompts(kVersion31, 1);
+  expected.push_back("The disk that holds " + host.Path().string() + " is full.");
+  EXPECT_EQ(boxes, expected);
+  EXPECT_EQ(FolderListing(host.Path()), std::vector<std::string>{});
+  dos::InstallDrives({});
 }
 
 // Disks written into a folder of the CD itself: neither the disk being written nor one

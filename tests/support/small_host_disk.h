@@ -21,7 +21,8 @@ class SmallHostDisk {
     EXPECT_TRUE(mounted_) << "mount -t tmpfs (needs root): " << mounted.output;
   }
   ~SmallHostDisk() {
-    if (mounted_) RunTool({"umount", folder_.Path().string()});
+    // Lazily: a drive that a failed test left open on it does not keep it mounted.
+    if (mounted_) RunTool({"umount", "--lazy", folder_.Path().string()});
   }
   SmallHostDisk(const SmallHostDisk&) = delete;
   SmallHostDisk& operator=(const SmallHostDisk&) = delete;

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // Writes bytes in pieces until the drive refuses one; the bytes it took.
 std::size_t WriteUntilRefused(dos::DriveFile& file, const std::string& bytes, dos::ErrorCode& refused) {
-  constexpr std::size_t kPiece = 64 * 1024;
+  constexpr std::size_t kPiece = std::size_t{64} * 1024;
   std::size_t taken = 0;
   refused = dos::kOk;
   while (taken < bytes.size() && refused == dos::kOk) {
@@ -94,7 +94,7 @@ class Fat12HostFullTest : public testing::TestWithParam<ImageKind> {
   std::shared_ptr<dos::Drive> drive;
   // Clusters 2 to 8, which share the host's page with the root's end: the next cluster
   // lies in a page that the host has yet to find room for.
-  const std::string first = test::Pattern(7 * 512);
+  const std::string first = test::Pattern(std::size_t{7} * 512);
 };
 
 // The host's 1 MB fills while a file of 1.2 MB is written, which the floppy has room for:
