@@ -54,7 +54,15 @@ void CopyFile(CopySession& session, const std::string& Source, const std::string
   fileutil::GetFileStamp(source, stamp);
   dos::File dest(Dest);
   dos::Check(dest.Rewrite(1));
-  if (!CopyData(session, source, dest)) {
+  bool complete = false;
+  try {
+    complete = CopyData(session, source, dest);
+  } catch (const dos::IoError&) {
+    // A full disk cuts the copy as Cancel does.
+    RemoveCut(dest);
+    throw;
+  }
+  if (!complete) {
     RemoveCut(dest);
     dos::Check(source.Close());
     return;

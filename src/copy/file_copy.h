@@ -13,7 +13,8 @@ namespace copy {
 // is written, and a copy cut short is removed (one whose end was read before the cancel
 // is complete and stays). A source that cannot be opened, a copy that cannot be
 // created, and a failed read, write (also one the medium cannot take whole) or close
-// raise the run-time I/O error.
+// raise the run-time I/O error; a copy cut short by a failed read or write is removed
+// first.
 void CopyFile(CopySession& session, const std::string& Source, const std::string& Dest);
 
 }  // namespace copy

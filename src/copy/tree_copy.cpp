@@ -64,6 +64,8 @@ void CopyEntry(CopySession& session, const std::string& Source, const std::strin
     if (!Fits(from) || !Fits(to)) throw dos::IoError(dos::kPathNotFound);
     // Creating the copy would empty the source before it is read.
     if (existing.contains(entry.Name) && dos::SameFile(to, from)) return;
+    // The image of the disk being written, or of one this run wrote, is no part of the CD.
+    if (dos::HoldsMediumOf(from, Dest)) return;
     CopyFile(session, from, to);
   }
 }

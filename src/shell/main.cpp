@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "copy/copy_session.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/params.h"
 #include "platform/mapping/command_line.h"
 #include "platform/programs/display.h"
+#include "platform/programs/end_signals.h"
 #include "platform/programs/startup_notice.h"
 #include "platform/ui/application.h"
 #include "resources/artwork.h"
@@ -66,6 +68,12 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(ORVCD_APP_ID);
   ui::Application application;
   application.SetTitle(kAppTitle);
+  // A session that ends, a terminal that closes or Ctrl+C end the program as Exit does,
+  // also from inside a box.
+  programs::EndOnSignals([] {
+    copy::CancelCopy();
+    ui::App().Quit();
+  });
   MainForm = application.CreateForm<TMainForm>();
   return application.Run();
 }

@@ -293,7 +293,7 @@ TEST_F(DiskCreationTest, EveryDiskOfAStackHasItsNameWhenTheLastBoxShows) {
       {"a full host disk at the third blank disk",
        [](const fs::path&, const fs::path&) {},
        3,
-       "box ORV CD|Disk full.|0x10",
+       "box ORV CD|The disk that holds FLOPPIES is full.|0x10",
        {"ORV22_DISK1.IMG", "ORV22_DISK2.IMG"}},
   };
   for (const auto& c : cases) {
@@ -329,7 +329,7 @@ TEST_F(DiskCreationTest, EveryDiskOfAStackHasItsNameWhenTheLastBoxShows) {
     Run(kVersion224.key);
 
     std::vector<std::string> expected = ExpectedLog(kVersion224, c.prompts, false);
-    expected.emplace_back(c.lastBox);
+    expected.push_back(std::regex_replace(c.lastBox, std::regex("FLOPPIES"), floppies.string()));
     EXPECT_EQ(user.Log(), expected);
     EXPECT_EQ(images, c.images);
     for (const std::string& image : c.images) {

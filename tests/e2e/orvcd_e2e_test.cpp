@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QPoint>
 #include <QProcess>
@@ -265,6 +266,87 @@ TEST_F(OrvcdWindow, TheDisksOfVersion224BecomeFloppyImagesInTheFolderOfFloppies)
     std::int64_t mtime = 0;
     ASSERT_TRUE(test::MtoolsCopyOut(image, "::/" + id, bytes, mtime));
     EXPECT_EQ(bytes, "ORV 2.24 disk " + std::to_string(disk) + "\n");
+  }
+}
+
+// The host path of a disk image that the process has open and that has no name yet (an
+// unnamed work file shows as "FOLDER/#INODE (deleted)"); empty when it has none.
+std::string UnnamedDiskOf(qint64 pid, const std::filesystem::path& folder) {
+  std::error_code missing;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", missing)) {
+    std::string target = std::filesystem::read_symlink(fd.path(), missing).string();
+    if (target.starts_with(folder.string() + "/#") && target.ends_with(" (deleted)")) return target;
+  }
+  return {};
+}
+
+struct EndingSignal {
+  const char* what;
+  int signal;
+  bool duringCopy;  // else at the prompt for disk 2
+};
+
+// A session that ends (SIGTERM), a terminal that closes (SIGHUP) or Ctrl+C (SIGINT) end
+// the program as Exit does: the copy is cancelled, the disk takes its name with the whole
+// files it holds, and no work file is left; also from inside a box. SIGKILL, which
+// nothing can catch, leaves nothing either: the disk had no name yet.
+TEST_F(OrvcdWindow, EndingSignalsEndTheProgramAsExitDoes) {
+  if (!test::HaveFloppyTools())
+    GTEST_FAIL() << "needs fsck.fat (dosfstools) and mtools (scripts/test installs it)";
+  AddProducts(true);
+  // Enough small files that the copy of disk 1 takes a while.
+  for (int file = 0; file < 1200; ++file) {
+    drives_.Write('D', "ORV3/DISK1/SUB" + std::to_string(file % 12) + "/F" + std::to_string(file) + ".DAT",
+                  std::string(1000, static_cast<char>('a' + file % 26)));
+  }
+  const EndingSignal cases[] = {
+      {"SIGTERM", SIGTERM, true},
+      {"SIGHUP", SIGHUP, true},
+      {"SIGINT", SIGINT, true},
+      {"SIGKILL", SIGKILL, true},
+      {"SIGTERM at a box", SIGTERM, false},
+  };
+  for (const EndingSignal& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path floppies = drives_.Root() / "floppies";
+    std::filesystem::remove_all(floppies);
+    Start(cd_, {"--floppies", QString::fromStdString(floppies.string())});
+    ClickAt("ORV CD", test::ItemPoint("Everything", "Create 3.1 Installation Disks"));
+    const QString first = Answer("Insert Disk", Answer("Create Disks", {}));
+    const qint64 pid = menu_.processId();
+    if (c.duringCopy) {
+      const auto deadline = std::chrono::steady_clock::now() + 30s;
+      while (UnnamedDiskOf(pid, floppies).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+      }
+      ::kill(static_cast<pid_t>(pid), SIGSTOP);
+      EXPECT_FALSE(UnnamedDiskOf(pid, floppies).empty()) << "disk 1 is still being written";
+      ::kill(static_cast<pid_t>(pid), c.signal);
+      ::kill(static_cast<pid_t>(pid), SIGCONT);
+    } else {
+      // Disk 1 written, and the prompt for disk 2 up.
+      const auto deadline = std::chrono::steady_clock::now() + 30s;
+      bool prompted = false;
+      while (!prompted && std::chrono::steady_clock::now() < deadline) {
+        const Finished found = display_->Tool({"search", "--onlyvisible", "--name", "^Insert Disk$"});
+        for (const QString& id : QString::fromStdString(found.out).split('\n', Qt::SkipEmptyParts))
+          prompted = prompted || id != first;
+      }
+      EXPECT_TRUE(prompted);
+      ::kill(static_cast<pid_t>(pid), c.signal);
+    }
+    const Finished ended = RunToEnd(menu_);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(floppies)) left.insert(entry.path().filename());
+    if (c.signal == SIGKILL) {
+      EXPECT_EQ(ended.exitCode, -1);
+      EXPECT_EQ(left, std::set<std::string>{});
+      continue;
+    }
+    EXPECT_EQ(ended.exitCode, 0) << ended.err;
+    const std::set<std::string> disks = {"ORV3_DISK1.IMG"};
+    EXPECT_EQ(left, disks);
+    for (const std::string& disk : disks) EXPECT_TRUE(test::FsckClean(floppies / disk)) << disk;
   }
 }
 

@@ -22,6 +22,7 @@
 #include "manual/inpdir.h"
 #include "platform/dos/params.h"
 #include "platform/dos/stamp.h"
+#include "platform/host/work_files.h"
 #include "platform/mapping/command_line.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
@@ -33,6 +34,7 @@
 #include "support/copy_windows.h"
 #include "support/floppy_tools.h"
 #include "support/message_pass.h"
+#include "support/small_host_disk.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
 
@@ -287,8 +289,10 @@ TEST_F(FloppyDisksEndToEnd, CancelInTheProgressWindowOfDiskThreeKeepsTheWholeFil
   }
 }
 
+// The file that does not fit is cut, and goes as a cancelled one does; the files before
+// it stay whole.
 TEST_F(FloppyDisksEndToEnd, ADiskFolderLargerThanAFloppyGivesDiskFullAndNoReport) {
-  const fs::path big = cd / "ORV3/DISK2/BIG.DAT";
+  const fs::path big = cd / "ORV3/DISK2/ZBIG.DAT";  // the last one copied
   test::WriteBytes(big, test::Pattern(1'500'000));
   Start({"--floppies", floppies.string()});
 
@@ -299,14 +303,62 @@ TEST_F(FloppyDisksEndToEnd, ADiskFolderLargerThanAFloppyGivesDiskFullAndNoReport
   EXPECT_EQ(boxes, expected);
   EXPECT_EQ(FolderListing(floppies), (std::vector<std::string>{"ORV3_DISK1.IMG", "ORV3_DISK2.IMG"}));
   ExpectImageHolds(Image(kVersion31, 1), cd / DiskFolder(kVersion31, 1));
-  const fs::path full = Image(kVersion31, 2);
-  EXPECT_TRUE(test::FsckClean(full));
-  EXPECT_EQ(test::MtoolsFreeBytes(full), 0);
-  std::string bytes;
-  std::int64_t mtime = 0;
-  ASSERT_TRUE(test::MtoolsCopyOut(full, "::/BIG.DAT", bytes, mtime));
-  EXPECT_GT(bytes.size(), 1'400'000u);
-  EXPECT_EQ(bytes, test::ReadBytes(big).substr(0, bytes.size())) << "what fitted, up to the last byte";
+  fs::remove(big);
+  ExpectImageHolds(Image(kVersion31, 2), cd / DiskFolder(kVersion31, 2));
+}
+
+// The folder of the disks on a host disk of 1 MB, disk 1 holding 1.2 MB, which a floppy
+// has room for: the box names the host's disk, not the floppy's, and no image is left.
+TEST_F(FloppyDisksEndToEnd, AFullHostDiskIsToldFromAFullFloppy) {
+  const test::SmallHostDisk host;
+  ASSERT_TRUE(host.Mounted());
+  test::WriteBytes(cd / "ORV3/DISK1/BIG.BIN", test::Pattern(1'200'000));
+  Start({"--floppies", host.Path().string()});
+
+  Click(kVersion31.item);
+
+  std::vector<std::string> expected = Prompts(kVersion31, 1);
+  expected.push_back("The disk that holds " + host.Path().string() + " is full.");
+  EXPECT_EQ(boxes, expected);
+  EXPECT_EQ(FolderListing(host.Path()), std::vector<std::string>{});
+  dos::InstallDrives({});
+}
+
+// Disks written into a folder of the CD itself: neither the disk being written nor one
+// written before is part of what a disk copies, with or without names for work files.
+TEST_F(FloppyDisksEndToEnd, FloppiesInsideTheCdAreNoPartOfTheDisks) {
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed work files" : "named work files");
+    const bool before = host::UseUnnamedWorkFiles(unnamed);
+    const fs::path inside = cd / DiskFolder(kVersion31, 2);
+    const std::vector<std::string> own = HostListing(inside);
+    boxes.clear();
+    Start({"--floppies", inside.string()});
+
+    Click(kVersion31.item);
+
+    std::vector<std::string> expected = Prompts(kVersion31, 7);
+    expected.push_back("7 ORV disks have been created.");
+    EXPECT_EQ(boxes, expected);
+    for (int disk = 1; disk <= 7; ++disk) {
+      const fs::path image = inside / ("ORV3_DISK" + std::to_string(disk) + ".IMG");
+      if (disk != 2) {
+        ExpectImageHolds(image, cd / DiskFolder(kVersion31, disk));
+        continue;
+      }
+      EXPECT_TRUE(test::FsckClean(image));
+      ASSERT_EQ(ImageListing(image), own) << "what the folder held before the disks";
+      for (const std::string& name : own) {
+        if (!name.ends_with('/')) ExpectFileOnImage(image, name, inside / name);
+      }
+    }
+    app.reset();
+    MainForm = nullptr;
+    dos::InstallDrives({});
+    app = std::make_unique<ui::Application>();
+    for (int disk = 1; disk <= 7; ++disk) fs::remove(inside / ("ORV3_DISK" + std::to_string(disk) + ".IMG"));
+    host::UseUnnamedWorkFiles(before);
+  }
 }
 
 // A single image as A: is one disk that is never changed: every disk of the set is
@@ -397,9 +449,7 @@ TEST_F(FloppyDisksEndToEnd, TheChooserCancelledOnTheStackLeavesNoImage) {
   EXPECT_TRUE(picked);
   EXPECT_TRUE(test::NoWindowLeft<inpdir::TInpDirectory>());
   EXPECT_TRUE(boxes.empty());
-  const std::vector<std::string> left = FolderListing(floppies);
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_TRUE(left[0].starts_with("DISK.IMG.") && left[0].ends_with(".part")) << left[0];
+  EXPECT_EQ(FolderListing(floppies), std::vector<std::string>{}) << "the blank disk probed has no name";
   dos::InstallDrives({});
   EXPECT_EQ(FolderListing(floppies), std::vector<std::string>{});
 }

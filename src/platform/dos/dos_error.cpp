@@ -5,7 +5,14 @@
 namespace dos {
 namespace {
 ErrorCode pending = kOk;
+
+std::string& HostFolderFull() {
+  static std::string folder;
+  return folder;
 }
+}  // namespace
+
+void NoteHostDiskFull(std::string folder) { HostFolderFull() = std::move(folder); }
 
 std::string IoErrorText(int code) {
   switch (code) {
@@ -23,6 +30,9 @@ std::string IoErrorText(int code) {
       return "Read beyond end of file";
     case kDiskFull:
       return "Disk full";
+    case kHostDiskFull:
+      return "The disk that holds " + (HostFolderFull().empty() ? std::string("the image") : HostFolderFull()) +
+             " is full";
     case kInvalidNumericInput:
       return "Invalid numeric input";
     default:

@@ -22,6 +22,7 @@ enum ErrorCode : int {
   kWriteFault = 29,
   kReadFault = 30,
   kGeneralFailure = 31,
+  kHostDiskFull = 39,  // the host's disk beneath an image drive cannot take the image's bytes
   kReadBeyondEof = 100,
   kDiskFull = 101,
   kFileNotOpen = 103,
@@ -30,7 +31,11 @@ enum ErrorCode : int {
 };
 
 // The run time's text for an I/O error code: "File not found", ..., else "I/O error %d".
+// kHostDiskFull names the host folder that NoteHostDiskFull named last.
 std::string IoErrorText(int code);
+// An image drive whose host disk is full names the folder of its image, as the user knows
+// it, before it gives kHostDiskFull.
+void NoteHostDiskFull(std::string folder);
 
 // The run-time I/O error: raised where a failed file operation is not checked on the spot.
 class IoError : public std::runtime_error {

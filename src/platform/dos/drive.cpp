@@ -18,4 +18,6 @@ ErrorCode Drive::FinishMedium() {
 
 void Drive::CommandEnded() {}
 
+std::vector<EntryId> Drive::MediumFiles() { return {}; }
+
 }  // namespace dos

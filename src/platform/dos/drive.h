@@ -115,6 +115,10 @@ class Drive {
   virtual ErrorCode FinishMedium();
   // A command that wrote to the drive has ended: what it wrote is now on the medium.
   virtual void CommandEnded();
+  // The host files that hold this drive's media, as a host folder's entries name them
+  // (device and inode): an image, and the disks that a stack made in this run, finished
+  // or not. None for a folder or a CD.
+  virtual std::vector<EntryId> MediumFiles();
 };
 
 }  // namespace dos

@@ -1,5 +1,8 @@
 #include "platform/dos/file.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/dos/path_lookup.h"
 #include "platform/dos/short_names.h"
 
@@ -107,6 +110,19 @@ bool SameFile(const std::string& a, const std::string& b) {
   detail::Resolved second;
   return detail::Resolve(a, first) == kOk && first.Exists() && detail::Resolve(b, second) == kOk &&
          second.Exists() && first.lookup.entry.id == second.lookup.entry.id;
+}
+
+bool HoldsMediumOf(const std::string& path, const std::string& onto) {
+  DosPath target;
+  if (MakeAbsolute(onto, target) != kOk) return false;
+  const DriveMapping* mapping = Drives().Find(target.drive);
+  if (mapping == nullptr) return false;
+  const std::vector<EntryId> media = mapping->drive->MediumFiles();
+  if (media.empty()) return false;
+  detail::Resolved entry;
+  if (detail::Resolve(path, entry) != kOk || !entry.Exists() || entry.drive->HostPath(entry.path).empty())
+    return false;
+  return std::find(media.begin(), media.end(), entry.lookup.entry.id) != media.end();
 }
 
 }  // namespace dos

@@ -59,4 +59,8 @@ class File {
 // True when both DOS paths name one existing file of one medium.
 bool SameFile(const std::string& a, const std::string& b);
 
+// True when the file at path is a host file that holds a medium of the drive of onto
+// (Drive::MediumFiles): copied onto that drive, a disk would be copied into itself.
+bool HoldsMediumOf(const std::string& path, const std::string& onto);
+
 }  // namespace dos

@@ -155,12 +155,13 @@ ErrorCode Fat12Drive::MakeDir(const DosNames& path) {
   NewEntry(".", faDirectory, cluster[0]).Encode(bytes.data());
   NewEntry("..", faDirectory, found.parent.root ? 0 : found.parent.firstCluster)
       .Encode(bytes.data() + kDirEntryBytes);
-  if (const ErrorCode error =
-          volume_->WriteData(volume_->Geometry().ClusterOffset(cluster[0]), bytes.data(), bytes.size())) {
+  ErrorCode error = volume_->WriteData(volume_->Geometry().ClusterOffset(cluster[0]), bytes.data(), bytes.size());
+  if (error == kOk) error = volume_->CommitNewEntry(offset, NewEntry(path.back(), faDirectory, cluster[0]));
+  if (error != kOk) {
+    // No entry points at it.
+    volume_->Unallocate(cluster, 0);
     return error;
   }
-  if (const ErrorCode error = volume_->CommitNewEntry(offset, NewEntry(path.back(), faDirectory, cluster[0])))
-    return error;
   volume_->FolderMade(cluster[0], offset);
   return kOk;
 }
@@ -224,6 +225,15 @@ void Fat12Drive::CommandEnded() {
   volume_->CommitBatch();
 }
 
+ErrorCode Fat12Drive::FinishMedium() {
+  const ErrorCode committed = volume_->CommitOpenFiles();
+  const ErrorCode batch = volume_->CommitBatch();
+  if (const ErrorCode failed = volume_->TakeFailure()) return failed;
+  return committed != kOk ? committed : batch;
+}
+
+std::vector<EntryId> Fat12Drive::MediumFiles() { return {volume_->HostFile()}; }
+
 bool IsFat12Image(const std::string& hostFile) {
   host::ImageFile image;
   std::uint8_t boot[kBootSectorBytes];
@@ -241,11 +251,14 @@ std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& er
   return std::make_shared<Fat12Drive>(std::move(volume), readOnly);
 }
 
-ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label, Fat12Durability durability) {
-  host::ImageFile image;
-  if (const host::Error error = host::ImageFile::CreateExclusive(hostFile, image); error != host::Error::None) {
-    return error == host::Error::Exists ? kAlreadyExists : host::DosCode(error, kAccessDenied, true);
-  }
+std::shared_ptr<Drive> OpenFat12Image(host::ImageFile image, const std::string& folder, ErrorCode& error) {
+  std::shared_ptr<Fat12Volume> volume;
+  error = Fat12Volume::OpenImage(std::move(image), folder, Fat12Durability::AtEnd, volume);
+  if (error != kOk) return nullptr;
+  return std::make_shared<Fat12Drive>(std::move(volume));
+}
+
+ErrorCode WriteBlankFloppy(host::ImageFile& image, const std::string& label, Fat12Durability durability) {
   const std::vector<std::uint8_t> bytes =
       BlankFloppy(label, static_cast<std::uint32_t>(std::time(nullptr)), Now());
   host::Error error = host::Error::None;
@@ -258,10 +271,19 @@ ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& labe
     error = image.WriteAt(0, bytes.data(), bytes.size());
     if (error == host::Error::None) error = image.Sync();
   }
-  if (error == host::Error::None) return kOk;
-  // Half a disk would pass for an image.
-  host::RemoveImage(hostFile);
+  if (error == host::Error::NoSpace) return kHostDiskFull;
   return host::DosCode(error, kWriteFault);
+}
+
+ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label) {
+  host::ImageFile image;
+  if (const host::Error error = host::ImageFile::CreateExclusive(hostFile, image); error != host::Error::None) {
+    return error == host::Error::Exists ? kAlreadyExists : host::DosCode(error, kAccessDenied, true);
+  }
+  const ErrorCode error = WriteBlankFloppy(image, label, Fat12Durability::Always);
+  // Half a disk would pass for an image.
+  if (error != kOk) host::RemoveImage(hostFile);
+  return error;
 }
 
 }  // namespace dos

@@ -5,6 +5,7 @@
 
 #include "platform/dos/drive.h"
 #include "platform/fat12_image/fat12_volume.h"
+#include "platform/host/image_file.h"
 
 // A FAT12 floppy image as a drive.
 namespace dos {
@@ -24,6 +25,10 @@ class Fat12Drive : public Drive {
   std::string VolumeLabel() override;
   bool ReadOnly() const override;
   void CommandEnded() override;
+  // What was written is on the image; kOk, or the first write the image file did not
+  // take since the last call, which the image then lacks (it stays sound).
+  ErrorCode FinishMedium() override;
+  std::vector<EntryId> MediumFiles() override;
 
  private:
   // Where a path leads: its folder's slots and, when the last component exists, its own.
@@ -55,10 +60,14 @@ bool IsFat12Image(const std::string& hostFile);
 // missing, kGeneralFailure when it holds no FAT12 volume, kReadFault when its table cannot be read.
 std::shared_ptr<Drive> OpenFat12Drive(const std::string& hostFile, ErrorCode& error, bool readOnly = false,
                                       Fat12Durability durability = Fat12Durability::Always);
-// A new blank formatted 1.44 MB floppy image with this volume label (none when empty);
-// kAlreadyExists when the file exists. With Always it is durable and takes its whole size
-// on the host; a work image (AtEnd) is neither before its first command ends.
-ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label,
-                            Fat12Durability durability = Fat12Durability::Always);
+// The drive of a work image: an image file open for writing that has no name the user
+// knows yet, in folder, whose writes need to be durable only at the end of the command.
+std::shared_ptr<Drive> OpenFat12Image(host::ImageFile image, const std::string& folder, ErrorCode& error);
+// Writes a blank formatted 1.44 MB floppy with this volume label (none when empty) into
+// an empty image file: with Always durable and taking its whole size on the host, as a
+// work image (AtEnd) neither. kHostDiskFull where the host's disk cannot take it.
+ErrorCode WriteBlankFloppy(host::ImageFile& image, const std::string& label, Fat12Durability durability);
+// A new blank floppy image file (Always); kAlreadyExists when the file exists.
+ErrorCode CreateBlankFloppy(const std::string& hostFile, const std::string& label);
 
 }  // namespace dos

@@ -32,19 +32,38 @@ ErrorCode Fat12File::Write(const void* buffer, std::size_t size, std::size_t& do
   if (damaged_ || detached_) return kWriteFault;
   const std::uint64_t end = std::uint64_t{position_} + size;
   if (end > std::numeric_limits<std::uint32_t>::max()) return kDiskFull;
+  const std::size_t held = clusters_.size();
   if (const ErrorCode error = Reserve(end)) return error;
-  const std::uint64_t held = std::uint64_t{clusters_.size()} * volume_->Geometry().ClusterBytes();
-  const std::size_t fits = static_cast<std::size_t>(std::min<std::uint64_t>(end, held) - position_);
-  if (const ErrorCode error = Transfer(position_, fits, nullptr, buffer)) return error;
-  position_ += static_cast<std::uint32_t>(fits);
-  done = fits;
-  if (fits > 0) {
+  const std::uint64_t room = std::uint64_t{clusters_.size()} * volume_->Geometry().ClusterBytes();
+  const std::size_t fits = static_cast<std::size_t>(std::min<std::uint64_t>(end, room) - position_);
+  std::size_t moved = 0;
+  const ErrorCode error = Transfer(position_, fits, nullptr, buffer, &moved);
+  position_ += static_cast<std::uint32_t>(moved);
+  done = moved;
+  if (moved > 0) {
     entry_.size = std::max(entry_.size, position_);
     entry_.attr |= faArchive;
     entryChanged_ = true;
     written_ = true;
   }
+  if (error != kOk) {
+    GiveBack(held);
+    return error;
+  }
   return fits < size ? kDiskFull : kOk;
+}
+
+// A write the image file did not take leaves the chain as long as the bytes the file
+// holds, so that the table never has clusters that no size accounts for.
+void Fat12File::GiveBack(std::size_t held) {
+  const std::uint32_t clusterBytes = volume_->Geometry().ClusterBytes();
+  const std::size_t needed = (std::size_t{entry_.size} + clusterBytes - 1) / clusterBytes;
+  const std::size_t keep = std::max(held, needed);
+  if (keep >= clusters_.size()) return;
+  volume_->Unallocate({clusters_.begin() + static_cast<std::ptrdiff_t>(keep), clusters_.end()},
+                      keep > 0 ? clusters_[keep - 1] : 0);
+  clusters_.resize(keep);
+  if (keep == 0) entry_.firstCluster = 0;
 }
 
 ErrorCode Fat12File::Reserve(std::uint64_t end) {
@@ -65,7 +84,8 @@ ErrorCode Fat12File::Reserve(std::uint64_t end) {
   return kOk;
 }
 
-ErrorCode Fat12File::Transfer(std::uint32_t position, std::size_t size, void* read, const void* written) {
+ErrorCode Fat12File::Transfer(std::uint32_t position, std::size_t size, void* read, const void* written,
+                              std::size_t* transferred) {
   const Fat12Geometry& geometry = volume_->Geometry();
   const std::uint32_t clusterBytes = geometry.ClusterBytes();
   std::size_t moved = 0;
@@ -86,6 +106,7 @@ ErrorCode Fat12File::Transfer(std::uint32_t position, std::size_t size, void* re
                                 : volume_->WriteData(offset, static_cast<const char*>(written) + moved, run);
     if (error != kOk) return error;
     moved += run;
+    if (transferred != nullptr) *transferred = moved;
   }
   return kOk;
 }

@@ -33,8 +33,12 @@ class Fat12File : public DriveFile, public Fat12OpenEntry {
 
  private:
   // The bytes [position, position + size) of the file from or to the image, in runs of
-  // adjacent clusters; the clusters are there.
-  ErrorCode Transfer(std::uint32_t position, std::size_t size, void* read, const void* written);
+  // adjacent clusters; the clusters are there. transferred, when given, gets how many
+  // went through before a failure.
+  ErrorCode Transfer(std::uint32_t position, std::size_t size, void* read, const void* written,
+                     std::size_t* transferred = nullptr);
+  // Frees the clusters past the first held ones that hold none of the file's bytes.
+  void GiveBack(std::size_t held);
   // Grows the chain to hold end bytes, or as far as the disk allows.
   ErrorCode Reserve(std::uint64_t end);
 

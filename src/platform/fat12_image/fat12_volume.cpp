@@ -11,8 +11,6 @@
 namespace dos {
 namespace {
 
-ErrorCode WriteErrorCode(host::Error error) { return host::DosCode(error, kWriteFault); }
-
 // FAT's limit for the entries of one folder.
 constexpr std::uint64_t kMaxFolderEntries = 65536;
 
@@ -56,8 +54,7 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
   host::Info info;
   if (const host::Error error = host::StatPath(hostFile, info); error != host::Error::None)
     return host::DosCode(error, kAccessDenied);
-  const OpenVolumes::Key key{info.device, info.inode};
-  if (std::shared_ptr<Fat12Volume> open = TheOpenVolumes().Find(key)) {
+  if (std::shared_ptr<Fat12Volume> open = TheOpenVolumes().Find({info.device, info.inode})) {
     if (!readOnly) open->MakeWritable(hostFile);
     if (durability == Fat12Durability::Always && open->durability_ != durability) {
       // What was written as a work image becomes durable before the image is trusted.
@@ -67,12 +64,22 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
     volume = std::move(open);
     return kOk;
   }
+  host::ImageFile image;
+  if (const host::Error error = host::ImageFile::Open(hostFile, image, readOnly); error != host::Error::None)
+    return host::DosCode(error, kAccessDenied);
+  const std::size_t slash = hostFile.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostFile.substr(0, slash);
+  return OpenImage(std::move(image), folder, durability, volume);
+}
+
+ErrorCode Fat12Volume::OpenImage(host::ImageFile image, std::string folder, Fat12Durability durability,
+                                 std::shared_ptr<Fat12Volume>& volume) {
   auto opened = std::make_shared<Fat12Volume>();
   opened->durability_ = durability;
-  if (const host::Error error = host::ImageFile::Open(hostFile, opened->image_, readOnly);
-      error != host::Error::None) {
-    return host::DosCode(error, kAccessDenied);
-  }
+  opened->folder_ = std::move(folder);
+  opened->image_ = std::move(image);
+  if (opened->image_.Identity(opened->hostFile_.volume, opened->hostFile_.entry) != host::Error::None)
+    return kReadFault;
   std::uint8_t boot[kBootSectorBytes];
   std::size_t done = 0;
   if (opened->image_.ReadAt(0, boot, sizeof boot, done) != host::Error::None || done != sizeof boot)
@@ -80,15 +87,37 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
   const auto geometry = ParseBootSector(boot, sizeof boot);
   if (!geometry) return kGeneralFailure;
   // Sectors that the file lacks would be added by writes and read by nobody.
-  if (static_cast<std::uint64_t>(info.size) < geometry->ImageBytes()) return kReadBeyondEof;
+  std::uint8_t last = 0;
+  if (opened->image_.ReadAt(geometry->ImageBytes() - 1, &last, 1, done) != host::Error::None || done != 1)
+    return kReadBeyondEof;
   opened->geometry_ = *geometry;
   opened->clusterUnsynced_.assign(std::size_t{geometry->ClusterCount()} + 2, false);
   if (opened->table_.Load(opened->image_, *geometry) != host::Error::None) return kReadFault;
   if (opened->table_.Get(0) != (0xF00u | geometry->media)) return kGeneralFailure;
   opened->number_ = NextVolumeNumber();
-  TheOpenVolumes().Add(key, opened);
+  TheOpenVolumes().Add({opened->hostFile_.volume, opened->hostFile_.entry}, opened);
   volume = std::move(opened);
   return kOk;
+}
+
+ErrorCode Fat12Volume::HostWrite(host::Error error) {
+  if (error == host::Error::None) return kOk;
+  ErrorCode code = host::DosCode(error, kWriteFault);
+  if (error == host::Error::NoSpace) {
+    // Not the floppy's room: the disk that holds the image file.
+    code = kHostDiskFull;
+    NoteHostDiskFull(folder_);
+  }
+  if (failure_ == kOk) failure_ = code;
+  return code;
+}
+
+ErrorCode Fat12Volume::TakeFailure() { return std::exchange(failure_, kOk); }
+
+void Fat12Volume::Unallocate(const std::vector<std::uint32_t>& clusters, std::uint32_t after) {
+  if (clusters.empty()) return;
+  for (const std::uint32_t cluster : clusters) table_.Set(cluster, Fat12Table::kFree);
+  if (after != 0) table_.Set(after, Fat12Table::kEndOfChain);
 }
 
 Fat12Volume::~Fat12Volume() {
@@ -205,7 +234,7 @@ ErrorCode Fat12Volume::WritePending() {
   if (pending_.empty()) return kOk;
   if (const ErrorCode error = DataSync()) return error;
   for (const auto& [offset, bytes] : pending_) {
-    if (const ErrorCode error = WriteErrorCode(image_.WriteAt(offset, bytes.data(), bytes.size()))) return error;
+    if (const ErrorCode error = HostWrite(image_.WriteAt(offset, bytes.data(), bytes.size()))) return error;
   }
   pending_.clear();
   unsynced_ = true;
@@ -215,7 +244,7 @@ ErrorCode Fat12Volume::WritePending() {
 ErrorCode Fat12Volume::DataSync() {
   if (const ErrorCode error = FlushTable()) return error;
   if (!unsynced_) return kOk;
-  if (const ErrorCode error = WriteErrorCode(image_.Sync())) return error;
+  if (const ErrorCode error = HostWrite(image_.Sync())) return error;
   unsynced_ = false;
   std::fill(clusterUnsynced_.begin(), clusterUnsynced_.end(), false);
   return kOk;
@@ -258,14 +287,17 @@ ErrorCode Fat12Volume::NewSlot(const Folder& folder, const std::vector<Slot>& sl
     return kDiskFull;
   // The new cluster is blank on the medium before the folder's chain reaches it; one that
   // is so already (never written since it was formatted) needs no sync.
+  // It is written even so, so that the host has room for its entries before they are due.
   std::vector<std::uint32_t> grown;
   if (const ErrorCode error = Allocate(1, 0, grown)) return error;
   if (grown.empty()) return kDiskFull;
-  if (!BlankOnMedium(grown[0])) {
-    const std::vector<std::uint8_t> blank(geometry_.ClusterBytes(), 0);
-    if (const ErrorCode error = WriteData(geometry_.ClusterOffset(grown[0]), blank.data(), blank.size()))
-      return error;
-    if (const ErrorCode error = Sync()) return error;
+  const bool blank = BlankOnMedium(grown[0]);
+  const std::vector<std::uint8_t> zeros(geometry_.ClusterBytes(), 0);
+  ErrorCode error = WriteData(geometry_.ClusterOffset(grown[0]), zeros.data(), zeros.size());
+  if (error == kOk && !blank) error = Sync();
+  if (error != kOk) {
+    Unallocate(grown, 0);
+    return error;
   }
   table_.Set(chain.back(), grown[0]);
   if (const ErrorCode error = FlushTable()) return error;
@@ -305,7 +337,7 @@ ErrorCode Fat12Volume::WriteData(std::uint64_t offset, const void* data, std::si
   }
   unsynced_ = true;
   MarkUnsynced(offset, size);
-  return WriteErrorCode(image_.WriteAt(offset, data, size));
+  return HostWrite(image_.WriteAt(offset, data, size));
 }
 
 void Fat12Volume::MarkUnsynced(std::uint64_t offset, std::size_t size) {
@@ -324,7 +356,7 @@ ErrorCode Fat12Volume::Sync() { return durability_ == Fat12Durability::AtEnd ? F
 ErrorCode Fat12Volume::FlushTable() {
   if (!table_.Dirty()) return kOk;
   unsynced_ = true;
-  return WriteErrorCode(table_.Flush(image_));
+  return HostWrite(table_.Flush(image_));
 }
 
 void Fat12Volume::Register(Fat12OpenEntry* file) { openFiles_.push_back(file); }

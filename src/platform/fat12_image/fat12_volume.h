@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dos_error.h"
+#include "platform/dos/drive.h"
 #include "platform/fat12_image/fat12_directory.h"
 #include "platform/fat12_image/fat12_geometry.h"
 #include "platform/fat12_image/fat12_table.h"
@@ -68,12 +69,22 @@ class Fat12Volume {
   // Of two openers, the one that asks for Always has it.
   static ErrorCode Open(const std::string& hostFile, std::shared_ptr<Fat12Volume>& volume, bool readOnly = false,
                         Fat12Durability durability = Fat12Durability::Always);
+  // The volume of an image file open for writing that no name leads to yet (a work image);
+  // folder is where it lies, for what a full host disk says.
+  static ErrorCode OpenImage(host::ImageFile image, std::string folder, Fat12Durability durability,
+                             std::shared_ptr<Fat12Volume>& volume);
 
   const Fat12Geometry& Geometry() const { return geometry_; }
   Fat12Table& Table() { return table_; }
   bool ReadOnly() const { return !image_.Writable(); }
   // Tells this volume's entries from those of every other one.
   std::uint64_t Number() const { return number_; }
+  // The image file's device and inode.
+  const EntryId& HostFile() const { return hostFile_; }
+  // The first failed write of the image file since the last call: kOk, or its code
+  // (kHostDiskFull where the host's disk was full). The image is sound after one, but it
+  // lacks what the write was to put there.
+  ErrorCode TakeFailure();
 
   // Every slot of the folder, used or not, in order; kReadFault when the folder is damaged:
   // its chain, past FAT's 65,536 entries, a name that is no 8.3 name, a subfolder that
@@ -108,6 +119,9 @@ class Fat12Volume {
   // own); fewer when the disk has fewer. Until an entry points at them they are lost
   // clusters at worst, so the table goes to the image with the next Sync().
   ErrorCode Allocate(std::uint32_t count, std::uint32_t after, std::vector<std::uint32_t>& clusters);
+  // Gives clusters that Allocate gave, and that no entry points at, back; `after` ends
+  // its chain again.
+  void Unallocate(const std::vector<std::uint32_t>& clusters, std::uint32_t after);
   // Frees a sound chain; a damaged one is left as it is, for a disk check to recover.
   ErrorCode FreeChain(std::uint32_t first);
 
@@ -125,6 +139,8 @@ class Fat12Volume {
 
  private:
   ErrorCode CheckEntries(const std::vector<Slot>& slots);
+  // The code of a write of the image file, remembered when it failed.
+  ErrorCode HostWrite(host::Error error);
   // A volume opened read-only that a later opener wants to write to.
   void MakeWritable(const std::string& hostFile);
   // The slot's bytes as they are to be: those on the image changed by entry.
@@ -143,6 +159,9 @@ class Fat12Volume {
   bool BlankOnMedium(std::uint32_t cluster);
 
   host::ImageFile image_;
+  std::string folder_;  // that holds the image file
+  EntryId hostFile_;
+  ErrorCode failure_ = kOk;
   Fat12Durability durability_ = Fat12Durability::Always;
   bool unsynced_ = false;                        // written to since the last sync
   std::vector<bool> clusterUnsynced_;            // the same, by cluster

@@ -21,6 +21,7 @@
 #include "platform/host/environment.h"
 #include "platform/host/errno_error.h"
 #include "platform/host/files.h"
+#include "platform/host/handle_access.h"
 
 namespace host {
 namespace {
@@ -189,17 +190,6 @@ int Openat2(int root, const std::string& relative, int flags, mode_t mode) {
     if (fd >= 0 || errno != EAGAIN || attempt == 8) return static_cast<int>(fd);
   }
 }
-
-}  // namespace
-
-struct HandleAccess {
-  static int& Raw(FileHandle& handle) { return handle.fd_; }
-  static int Raw(const FileHandle& handle) { return handle.fd_; }
-  static std::string& RootPath(FileHandle& handle) { return handle.rootPath_; }
-  static const std::string& RootPath(const FileHandle& handle) { return handle.rootPath_; }
-};
-
-namespace {
 
 int FdOf(const FileHandle& handle) { return HandleAccess::Raw(handle); }
 

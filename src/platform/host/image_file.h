@@ -32,8 +32,11 @@ class ImageFile {
   // Cuts or extends the file to size bytes; an extension reads as zeros and takes no space.
   Error Resize(std::uint64_t size);
   Error Sync();
+  // Where the file lies on the host.
+  Error Identity(std::uint64_t& device, std::uint64_t& inode) const;
 
  private:
+  friend class WorkFile;
   int fd_ = -1;
   bool writable_ = false;
 };

@@ -102,6 +102,14 @@ Error ImageFile::Sync() {
   return Error::None;
 }
 
+Error ImageFile::Identity(std::uint64_t& device, std::uint64_t& inode) const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return FromErrno(errno);
+  device = st.st_dev;
+  inode = st.st_ino;
+  return Error::None;
+}
+
 Error RenameImage(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
   if (ImageFileObserver* observer = theObserver) observer->Renamed(from, to);

@@ -41,13 +41,14 @@ std::string Damaged(const ImageKind& kind, ErrorCode code) {
   return std::string("is a damaged ") + kind.name + " (" + IoErrorText(code) + ")";
 }
 
-ErrorCode CreateWorkFloppy(const std::string& hostFile, const std::string& label) {
-  return CreateBlankFloppy(hostFile, label, Fat12Durability::AtEnd);
+std::shared_ptr<Drive> BlankWorkFloppy(host::ImageFile image, const std::string& folder, const std::string& label,
+                                       ErrorCode& error) {
+  error = WriteBlankFloppy(image, label, Fat12Durability::AtEnd);
+  return error == kOk ? OpenFat12Image(std::move(image), folder, error) : nullptr;
 }
 
-std::shared_ptr<Drive> OpenFat12Disk(const std::string& hostFile, DiskName name, ErrorCode& error) {
-  return OpenFat12Drive(hostFile, error, false,
-                        name == DiskName::Work ? Fat12Durability::AtEnd : Fat12Durability::Always);
+std::shared_ptr<Drive> OpenNamedFloppy(const std::string& hostFile, ErrorCode& error) {
+  return OpenFat12Drive(hostFile, error);
 }
 
 std::string ParentOf(const std::string& hostPath) {
@@ -131,7 +132,7 @@ std::shared_ptr<Drive> OpenFloppyFolder(const std::string& hostFolder, std::stri
   return drive;
 }
 
-FloppyDisks Fat12FloppyDisks() { return {&CreateWorkFloppy, &OpenFat12Disk}; }
+FloppyDisks Fat12FloppyDisks() { return {&BlankWorkFloppy, &OpenNamedFloppy}; }
 
 void MapFolder(DriveTable& table, char letter, const std::string& hostFolder, bool readOnly) {
   table.Map(letter, std::make_shared<HostFolderDrive>(hostFolder, readOnly), hostFolder);

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -71,7 +72,17 @@ void Application::Terminate(int exitCode) {
       Qt::QueuedConnection);
 }
 
+void Application::Quit() {
+  quitting_ = true;
+  Terminate();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window == mainForm_ || !window->isVisible()) continue;
+    if (window->isModal() || qobject_cast<QMessageBox*>(window) != nullptr) window->close();
+  }
+}
+
 int Application::MessageBox(const std::string& text, const std::string& caption, int flags) {
+  if (quitting_) return IDCANCEL;
   QPointer<QWidget> active = QApplication::activeWindow();
   const int result = ShowMessageBox({text, caption, flags, true});
   if (active) active->activateWindow();

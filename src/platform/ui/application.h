@@ -52,6 +52,10 @@ class Application {
   // Posted: the handler that asks runs to its end; the loop ends when it reaches it.
   // The exit code of the first request is the one Run returns.
   void Terminate(int exitCode = 0);
+  // Ends the program from wherever it is, as the end of a session asks: Terminate, and
+  // the boxes and modal dialogs that are up are closed (a box as by Escape, a dialog as
+  // by Cancel), while those asked for from then on are answered with Cancel unseen.
+  void Quit();
   bool Terminated() const { return terminated_; }
 
   // A box owned by the active window: the program's other windows are disabled while
@@ -74,6 +78,7 @@ class Application {
   QWidget* mainForm_ = nullptr;
   bool terminated_ = false;
   int exitCode_ = 0;
+  bool quitting_ = false;
   std::chrono::nanoseconds passInterval_ = std::chrono::milliseconds(4);
   std::chrono::steady_clock::time_point lastPass_ = std::chrono::steady_clock::now();
 };

@@ -2,16 +2,21 @@
 #include "platform/mapping/open_drive.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QProcess>
 #include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos_error.h"
 #include "platform/fat12_image/fat12_drive.h"
+#include "platform/host/work_files.h"
 #include "support/floppy_tools.h"
 #include "support/host_file_limit.h"
+#include "support/small_host_disk.h"
 
 namespace {
 
@@ -41,15 +46,32 @@ TEST(FloppyImageNameTest, KeepsOnlyNameCharacters) {
   for (const auto& c : cases) EXPECT_EQ(dos::FloppyImageName(c.label), c.name) << c.label;
 }
 
-class FloppyStackTest : public testing::Test {
+// Every case runs with unnamed work files (O_TMPFILE) and with named ones, as on a file
+// system without them.
+enum class WorkFiles { Unnamed, Named };
+
+class FloppyStackTest : public testing::TestWithParam<WorkFiles> {
  protected:
   void SetUp() override {
     if (!test::HaveFloppyTools())
       GTEST_FAIL() << "needs fsck.fat (dosfstools) and mtools (scripts/test installs it)";
+    unnamedBefore = host::UseUnnamedWorkFiles(GetParam() == WorkFiles::Unnamed);
     dos::ErrorCode error = dos::kGeneralFailure;
     drive = dos::OpenFloppyStack(folder.Path().string(), dos::Fat12FloppyDisks(), error);
     ASSERT_EQ(error, dos::kOk);
     ASSERT_TRUE(drive);
+  }
+  void TearDown() override {
+    drive.reset();
+    host::UseUnnamedWorkFiles(unnamedBefore);
+  }
+
+  // The names a disk's work file has in the folder while it is written: none where the
+  // file system allows.
+  std::vector<std::string> WhileWritten(std::vector<std::string> finished, const std::string& work) const {
+    if (GetParam() == WorkFiles::Named) finished.push_back(work + ".<run>.part");
+    std::sort(finished.begin(), finished.end());
+    return finished;
   }
 
   // The folder's names, a work file's run tag shown as "<run>".
@@ -85,11 +107,13 @@ class FloppyStackTest : public testing::Test {
 
   test::TempFolder folder;
   std::shared_ptr<dos::Drive> drive;
+  bool unnamedBefore = true;
 };
 
-TEST_F(FloppyStackTest, EachChangeOfMediumGivesTheNextImage) {
+TEST_P(FloppyStackTest, EachChangeOfMediumGivesTheNextImage) {
+  EXPECT_EQ(Files(), std::vector<std::string>{}) << "nothing is made before it is used";
   EXPECT_EQ(drive->VolumeLabel(), "");
-  EXPECT_EQ(Files(), (std::vector<std::string>{"DISK.IMG.<run>.part"}));
+  EXPECT_EQ(Files(), WhileWritten({}, "DISK.IMG"));
   for (int disk = 1; disk <= 3; ++disk) {
     const std::string label = "ORV3 DISK" + std::to_string(disk);
     drive->MediumChanged(label);
@@ -99,6 +123,7 @@ TEST_F(FloppyStackTest, EachChangeOfMediumGivesTheNextImage) {
     EXPECT_TRUE(entries.empty()) << "a new disk is blank";
     ASSERT_EQ(WriteFile(*drive, "DISK" + std::to_string(disk) + ".TXT", test::Pattern(2000, disk)), dos::kOk);
   }
+  EXPECT_EQ(Files(), WhileWritten({"ORV3_DISK1.IMG", "ORV3_DISK2.IMG"}, "ORV3_DISK3.IMG"));
   drive->CommandEnded();
   EXPECT_EQ(Files(), (std::vector<std::string>{"ORV3_DISK1.IMG", "ORV3_DISK2.IMG", "ORV3_DISK3.IMG"}));
   for (int disk = 1; disk <= 3; ++disk) {
@@ -114,7 +139,7 @@ TEST_F(FloppyStackTest, EachChangeOfMediumGivesTheNextImage) {
   }
 }
 
-TEST_F(FloppyStackTest, AnExistingImageIsReplacedOnlyByItsNewDisk) {
+TEST_P(FloppyStackTest, AnExistingImageIsReplacedOnlyByItsNewDisk) {
   const fs::path image = folder / "ORV3_DISK1.IMG";
   ASSERT_EQ(dos::CreateBlankFloppy(image.string(), "OLD"), dos::kOk);
   drive->MediumChanged("ORV3 DISK1");
@@ -125,7 +150,7 @@ TEST_F(FloppyStackTest, AnExistingImageIsReplacedOnlyByItsNewDisk) {
   EXPECT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/NEW.TXT"}));
 }
 
-TEST_F(FloppyStackTest, ACancelledDiskKeepsWhatWasWritten) {
+TEST_P(FloppyStackTest, ACancelledDiskKeepsWhatWasWritten) {
   drive->MediumChanged("ORV3 DISK1");
   ASSERT_EQ(WriteFile(*drive, "DONE.TXT", "complete"), dos::kOk);
   std::unique_ptr<dos::DriveFile> file;
@@ -144,9 +169,11 @@ TEST_F(FloppyStackTest, ACancelledDiskKeepsWhatWasWritten) {
   EXPECT_EQ(bytes, half);
 }
 
-TEST_F(FloppyStackTest, TheFirstDiskIsKeptOnlyWhenWrittenTo) {
+TEST_P(FloppyStackTest, TheFirstDiskIsKeptOnlyWhenWrittenTo) {
+  std::vector<dos::DirEntry> entries;
+  ASSERT_EQ(drive->List({}, entries), dos::kOk);
   drive->CommandEnded();
-  EXPECT_EQ(Files(), (std::vector<std::string>{"DISK.IMG.<run>.part"}));
+  EXPECT_EQ(Files(), WhileWritten({}, "DISK.IMG")) << "read, not written";
   ASSERT_EQ(drive->MakeDir({"MANUAL"}), dos::kOk);
   drive->CommandEnded();
   EXPECT_EQ(Files(), (std::vector<std::string>{"DISK.IMG"}));
@@ -154,7 +181,7 @@ TEST_F(FloppyStackTest, TheFirstDiskIsKeptOnlyWhenWrittenTo) {
   EXPECT_EQ(test::MtoolsList(folder / "DISK.IMG", "::/"), (std::vector<std::string>{"::/MANUAL/"}));
 }
 
-TEST_F(FloppyStackTest, DroppingTheDriveEjectsItsDisk) {
+TEST_P(FloppyStackTest, DroppingTheDriveEjectsItsDisk) {
   drive->MediumChanged("SET DISK1");
   ASSERT_EQ(WriteFile(*drive, "A.TXT", "a"), dos::kOk);
   drive.reset();
@@ -162,42 +189,51 @@ TEST_F(FloppyStackTest, DroppingTheDriveEjectsItsDisk) {
   EXPECT_TRUE(test::FsckClean(folder / "SET_DISK1.IMG"));
 }
 
-// What another run left, live or dead, is not this run's: it stays as it is, whatever it
-// is, and this run's disk takes its name beside it.
-TEST_F(FloppyStackTest, WorkFilesOfOtherRunsStayAsTheyAre) {
+// What a run that is gone left is removed when the next one opens the folder: a work file
+// whose lock nobody holds, whatever pid its name holds. A live run's (its lock held, here
+// by flock(1) in a process of its own) and whatever is no work file of a run stay.
+TEST_P(FloppyStackTest, WorkFilesOfRunsThatAreGoneGoWhenTheFolderIsOpened) {
+  const std::string live = "ORV3_DISK1.IMG.1-0123456789abcdef.part";
   const struct {
     const char* what;
-    const char* name;
+    std::string name;
     bool folder;
+    bool stays;
   } cases[] = {
-      {"an old run's work name", "ORV3_DISK1.IMG.part", false},
-      {"an old run's work name as a folder", "ORV3_DISK1.IMG.part", true},
-      {"a dead run's work file", "ORV3_DISK1.IMG.999999999-0123456789abcdef.part", false},
+      {"a dead run's work file", "ORV3_DISK1.IMG.999999999-0123456789abcdef.part", false, false},
+      {"a work file named after this live process",
+       "DISK.IMG." + std::to_string(getpid()) + "-00000000000000ff.part", false, false},
+      {"a live run's work file", live, false, true},
+      {"a name without a run's tag", "ORV3_DISK1.IMG.part", false, true},
+      {"a folder without a run's tag", "ORV3_DISK2.IMG.part", true, true},
+      {"an image", "ORV3_DISK3.IMG", false, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const fs::path left = folder / c.name;
     if (c.folder) {
-      fs::create_directory(left);
+      fs::create_directory(folder / c.name);
     } else {
-      test::WriteBytes(left, "left by a crash");
+      test::WriteBytes(folder / c.name, "left behind");
     }
-    ASSERT_EQ(drive->MediumChanged("ORV3 DISK1"), dos::kOk);
-    ASSERT_EQ(WriteFile(*drive, "A.TXT", "a"), dos::kOk);
-    ASSERT_EQ(drive->FinishMedium(), dos::kOk);
-    EXPECT_TRUE(test::FsckClean(folder / "ORV3_DISK1.IMG"));
-    EXPECT_EQ(fs::is_directory(left), c.folder);
-    if (!c.folder) {
-      EXPECT_EQ(test::ReadBytes(left), "left by a crash");
-    }
-    fs::remove_all(left);
-    fs::remove(folder / "ORV3_DISK1.IMG");
   }
+  QProcess holder;
+  holder.start("flock", {"--exclusive", "--close", QString::fromStdString((folder / live).string()), "-c",
+                         "echo held; sleep 60"});
+  ASSERT_TRUE(holder.waitForReadyRead(10'000)) << "flock (util-linux) holds the live run's lock";
+
+  drive.reset();
+  drive = SecondDrive();
+
+  for (const auto& c : cases) EXPECT_EQ(fs::exists(folder / c.name), c.stays) << c.what;
+  holder.kill();
+  holder.waitForFinished();
+  drive.reset();
+  drive = SecondDrive();
+  EXPECT_FALSE(fs::exists(folder / live)) << "once that run is gone";
 }
 
 // Two launchers on one folder: each writes its own work file, neither removes the
 // other's, and each puts only its own complete disk over the image of that name.
-TEST_F(FloppyStackTest, TwoDrivesOnOneFolderKeepToTheirOwnDisks) {
+TEST_P(FloppyStackTest, TwoDrivesOnOneFolderKeepToTheirOwnDisks) {
   const fs::path image = folder / "ORV3_DISK1.IMG";
   ASSERT_EQ(dos::CreateBlankFloppy(image.string(), "OLD"), dos::kOk);
   const std::shared_ptr<dos::Drive> second = SecondDrive();
@@ -209,8 +245,9 @@ TEST_F(FloppyStackTest, TwoDrivesOnOneFolderKeepToTheirOwnDisks) {
   ASSERT_EQ(second->Create({"SECOND.BIN"}, half), dos::kOk);
   std::size_t done = 0;
   ASSERT_EQ(half->Write("second", 6, done), dos::kOk);
-  EXPECT_EQ(Files(), (std::vector<std::string>{"ORV3_DISK1.IMG", "ORV3_DISK1.IMG.<run>.part",
-                                               "ORV3_DISK1.IMG.<run>.part"}));
+  std::vector<std::string> both = WhileWritten({"ORV3_DISK1.IMG"}, "ORV3_DISK1.IMG");
+  if (GetParam() == WorkFiles::Named) both.push_back("ORV3_DISK1.IMG.<run>.part");
+  EXPECT_EQ(Files(), both);
   EXPECT_EQ(test::MtoolsLabel(image), "OLD");
 
   ASSERT_EQ(drive->FinishMedium(), dos::kOk);
@@ -223,8 +260,9 @@ TEST_F(FloppyStackTest, TwoDrivesOnOneFolderKeepToTheirOwnDisks) {
 }
 
 // The code of a change of medium or of a disk's naming is the host's true one, and a
-// disk that cannot take its name keeps what it holds under its work name.
-TEST_F(FloppyStackTest, ADiskThatCannotBeMadeOrNamedGivesTheTrueCode) {
+// disk that cannot take its name keeps what it holds under its work name while its run
+// lives.
+TEST_P(FloppyStackTest, ADiskThatCannotBeMadeOrNamedGivesTheTrueCode) {
   ASSERT_EQ(drive->MediumChanged("ORV3 DISK1"), dos::kOk);
   ASSERT_EQ(WriteFile(*drive, "A.TXT", "a"), dos::kOk);
   fs::create_directory(folder / "ORV3_DISK1.IMG");
@@ -234,15 +272,48 @@ TEST_F(FloppyStackTest, ADiskThatCannotBeMadeOrNamedGivesTheTrueCode) {
   ASSERT_FALSE(kept.empty());
   EXPECT_TRUE(test::FsckClean(kept));
   EXPECT_EQ(test::MtoolsList(kept, "::/"), (std::vector<std::string>{"::/A.TXT"}));
+  EXPECT_TRUE(SecondDrive()) << "a later run opens the folder";
+  EXPECT_TRUE(fs::exists(kept)) << "and leaves the live run's disk";
   drive.reset();
+  EXPECT_FALSE(fs::exists(kept)) << "which goes with its run";
   drive = SecondDrive();
-  EXPECT_TRUE(fs::exists(kept)) << "a later run leaves it";
   {
     const test::HostFileLimit full(500'000);
-    EXPECT_EQ(drive->MediumChanged("ORV3 DISK2"), dos::kDiskFull) << "a full host disk";
+    EXPECT_EQ(drive->MediumChanged("ORV3 DISK2"), dos::kHostDiskFull) << "a full host disk";
   }
-  EXPECT_EQ(Files(), (std::vector<std::string>{"ORV3_DISK1.IMG", "ORV3_DISK1.IMG.<run>.part"}));
+  EXPECT_EQ(dos::IoErrorText(dos::kHostDiskFull), "The disk that holds " + folder.Path().string() + " is full");
+  EXPECT_EQ(Files(), (std::vector<std::string>{"ORV3_DISK1.IMG"}));
 }
+
+// The host's disk fills while a disk is written: the disk never takes its name, an older
+// image of that name stays as it was, and nothing of the disk is left.
+TEST_P(FloppyStackTest, ADiskTheHostCouldNotHoldWholeLeavesNothing) {
+  test::SmallHostDisk host;
+  ASSERT_TRUE(host.Mounted());
+  dos::ErrorCode error = dos::kGeneralFailure;
+  drive = dos::OpenFloppyStack(host.Path().string(), dos::Fat12FloppyDisks(), error);
+  ASSERT_TRUE(drive);
+  ASSERT_EQ(drive->MediumChanged("ORV3 DISK1"), dos::kOk);
+  std::unique_ptr<dos::DriveFile> file;
+  ASSERT_EQ(drive->Create({"BIG.BIN"}, file), dos::kOk);
+  const std::string big = test::Pattern(1'200'000);
+  std::size_t done = 0;
+  EXPECT_EQ(file->Write(big.data(), big.size(), done), dos::kHostDiskFull);
+  EXPECT_LT(done, big.size());
+  file.reset();
+  EXPECT_EQ(drive->FinishMedium(), dos::kHostDiskFull);
+  EXPECT_EQ(std::distance(fs::directory_iterator(host.Path()), fs::directory_iterator()), 0);
+  EXPECT_EQ(drive->FinishMedium(), dos::kOk) << "the disk is gone";
+  ASSERT_EQ(WriteFile(*drive, "SMALL.TXT", "small"), dos::kOk) << "the next use has a new blank disk";
+  drive->CommandEnded();
+  EXPECT_TRUE(test::FsckClean(host / "DISK.IMG"));
+  drive.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkFiles, FloppyStackTest, testing::Values(WorkFiles::Unnamed, WorkFiles::Named),
+                         [](const testing::TestParamInfo<WorkFiles>& info) {
+                           return info.param == WorkFiles::Unnamed ? "Unnamed" : "Named";
+                         });
 
 TEST(FloppyStackOpenTest, AMissingFolderIsAPathNotFound) {
   test::TempFolder folder;

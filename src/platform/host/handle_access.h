@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "platform/host/files.h"
+
+// For the *_posix.cpp files only: the descriptor and root path inside a FileHandle.
+namespace host {
+
+struct HandleAccess {
+  static int& Raw(FileHandle& handle) { return handle.fd_; }
+  static int Raw(const FileHandle& handle) { return handle.fd_; }
+  static std::string& RootPath(FileHandle& handle) { return handle.rootPath_; }
+  static const std::string& RootPath(const FileHandle& handle) { return handle.rootPath_; }
+};
+
+}  // namespace host
