@@ -31,8 +31,9 @@ std::string OwnerProblem(const std::string& prefix) {
   host::FileHandle folder;
   host::Privacy privacy = host::Privacy::Private;
   const host::Error error = host::OpenOwnFolder(prefix, folder, privacy, true);
+  if (error == host::Error::NotADirectory || privacy == host::Privacy::NotAFolder)
+    return "The Wine prefix " + prefix + " is not a folder";
   if (error != host::Error::None) return "The Wine prefix " + prefix + " cannot be used (" + Reason(error) + ")";
-  if (privacy == host::Privacy::NotAFolder) return "The Wine prefix " + prefix + " is not a folder";
   if (privacy == host::Privacy::OtherOwner) return "The Wine prefix " + prefix + " belongs to another user";
   return {};
 }
