@@ -46,5 +46,5 @@ int main(void) {
   List(out, root);
   List(out, disk2);
   if (fclose(out) != 0) return 1;
-  return MoveFileA("C:\\PROBE.TMP", "C:\\PROBE.TXT") ? 0 : 1;
+  return MoveFileExA("C:\\PROBE.TMP", "C:\\PROBE.TXT", MOVEFILE_REPLACE_EXISTING) ? 0 : 1;
 }
