@@ -50,7 +50,8 @@ std::optional<std::string> MountCommand(const dos::DriveMapping& mapping, bool a
           mapping.hostRoot + "): it holds a quote, a control character or bytes that are no UTF-8";
     return std::nullopt;
   }
-  const std::string drive = " " + std::string(1, mapping.letter) + " " + *path;
+  // Appended, not added: GCC 12 at -O3 takes "..." + std::string&& for an overlapping copy.
+  const std::string drive = std::string(" ").append(1, mapping.letter).append(" ").append(*path);
   if (kind == dos::MediumKind::CdImage) return "imgmount" + drive + " -t iso";
   if (kind == dos::MediumKind::FloppyImage) return "imgmount" + drive + " -t floppy";
   std::string command = "mount" + drive;
@@ -86,7 +87,7 @@ std::string FolderCommand(const dos::DosPath& program) {
 
 std::optional<std::string> DosboxQuoted(const std::string& text) {
   if (!HandsOverWhole(text)) return std::nullopt;
-  return "\"" + PercentsDoubled(text) + "\"";
+  return std::string("\"").append(PercentsDoubled(text)).append("\"");
 }
 
 std::optional<QStringList> DosboxArguments(const dos::DosPath& program, const std::vector<std::string>& args,
@@ -110,7 +111,7 @@ std::optional<QStringList> DosboxArguments(const dos::DosPath& program, const st
       why = "DOSBox cannot be given the argument " + arg;
       return std::nullopt;
     }
-    run += " " + PercentsDoubled(arg);
+    run.append(" ").append(PercentsDoubled(arg));
   }
   arguments << "-c" << QString(QChar(program.drive)) + ":"
             << "-c" << QString::fromStdString(FolderCommand(program));
