@@ -29,7 +29,7 @@ const fs::path& BenchRoot() {
 // A prefix as Wine makes it, and the registry file it wrote, kept to start each run from.
 const fs::path& Prefix() {
   static const fs::path prefix = [] {
-    const fs::path made = BenchRoot() / "prefix";
+    fs::path made = BenchRoot() / "prefix";
     fs::create_directories(BenchRoot() / "home");
     fs::create_directories(BenchRoot() / "cd");
     setenv("WINEPREFIX", made.c_str(), 1);
