@@ -5,7 +5,7 @@
 //                                                 writes a disk ("Creating Disk N ...");
 //                                                 a DEST that does not exist becomes a
 //                                                 blank 1.44 MB floppy image
-//   orv_copy_driver extract IMAGE CACHE           the setup's folder ORV3 of a CD image
+//   orv_copy_driver extract IMAGE CACHE           a CD image (its one folder ORV3)
 //                                                 prepared into CACHE, as a setup's start
 //                                                 does
 //
@@ -68,7 +68,7 @@ bool CopyDisk(int disk, const std::string& source, const std::string& dest) {
 bool Extract(const std::string& image, const std::string& cache) {
   if (!MapPath('D', image, true)) return false;
   copy::CopySession session;
-  return copy::ExtractedFolder(session, "D:", "\\ORV3", cache).Ready();
+  return copy::PreparedCd(session, "D:", cache).Ready();
 }
 
 int Usage() {

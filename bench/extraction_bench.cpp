@@ -1,4 +1,4 @@
-// Preparing a setup's folder of a CD image: the first extraction through the tree copy
+// Preparing a CD image that holds one setup's folder: the first extraction through the tree copy
 // with its progress window, against `xorriso -osirrox on -extract` and `bsdtar -xf` of
 // the same folder, and the start that finds a complete copy. Image, caches and
 // extracted trees lie in /dev/shm (else the temporary folder).
@@ -92,7 +92,7 @@ void BM_FirstExtractionAgainstExtractors(benchmark::State& state) {
     fs::create_directories(cache);
     const auto start = std::chrono::steady_clock::now();
     copy::CopySession session;
-    const bool ready = copy::ExtractedFolder(session, "D:", "\\ORV3\\DISK1", cache.string()).Ready();
+    const bool ready = copy::PreparedCd(session, "D:", cache.string()).Ready();
     const double seconds = bench::SecondsSince(start);
     if (!ready) std::fprintf(stderr, "the extraction did not complete\n");
     xorriso += TimeCommand("xorriso", "xorriso -osirrox on -indev stdio:" + file + " -extract /ORV3 ORV3");
@@ -112,12 +112,12 @@ BENCHMARK(BM_FirstExtractionAgainstExtractors)->UseManualTime()->Unit(benchmark:
 void BM_StartThatReusesTheCopy(benchmark::State& state) {
   BenchImage();
   const fs::path cache = BenchRoot() / "cache";
-  if (copy::CopySession session; !copy::ExtractedFolder(session, "D:", "\\ORV3\\DISK1", cache.string()).Ready()) {
+  if (copy::CopySession session; !copy::PreparedCd(session, "D:", cache.string()).Ready()) {
     state.SkipWithError("no copy");
   }
   for (auto _ : state) {
     copy::CopySession session;
-    benchmark::DoNotOptimize(copy::ExtractedFolder(session, "D:", "\\ORV3\\DISK1", cache.string()).Ready());
+    benchmark::DoNotOptimize(copy::PreparedCd(session, "D:", cache.string()).Ready());
   }
 }
 BENCHMARK(BM_StartThatReusesTheCopy)->Unit(benchmark::kMicrosecond);

@@ -30,6 +30,21 @@ ensure_packages() {
   rm -f "$log"
 }
 
+# Lets apt install the packages of another architecture (Debian's 32-bit Wine is an
+# i386 package); ensure_packages then updates the package lists, as a package of it is
+# missing.
+ensure_architecture() {
+  dpkg --print-foreign-architectures | grep -qx "$1" && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    dpkg --add-architecture "$1"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo dpkg --add-architecture "$1"
+  else
+    echo "$(basename "$0"): add the $1 architecture as root with: dpkg --add-architecture $1" >&2
+    exit 1
+  fi
+}
+
 # What building the program needs; python3 draws the desktop icons.
 BUILD_PACKAGES=(g++ make cmake pkgconf qt6-base-dev libiso9660-dev fonts-liberation2 python3)
 # What building the Debian package needs besides (scripts/package): its tools and lintian.

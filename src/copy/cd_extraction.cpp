@@ -6,6 +6,7 @@
 #include "copy/progress_window.h"
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
+#include "platform/dos/directories.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drive_table.h"
 #include "platform/dos/find.h"
@@ -21,26 +22,31 @@ namespace {
 
 constexpr std::uint8_t kEntries = dos::faAnyFile & ~dos::faVolumeID;
 
+// Which tree the records are read from: a copy's root holds the label file besides the
+// CD's entries.
+enum class Tree { Cd, Copy };
+
 // FNV-1a over the records of a folder tree: every folder's path, every file's path, size
-// and stamp, which a complete copy has as its CD folder has them.
-void HashRecords(const std::string& folder, const std::string& relative, std::uint64_t& hash) {
+// and stamp, which a complete copy has as its CD has them.
+void HashRecords(const std::string& folder, const std::string& relative, Tree tree, std::uint64_t& hash) {
   dos::SearchRec entry;
   for (dos::ErrorCode found = dos::FindFirst(folder + "\\*.*", kEntries, entry); found == dos::kOk;
        found = dos::FindNext(entry)) {
     if (entry.Name == "." || entry.Name == "..") continue;
+    if (tree == Tree::Copy && relative.empty() && entry.LongName == dos::kLabelFile) continue;
     const std::string path = relative + "\\" + entry.Name;
     const bool isFolder = (entry.Attr & dos::faDirectory) != 0;
     const std::string record =
         isFolder ? path + "\\\n"
                  : path + "|" + std::to_string(entry.Size) + "|" + std::to_string(entry.Time) + "\n";
     for (const char c : record) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    if (isFolder) HashRecords(folder + "\\" + entry.Name, path, hash);
+    if (isFolder) HashRecords(folder + "\\" + entry.Name, path, tree, hash);
   }
 }
 
-std::string RecordsKey(const std::string& folder) {
+std::string RecordsKey(const std::string& root, Tree tree) {
   std::uint64_t hash = 0xcbf29ce484222325ULL;
-  HashRecords(folder, {}, hash);
+  HashRecords(root, {}, tree, hash);
   char key[17];
   std::snprintf(key, sizeof key, "%016llx", static_cast<unsigned long long>(hash));
   return key;
@@ -48,10 +54,22 @@ std::string RecordsKey(const std::string& folder) {
 
 std::string Root(char letter) { return std::string(1, letter) + ":"; }
 
-// Empties and removes a folder of the cache that holds a copy of top, through the letter.
-void RemoveCopy(const std::string& cacheFolder, const std::string& folder, const std::string& top, char letter) {
+// Empties and removes a folder of the cache that holds a copy, through the letter.
+void RemoveCopy(const std::string& cacheFolder, const std::string& folder, char letter) {
   dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + folder);
-  fileutil::DeleteTree(Root(letter) + "\\" + top);
+  dos::SearchRec entry;
+  for (dos::ErrorCode found = dos::FindFirst(Root(letter) + "\\*.*", kEntries, entry); found == dos::kOk;
+       found = dos::FindNext(entry)) {
+    const std::string path = Root(letter) + "\\" + entry.Name;
+    if ((entry.Attr & dos::faDirectory) != 0) {
+      fileutil::DeleteTree(path);
+    } else {
+      (void)dos::Erase(path);
+    }
+  }
+  dos::FindClose(entry);
+  // What could not be erased leaves no pending result behind.
+  (void)dos::IOResult();
   dos::RemovePreparationFolder(cacheFolder, folder);
 }
 
@@ -59,8 +77,8 @@ void RemoveCopy(const std::string& cacheFolder, const std::string& folder, const
 // native setup program) is made executable too.
 void CarryExecutables(const std::string& source, const std::string& copy) {
   dos::SearchRec entry;
-  for (dos::ErrorCode found = dos::FindFirst(source + "\\*.*", dos::faAnyFile & ~dos::faVolumeID, entry);
-       found == dos::kOk; found = dos::FindNext(entry)) {
+  for (dos::ErrorCode found = dos::FindFirst(source + "\\*.*", kEntries, entry); found == dos::kOk;
+       found = dos::FindNext(entry)) {
     if (entry.Name == "." || entry.Name == "..") continue;
     const std::string from = source + "\\" + entry.Name;
     const std::string to = copy + "\\" + entry.Name;
@@ -72,6 +90,11 @@ void CarryExecutables(const std::string& source, const std::string& copy) {
   }
 }
 
+std::string LabelOf(const std::string& cdRoot) {
+  const dos::DriveMapping* cd = dos::Drives().Find(cdRoot.front());
+  return cd != nullptr ? cd->drive->VolumeLabel() : std::string();
+}
+
 }  // namespace
 
 bool NeedsExtraction(const std::string& dosPath) {
@@ -81,59 +104,53 @@ bool NeedsExtraction(const std::string& dosPath) {
   return dos::HostPath(dosPath, host) != 0 || host.empty();
 }
 
-ExtractedFolder::ExtractedFolder(CopySession& session, const std::string& cdRoot, const std::string& below,
-                                 const std::string& cacheFolder) {
-  const std::size_t end = below.find('\\', 1);
-  if (!below.starts_with('\\') || end == 1 || below.size() < 2 || cacheFolder.empty()) return;
-  const std::string top = below.substr(1, end == std::string::npos ? std::string::npos : end - 1);
-  std::uint8_t attr = 0;
-  if (dos::GetFAttr(cdRoot + "\\" + top, attr) != 0 || (attr & dos::faDirectory) == 0) return;
+PreparedCd::PreparedCd(CopySession& session, const std::string& cdRoot, const std::string& cacheFolder) {
+  if (cdRoot.size() != 2 || cdRoot[1] != ':' || dos::Drives().Find(cdRoot.front()) == nullptr ||
+      cacheFolder.empty())
+    return;
   const char letter = dos::Drives().FreeLetter('D');
   if (letter == 0) return;
-  const std::string source = cdRoot + "\\" + top;
-  const std::string key = RecordsKey(source);
-  const std::string name = top + "-" + key;
+  const std::string key = RecordsKey(cdRoot, Tree::Cd);
+  const std::string name = "CD-" + key;
   cache_.letter = letter;
-  if (dos::HasPreparedFolder(cacheFolder, name)) DropIfChanged(cacheFolder, name, top, key, letter);
-  if (!dos::HasPreparedFolder(cacheFolder, name) && !Prepare(session, source, top, cacheFolder, name, letter))
-    return;
+  if (dos::HasPreparedFolder(cacheFolder, name)) DropIfChanged(cacheFolder, name, key);
+  if (!dos::HasPreparedFolder(cacheFolder, name) && !Prepare(session, cdRoot, cacheFolder, name)) return;
   dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + name);
-  path_ = Root(letter) + below;
   ready_ = true;
 }
 
-ExtractedFolder::CacheLetter::~CacheLetter() {
+PreparedCd::CacheLetter::~CacheLetter() {
   if (letter != 0) dos::Drives().Unmap(letter);
 }
 
-// A copy that no longer has its CD folder's records (a file removed or changed since) is
-// set aside under a name of this run's own and removed; another run's copy of the same
+// A copy that no longer has its CD's records (a file removed or changed since) is set
+// aside under a name of this run's own and removed; another run's copy of the same
 // records may take the name meanwhile.
-void ExtractedFolder::DropIfChanged(const std::string& cacheFolder, const std::string& name,
-                                    const std::string& top, const std::string& key, char letter) {
-  dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + name);
-  if (RecordsKey(Root(letter) + "\\" + top) == key) return;
+void PreparedCd::DropIfChanged(const std::string& cacheFolder, const std::string& name, const std::string& key) {
+  dos::MapFolder(dos::Drives(), cache_.letter, cacheFolder + "/" + name);
+  if (RecordsKey(Root(cache_.letter), Tree::Copy) == key) return;
   dos::ErrorCode error = dos::kOk;
   const std::string aside = dos::SetAsidePreparedFolder(cacheFolder, name, error);
   dos::Check(error);
-  RemoveCopy(cacheFolder, aside, top, letter);
+  RemoveCopy(cacheFolder, aside, cache_.letter);
 }
 
 // The copy is made in a folder of this run's own, which takes the copy's name when it is
 // complete; another run's copy that took the name first is used instead. What this run
 // leaves unfinished, it removes; nothing of another run's is touched.
-bool ExtractedFolder::Prepare(CopySession& session, const std::string& source, const std::string& top,
-                              const std::string& cacheFolder, const std::string& name, char letter) {
+bool PreparedCd::Prepare(CopySession& session, const std::string& cdRoot, const std::string& cacheFolder,
+                         const std::string& name) {
   dos::ErrorCode error = dos::kOk;
   const std::string work = dos::NewPreparationFolder(cacheFolder, name, error);
   dos::Check(error);
-  dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + work);
-  const std::string copy = Root(letter) + "\\" + top;
-  const auto discard = [&] { RemoveCopy(cacheFolder, work, top, letter); };
+  dos::MapFolder(dos::Drives(), cache_.letter, cacheFolder + "/" + work);
+  const auto discard = [&] { RemoveCopy(cacheFolder, work, cache_.letter); };
   bool complete = false;
   try {
-    complete = Extract(session, source, copy);
-    if (complete) error = dos::PlacePreparedFolder(cacheFolder, work, name);
+    complete = Extract(session, cdRoot);
+    const std::string label = LabelOf(cdRoot);
+    if (complete && !label.empty()) error = dos::WriteLabelFile(cacheFolder, work, label);
+    if (complete && error == dos::kOk) error = dos::PlacePreparedFolder(cacheFolder, work, name);
   } catch (const dos::IoError&) {
     discard();
     throw;
@@ -148,19 +165,19 @@ bool ExtractedFolder::Prepare(CopySession& session, const std::string& source, c
 }
 
 // True when the copy is complete; false when it was cancelled.
-bool ExtractedFolder::Extract(CopySession& session, const std::string& source, const std::string& copy) {
+bool PreparedCd::Extract(CopySession& session, const std::string& cdRoot) {
   ProgressWindow window(session);
   window->Label1->SetCaption("Preparing the CD ...");
   // The sizes, the copy and the executables walk the same folders: each is listed once.
   const dos::KeepListings listings;
   window->Show();
   ui::App().ProcessMessages();
+  const std::string copy = Root(cache_.letter);
   const TargetRootScope target(session, copy);
-  window->StartGauge(fileutil::DirSize(source, "*.*", false, session.CopyCancelled));
-  dos::Check(fileutil::ForceDir(copy));
-  CopyTree(session, source, copy);
+  window->StartGauge(fileutil::DirSize(cdRoot, "*.*", false, session.CopyCancelled));
+  CopyTree(session, cdRoot, copy);
   if (session.CopyCancelled) return false;
-  CarryExecutables(source, copy);
+  CarryExecutables(cdRoot, copy);
   return true;
 }
 

@@ -88,60 +88,61 @@ void TMainForm::LaunchSetup(const std::string& dir) {
   copy::CancelCopy();
   const std::string launchDir = fileutil::ShortString(CdRoot + dir);
   dos::Check(dos::ChDir(launchDir));
-  if (!copy::NeedsExtraction(launchDir)) {
-    if (StartProgram("SETUP.EXE")) ui::App().Terminate();
-    return;
-  }
-  const std::unique_ptr<copy::ExtractedFolder> copy = Extracted(dir);
-  if (!copy) return;
-  // The copy's letter goes with it: the launch folder on the CD is current again after.
-  dos::Check(dos::ChDir(copy->Path()));
-  const bool started = StartProgram("SETUP.EXE", launchDir + "\\SETUP.EXE");
-  dos::Check(dos::ChDir(launchDir));
-  if (started) ui::App().Terminate();
+  if (StartFromCd("SETUP.EXE", launchDir + "\\SETUP.EXE")) ui::App().Terminate();
 }
 
 void TMainForm::StartReaderInstaller() {
-  constexpr char kInstaller[] = "\\ACROBAT\\AR32E30.EXE";
-  const std::string installer = fileutil::ShortString(CdRoot + kInstaller);
-  if (!copy::NeedsExtraction(installer)) {
-    StartProgram(installer);
-    return;
-  }
-  const std::unique_ptr<copy::ExtractedFolder> copy = Extracted(kInstaller);
-  if (copy) StartProgram(copy->Path(), installer);
+  const std::string installer = fileutil::ShortString(CdRoot + "\\ACROBAT\\AR32E30.EXE");
+  StartFromCd(installer, installer);
 }
 
-// The copy that a program on an image starts from. While another copy runs (it was
-// just cancelled, and this runs inside its message processing) there is none.
-std::unique_ptr<copy::ExtractedFolder> TMainForm::Extracted(const std::string& below) {
+// A program that needs host files and lies on an image starts from the CD's prepared
+// copy, which it sees at the CD's letter all the same.
+bool TMainForm::StartFromCd(const std::string& CmdLine, const std::string& program) {
+  programs::CdView cd{CdRoot.front(), CdRoot.front()};
+  std::unique_ptr<copy::PreparedCd> copy;
+  if (copy::NeedsExtraction(program) && programs::StartsFromHostFiles(program)) {
+    copy = Prepared(program);
+    if (!copy) return false;
+    cd.files = copy->Letter();
+  }
+  return StartProgram(CmdLine, cd);
+}
+
+// The copy of the CD that a program on an image starts from. While another copy runs
+// (it was just cancelled, and this runs inside its message processing) there is none.
+std::unique_ptr<copy::PreparedCd> TMainForm::Prepared(const std::string& program) {
   if (copy::CopyRunning()) return nullptr;
   copy::CopySession session;
   std::string why;
   const std::string cacheFolder = dos::CdCacheFolder(CdRoot.front(), why);
   if (cacheFolder.empty()) {
-    ui::App().MessageBox(
-        "Cannot start the program in " + fileutil::ShortString(CdRoot + below) + ".\n" + why + ".", kAppTitle,
-        ui::MB_ICONSTOP | ui::MB_OK);
+    const std::string folder = program.substr(0, program.rfind('\\'));
+    ReportStartFailure("Cannot start the program in " + folder + ".\n" + why + ".");
     return nullptr;
   }
-  auto copy = std::make_unique<copy::ExtractedFolder>(session, CdRoot, below, cacheFolder);
+  auto copy = std::make_unique<copy::PreparedCd>(session, CdRoot, cacheFolder);
   if (!copy->Ready()) copy.reset();
   return copy;
 }
 
-bool TMainForm::StartProgram(const std::string& CmdLine, const std::string& cdPath) {
-  const programs::ExecResult result = programs::WinExec(CmdLine, programs::SW_SHOWNORMAL);
+bool TMainForm::StartProgram(const std::string& CmdLine, const programs::CdView& cd) {
+  const programs::ExecResult result = programs::WinExec(CmdLine, programs::SW_SHOWNORMAL, cd);
   if (result.Started) {
-    // A program of a prepared copy is named by its place on the CD, which the user knows.
-    std::cerr << "orvcd: started " << (cdPath.empty() ? result.Program : cdPath) << " (" << result.HostCommand
-              << ") in " << result.HostFolder << "\n";
+    std::cerr << "orvcd: started " << result.Program << " (" << result.HostCommand << ") in " << result.HostFolder
+              << "\n";
     return true;
   }
-  const std::string text =
-      result.Explanation.empty()
-          ? "Cannot start " + (cdPath.empty() ? result.Program : cdPath) + ".\n" + result.Reason + "."
-          : result.Explanation;
-  ui::App().MessageBox(text, kAppTitle, ui::MB_ICONSTOP | ui::MB_OK);
+  ReportStartFailure(result.Explanation.empty() ? "Cannot start " + result.Program + ".\n" + result.Reason + "."
+                                                : result.Explanation);
   return false;
+}
+
+// In a box, and on stderr for a launcher started from a terminal or by a desktop that
+// keeps its output.
+void TMainForm::ReportStartFailure(const std::string& text) {
+  std::string line = text;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  std::cerr << "orvcd: " << line << "\n";
+  ui::App().MessageBox(text, kAppTitle, ui::MB_ICONSTOP | ui::MB_OK);
 }

@@ -10,8 +10,12 @@
 
 namespace copy {
 class CopySession;
-class ExtractedFolder;
+class PreparedCd;
 }  // namespace copy
+
+namespace programs {
+struct CdView;
+}  // namespace programs
 
 namespace ui {
 class Image;
@@ -70,12 +74,15 @@ class TMainForm : public ui::Form {
   // A running copy is cancelled first; the program ends once it has stopped.
   void LaunchSetup(const std::string& dir);
   void StartReaderInstaller();
-  // A host copy of a folder of an image CD for a program to start from; nothing when it
-  // was cancelled.
-  std::unique_ptr<copy::ExtractedFolder> Extracted(const std::string& below);
-  // Starts a program; a failure is reported in a box and gives false. A program started
-  // from a copy of an image's folder is named in the box by its path on the CD.
-  bool StartProgram(const std::string& CmdLine, const std::string& cdPath = {});
+  // Starts a program of the CD (program: its DOS path there), which sees the CD at its
+  // letter; false when it did not start.
+  bool StartFromCd(const std::string& CmdLine, const std::string& program);
+  // A host copy of an image CD for its program to start from; nothing when it was
+  // cancelled or cannot be made (a box says why).
+  std::unique_ptr<copy::PreparedCd> Prepared(const std::string& program);
+  // Starts a program; a failure is reported and gives false.
+  bool StartProgram(const std::string& CmdLine, const programs::CdView& cd);
+  void ReportStartFailure(const std::string& text);
 
   std::map<std::string, ui::Label*> labels_;  // by layout name
   std::vector<ui::Label*> items_;

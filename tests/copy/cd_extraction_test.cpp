@@ -45,26 +45,35 @@ class CdExtractionTest : public test::AppTest {
     cache = drives.Root() / "cache";
     fs::create_directories(cache);
   }
-  // Extracts the folder of below, noting each status line the window shows.
-  bool Extract(const std::string& below, std::string* path = nullptr) {
+  // Prepares the CD, noting each status line the window shows.
+  bool Prepare(const std::string& cdRoot = "D:", char* letter = nullptr) {
     copy::CopySession session;
     const test::EveryMessagePass watch([this, &session] {
       if (session.FileCopyForm != nullptr) statuses.push_back(session.FileCopyForm->Label1->Caption());
     });
-    const copy::ExtractedFolder copy(session, "D:", below, cache.string());
-    if (path != nullptr) *path = copy.Path();
+    const copy::PreparedCd copy(session, cdRoot, cache.string());
+    if (letter != nullptr) *letter = copy.Letter();
     if (copy.Ready()) {
-      EXPECT_NE(dos::Drives().Find(copy.Path().front()), nullptr) << "mapped while it lives";
+      EXPECT_NE(dos::Drives().Find(copy.Letter()), nullptr) << "mapped while it lives";
     }
     return copy.Ready();
   }
 
-  // The folder of the complete copy of a CD folder; empty when there is none.
-  fs::path CopyOf(const std::string& top) const {
+  // The folder of the complete copy of the CD; empty when there is none.
+  fs::path CopyOfCd() const {
     for (const auto& entry : fs::directory_iterator(cache)) {
-      if (entry.path().filename().string().starts_with(top + "-")) return entry.path();
+      if (entry.path().filename().string().starts_with("CD-")) return entry.path();
     }
     return {};
+  }
+  // The copy holds the CD's two folders as the CD has them.
+  void ExpectCopyOfTheCd() {
+    const fs::path copy = CopyOfCd();
+    ASSERT_FALSE(copy.empty());
+    drives.MapTo('F', copy);
+    test::ExpectSameTree(drives.Host('D', "ORV3"), "D:\\ORV3", copy / "ORV3", "F:\\ORV3");
+    test::ExpectSameTree(drives.Host('D', "ACROBAT"), "D:\\ACROBAT", copy / "ACROBAT", "F:\\ACROBAT");
+    dos::Drives().Unmap('F');
   }
   // The cache's names, a work folder's run tag shown as "<run>".
   std::vector<std::string> CacheNames() const {
@@ -83,18 +92,19 @@ class CdExtractionTest : public test::AppTest {
   std::vector<std::string> statuses;
 };
 
-TEST_F(CdExtractionTest, TheTopFolderIsCopiedOnceInTheWindowAndThenReused) {
-  std::string path;
-  ASSERT_TRUE(Extract("\\ORV3\\DISK1", &path));
-  EXPECT_EQ(path, "F:\\ORV3\\DISK1");
+// Setups read other folders of their CD than their own: the whole CD is copied, with
+// its label for Wine beside it.
+TEST_F(CdExtractionTest, TheWholeCdIsCopiedOnceInTheWindowWithItsLabelAndThenReused) {
+  char letter = 0;
+  ASSERT_TRUE(Prepare("D:", &letter));
+  EXPECT_EQ(letter, 'F');
   EXPECT_EQ(dos::Drives().Find('F'), nullptr) << "unmapped once it went";
   ASSERT_FALSE(statuses.empty());
   EXPECT_EQ(statuses.front(), "Preparing the CD ...");
-  EXPECT_EQ(CacheNames(), std::vector<std::string>{"ORV3-<key>"}) << "the copy alone, under its name";
-  const fs::path copy = CopyOf("ORV3");
-  drives.MapTo('F', copy);
-  test::ExpectSameTree(drives.Host('D', "ORV3"), "D:\\ORV3", copy / "ORV3", "F:\\ORV3");
-  dos::Drives().Unmap('F');
+  EXPECT_EQ(CacheNames(), std::vector<std::string>{"CD-<key>"}) << "the copy alone, under its name";
+  ExpectCopyOfTheCd();
+  const fs::path copy = CopyOfCd();
+  EXPECT_EQ(test::ReadHostFile(copy / ".windows-label"), "D\n") << "the label of the CD's drive";
 
   statuses.clear();
   const auto inode = [](const fs::path& path) {
@@ -102,15 +112,14 @@ TEST_F(CdExtractionTest, TheTopFolderIsCopiedOnceInTheWindowAndThenReused) {
     return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
   };
   const auto before = inode(copy / "ORV3" / "DISK1" / "ORV31.001");
-  ASSERT_TRUE(Extract("\\ORV3\\DISK2", &path));
-  EXPECT_EQ(path, "F:\\ORV3\\DISK2");
+  ASSERT_TRUE(Prepare());
   EXPECT_TRUE(statuses.empty()) << "no window";
   EXPECT_EQ(inode(copy / "ORV3" / "DISK1" / "ORV31.001"), before) << "the same copy";
   EXPECT_TRUE(boxes.Log().empty());
 }
 
-// A copy whose records are no longer those of its CD folder (spoilt since) is not used:
-// it goes, and a fresh one is made.
+// A copy whose records are no longer those of its CD (spoilt since) is not used: it
+// goes, and a fresh one is made.
 TEST_F(CdExtractionTest, ACopyThatNoLongerHasItsRecordsIsMadeAfresh) {
   const struct {
     const char* what;
@@ -119,21 +128,20 @@ TEST_F(CdExtractionTest, ACopyThatNoLongerHasItsRecordsIsMadeAfresh) {
       {"a file removed", [](const fs::path& copy) { fs::remove(copy / "ORV3/DISK1/SETUP.EXE"); }},
       {"a file cut short", [](const fs::path& copy) { fs::resize_file(copy / "ORV3/DISK1/ORV31.001", 10); }},
       {"a file added", [](const fs::path& copy) { std::ofstream(copy / "ORV3/DISK2/PLANTED.EXE") << "x"; }},
+      {"a file added at the root", [](const fs::path& copy) { std::ofstream(copy / "PLANTED.EXE") << "x"; }},
       {"a file's stamp changed",
        [](const fs::path& copy) { test::SetHostTime(copy / "ORV3/DISK2/ORV31.002", 2001, 1, 1, 0, 0, 0); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
-    c.spoil(CopyOf("ORV3"));
+    ASSERT_TRUE(Prepare());
+    c.spoil(CopyOfCd());
     statuses.clear();
-    ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
+    ASSERT_TRUE(Prepare());
     EXPECT_FALSE(statuses.empty()) << "copied again";
-    EXPECT_EQ(CacheNames(), std::vector<std::string>{"ORV3-<key>"});
-    const fs::path copy = CopyOf("ORV3");
-    drives.MapTo('F', copy);
-    test::ExpectSameTree(drives.Host('D', "ORV3"), "D:\\ORV3", copy / "ORV3", "F:\\ORV3");
-    dos::Drives().Unmap('F');
+    EXPECT_EQ(CacheNames(), std::vector<std::string>{"CD-<key>"});
+    ExpectCopyOfTheCd();
+    EXPECT_FALSE(fs::exists(CopyOfCd() / "PLANTED.EXE"));
   }
 }
 
@@ -144,29 +152,29 @@ TEST_F(CdExtractionTest, ACancelledCopyLeavesNothingAndTheNextOneStartsAfresh) {
       if (test::RunningProgress() != nullptr && test::RunningProgress()->isVisible())
         QTest::mouseClick(test::RunningProgress()->Cancel, Qt::LeftButton);
     });
-    EXPECT_FALSE(Extract("\\ORV3\\DISK1"));
+    EXPECT_FALSE(Prepare());
   }
   EXPECT_TRUE(fs::is_empty(cache)) << "neither a copy nor a work folder";
 
-  ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
-  EXPECT_TRUE(fs::exists(CopyOf("ORV3") / "ORV3" / "DISK3" / "LARGE.BIN"));
+  ASSERT_TRUE(Prepare());
+  EXPECT_TRUE(fs::exists(CopyOfCd() / "ORV3" / "DISK3" / "LARGE.BIN"));
 }
 
 TEST_F(CdExtractionTest, AFailedCopyIsRemovedAndRaisesItsError) {
-  ASSERT_TRUE(Extract("\\ACROBAT\\AR32E30.EXE"));
-  const fs::path name = CopyOf("ACROBAT");
+  ASSERT_TRUE(Prepare());
+  const fs::path name = CopyOfCd();
   fs::remove_all(name);
   std::ofstream(name) << "a file where the copy belongs";
-  EXPECT_THROW(Extract("\\ACROBAT\\AR32E30.EXE"), dos::IoError);
-  EXPECT_EQ(CacheNames(), std::vector<std::string>{"ACROBAT-<key>"}) << "no work folder left";
+  EXPECT_THROW(Prepare(), dos::IoError);
+  EXPECT_EQ(CacheNames(), std::vector<std::string>{"CD-<key>"}) << "no work folder left";
   EXPECT_TRUE(fs::is_regular_file(name));
   EXPECT_EQ(dos::Drives().Find('F'), nullptr);
 }
 
-// Two launchers preparing one folder: each copies into a work folder of its own, leaves
-// the other's alone, and the one that finishes second uses the first one's whole copy.
-TEST_F(CdExtractionTest, TwoRunsPreparingOneFolderKeepToTheirOwnWork) {
-  const fs::path other = cache / ".ORV3-0123456789abcdef.999-0123456789abcdef.tmp";
+// Two launchers preparing one CD: each copies into a work folder of its own, leaves the
+// other's alone, and the one that finishes second uses the first one's whole copy.
+TEST_F(CdExtractionTest, TwoRunsPreparingOneCdKeepToTheirOwnWork) {
+  const fs::path other = cache / ".CD-0123456789abcdef.999-0123456789abcdef.tmp";
   const struct {
     const char* what;
     bool winnerFirst;  // the other run's copy takes the name while this one copies
@@ -178,7 +186,6 @@ TEST_F(CdExtractionTest, TwoRunsPreparingOneFolderKeepToTheirOwnWork) {
     fs::create_directories(other / "ORV3");
     std::ofstream(other / "ORV3" / "HALF") << "the other run is still copying";
     bool placed = false;
-    std::string path;
     {
       const test::EveryMessagePass otherRun([&] {
         if (!c.winnerFirst || placed || copy::RunningSession() == nullptr ||
@@ -186,27 +193,25 @@ TEST_F(CdExtractionTest, TwoRunsPreparingOneFolderKeepToTheirOwnWork) {
           return;
         for (const auto& entry : fs::directory_iterator(cache)) {
           const std::string name = entry.path().filename().string();
-          if (entry.path() == other || !name.starts_with(".ORV3-")) continue;
+          if (entry.path() == other || !name.starts_with(".CD-")) continue;
           const fs::path winner = cache / name.substr(1, name.find('.', 1) - 1);
-          fs::create_directories(winner);
-          fs::copy(drives.Host('D', "ORV3"), winner / "ORV3", fs::copy_options::recursive);
-          std::ofstream(winner / "ORV3" / "WINNER") << "the copy that took the name";
+          fs::copy(drives.Host('D'), winner, fs::copy_options::recursive);
+          std::ofstream(winner / "WINNER") << "the copy that took the name";
           placed = true;
         }
       });
-      ASSERT_TRUE(Extract("\\ORV3\\DISK1", &path));
+      ASSERT_TRUE(Prepare());
     }
     EXPECT_EQ(placed, c.winnerFirst);
-    EXPECT_EQ(path, "F:\\ORV3\\DISK1");
-    EXPECT_EQ(CacheNames(), (std::vector<std::string>{".ORV3-<key>.<run>.tmp", "ORV3-<key>"}));
+    EXPECT_EQ(CacheNames(), (std::vector<std::string>{".CD-<key>.<run>.tmp", "CD-<key>"}));
     EXPECT_EQ(test::ReadHostFile(other / "ORV3" / "HALF"), "the other run is still copying");
-    EXPECT_EQ(fs::exists(CopyOf("ORV3") / "ORV3" / "WINNER"), c.winnerFirst);
-    EXPECT_TRUE(fs::exists(CopyOf("ORV3") / "ORV3" / "DISK1" / "SETUP.EXE"));
+    EXPECT_EQ(fs::exists(CopyOfCd() / "WINNER"), c.winnerFirst);
+    EXPECT_TRUE(fs::exists(CopyOfCd() / "ORV3" / "DISK1" / "SETUP.EXE"));
   }
 }
 
 // Two CDs of one label, size and time share a cache folder: a copy is used only for the
-// CD folder whose records it was made of.
+// CD whose records it was made of.
 TEST_F(CdExtractionTest, ACopyIsUsedOnlyForTheRecordsItWasMadeOf) {
   const struct {
     const char* what;
@@ -216,36 +221,34 @@ TEST_F(CdExtractionTest, ACopyIsUsedOnlyForTheRecordsItWasMadeOf) {
       {"a file's stamp",
        [this] { test::SetHostTime(drives.Host('D', "ORV3/DISK1/ORV31.001"), 1996, 1, 2, 3, 4, 6); }},
       {"a file more", [this] { drives.Write('D', "ORV3/DISK2/EXTRA.TXT", "extra\n"); }},
+      {"a file in another folder", [this] { drives.Write('D', "ACROBAT/README.TXT", "read me\n"); }},
       {"a file renamed",
        [this] {
          fs::rename(drives.Host('D', "ORV3/DISK2/ORV31.002"), drives.Host('D', "ORV3/DISK2/ORV31.003"));
        }},
   };
-  ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
+  ASSERT_TRUE(Prepare());
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path before = CopyOf("ORV3");
+    const fs::path before = CopyOfCd();
     fs::rename(before, cache / ("old-" + before.filename().string()));
     c.change();
     statuses.clear();
-    ASSERT_TRUE(Extract("\\ORV3\\DISK1"));
+    ASSERT_TRUE(Prepare());
     EXPECT_FALSE(statuses.empty()) << "copied again";
-    const fs::path copy = CopyOf("ORV3");
+    const fs::path copy = CopyOfCd();
     ASSERT_FALSE(copy.empty());
     EXPECT_NE(copy.filename(), before.filename());
-    drives.MapTo('F', copy);
-    test::ExpectSameTree(drives.Host('D', "ORV3"), "D:\\ORV3", copy / "ORV3", "F:\\ORV3");
-    dos::Drives().Unmap('F');
+    ExpectCopyOfTheCd();
     fs::remove_all(copy);
     fs::rename(cache / ("old-" + before.filename().string()), before);
   }
 }
 
-TEST_F(CdExtractionTest, APathInNoFolderOfTheCdGivesNoCopy) {
-  drives.Write('D', "SETUP.EXE", "at the root\n");
-  for (const char* below : {"\\SETUP.EXE", "\\NONE\\SETUP.EXE", "\\", "ORV3"}) {
-    SCOPED_TRACE(below);
-    EXPECT_FALSE(Extract(below));
+TEST_F(CdExtractionTest, ARootThatNamesNoMappedDriveGivesNoCopy) {
+  for (const char* root : {"Q:", "D", "", "D:\\ORV3"}) {
+    SCOPED_TRACE(root);
+    EXPECT_FALSE(Prepare(root));
   }
   EXPECT_TRUE(statuses.empty());
   EXPECT_TRUE(fs::is_empty(cache));

@@ -1,6 +1,7 @@
 // The setup program of a product as a Windows program, started from the menu through the
-// real wine of the host: a 64-bit one runs, a 32-bit one on a wine without 32-bit
-// support gets the box that says what runs it, and the menu stays open.
+// real wine of the host: a 64-bit one runs in a prefix that Wine makes on that start, and
+// finds its CD at D:; a 32-bit one on a wine without 32-bit support gets the box that
+// says what runs it, and the menu stays open.
 #include <gtest/gtest.h>
 
 #include <QProcess>
@@ -94,9 +95,14 @@ TEST_F(WineSetup, A64BitSetupRunsUnderWineAndTheMenuEnds) {
   EXPECT_EQ(menu.exitCode, 0) << menu.err;
   const std::string folder = (cd_ / "ORV3/DISK1").string();
   EXPECT_NE(menu.err.find("orvcd: started D:\\ORV3\\DISK1\\SETUP.EXE ("), std::string::npos) << menu.err;
-  EXPECT_NE(menu.err.find("wine " + folder + "/SETUP.EXE) in " + folder + "\n"), std::string::npos) << menu.err;
+  EXPECT_NE(menu.err.find("wine start /d D:\\ORV3\\DISK1 D:\\ORV3\\DISK1\\SETUP.EXE) in " + folder + "\n"),
+            std::string::npos)
+      << menu.err;
   // The first start makes the prefix, which takes wine most of a minute.
   EXPECT_EQ(ReadWhenThere(cd_ / "ORV3/DISK1/WINE.TXT", 240s), "SETUP.EXE ran\r\n");
+  const std::filesystem::path prefix = drives_.Root() / "wineprefix";
+  EXPECT_EQ(std::filesystem::read_symlink(prefix / "dosdevices/d:"), std::filesystem::canonical(cd_))
+      << "the entry stays for the installed product";
 }
 
 TEST_F(WineSetup, A32BitSetupGetsTheBoxWhereWineLacks32BitSupport) {

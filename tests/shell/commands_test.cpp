@@ -157,11 +157,15 @@ TEST_F(CommandsTest, AWindowsProgramWithoutWineIsExplainedAndKeepsTheMenu) {
 
   Click(form, "Label50");  // "Install 3.1"
   Click(form, "Label64");  // "Install Acrobat Reader"
-  EXPECT_EQ(scripted.Log(), (std::vector<std::string>{
-                                "box ORV CD|SETUP.EXE is a 16-bit Windows program. It runs under Wine with "
-                                "32-bit support (Debian: the wine32 package) or in a PC emulator.|0x10",
-                                "box ORV CD|AR32E30.EXE is a 32-bit Windows program. It runs under Wine with "
-                                "32-bit support (Debian: the wine32 package) or in a PC emulator.|0x10"}));
+  EXPECT_EQ(
+      scripted.Log(),
+      (std::vector<std::string>{
+          "box ORV CD|SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit support (Debian: "
+          "dpkg --add-architecture i386 && apt-get update && apt-get install wine wine32:i386) or in a PC "
+          "emulator.|0x10",
+          "box ORV CD|AR32E30.EXE is a 32-bit Windows program. It runs under Wine with 32-bit support "
+          "(Debian: dpkg --add-architecture i386 && apt-get update && apt-get install wine wine32:i386) or "
+          "in a PC emulator.|0x10"}));
   EXPECT_FALSE(app->Terminated());
   EXPECT_TRUE(form->isVisible());
 }

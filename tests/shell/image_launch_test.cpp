@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The CD as an image on D:, a wine on the search path that records where it ran and
-// what, and a cache of its own.
+// what, and a cache and a Wine prefix of its own.
 class ImageLaunchTest : public test::MenuTest {
  protected:
   void SetUp() override {
@@ -51,6 +51,7 @@ class ImageLaunchTest : public test::MenuTest {
     dos::Drives().SetCurrentDrive('D');
     test::WriteRecordingScript(drives.Root() / "bin/wine", report);
     cache.emplace("XDG_CACHE_HOME", (drives.Root() / "cache").c_str());
+    prefix.emplace("WINEPREFIX", (drives.Root() / "prefix").c_str());
     path.emplace((drives.Root() / "bin").string());
   }
 
@@ -65,14 +66,20 @@ class ImageLaunchTest : public test::MenuTest {
     for (const auto& entry : fs::directory_iterator(parent)) return entry.path();
     return {};
   }
-  // The folder that holds the complete copy of a CD folder; empty when there is none.
-  fs::path CopyOf(const std::string& top) const {
+  // The folder that holds the complete copy of the CD; empty when there is none.
+  fs::path CopyOfCd() const {
     const fs::path cacheFolder = CacheOfTheImage();
     if (cacheFolder.empty()) return {};
     for (const auto& entry : fs::directory_iterator(cacheFolder)) {
-      if (entry.path().filename().string().starts_with(top + "-")) return entry.path();
+      if (entry.path().filename().string().starts_with("CD-")) return entry.path();
     }
     return {};
+  }
+  // What the recording wine wrote: started in this host folder, with the program and its
+  // folder as the prefix's D: has them.
+  static std::string WineStart(const fs::path& hostFolder, const std::string& dosFolder,
+                               const std::string& program) {
+    return hostFolder.string() + "\nstart\n/d\n" + dosFolder + "\n" + dosFolder + "\\" + program + "\n";
   }
   // A fresh menu on the image, as a new start of the program.
   TMainForm* Restart() {
@@ -93,11 +100,12 @@ class ImageLaunchTest : public test::MenuTest {
   fs::path image;
   fs::path report = drives.Root() / "wine.report";
   std::optional<test::EnvironmentVariable> cache;
+  std::optional<test::EnvironmentVariable> prefix;
   std::optional<test::SearchPath> path;
   std::vector<std::string> statuses;
 };
 
-TEST_F(ImageLaunchTest, ASetupStartsFromItsFolderExtractedOnceAndThenReused) {
+TEST_F(ImageLaunchTest, ASetupStartsFromTheCdPreparedOnceAndThenReused) {
   for (int start = 1; start <= 2; ++start) {
     SCOPED_TRACE(start);
     TMainForm* form = Restart();
@@ -114,12 +122,13 @@ TEST_F(ImageLaunchTest, ASetupStartsFromItsFolderExtractedOnceAndThenReused) {
     EXPECT_TRUE(scripted.Log().empty());
     ASSERT_FALSE(CacheOfTheImage().empty());
     EXPECT_TRUE(CacheOfTheImage().filename().string().starts_with("ORV_CD_1996-")) << CacheOfTheImage();
-    const fs::path copy = CopyOf("ORV3");
+    const fs::path copy = CopyOfCd();
     ASSERT_FALSE(copy.empty());
-    EXPECT_EQ(test::WaitForReport(report),
-              (copy / "ORV3/DISK1").string() + "\n" + (copy / "ORV3/DISK1/SETUP.EXE").string() + "\n");
+    EXPECT_EQ(test::WaitForReport(report), WineStart(copy / "ORV3/DISK1", "D:\\ORV3\\DISK1", "SETUP.EXE"));
+    EXPECT_EQ(fs::read_symlink(drives.Root() / "prefix/dosdevices/d:"), copy) << "Wine's D: is the copy";
     EXPECT_EQ(test::ReadHostFile(copy / "ORV3/DISK2/ORV31.002"), std::string(600'000, 'b'));
-    EXPECT_FALSE(fs::exists(copy / "ORVQUILL")) << "only the folder of the setup";
+    EXPECT_EQ(test::ReadHostFile(copy / "ORVQUILL/README.TXT"), "read me\n") << "the whole CD";
+    EXPECT_EQ(test::ReadHostFile(copy / ".windows-label"), "ORV_CD_1996\n");
     if (start == 1) {
       ASSERT_FALSE(statuses.empty());
       EXPECT_EQ(statuses.front(), "Preparing the CD ...");
@@ -155,7 +164,7 @@ TEST_F(ImageLaunchTest, ANativeSetupKeepsItsExecuteBitInTheCopy) {
   Click(form, "Label15");  // "ORV Quillon Installation"
   EXPECT_TRUE(scripted.Log().empty());
   EXPECT_TRUE(app->Terminated());
-  const fs::path copy = CopyOf("ORVQUILL");
+  const fs::path copy = CopyOfCd();
   ASSERT_FALSE(copy.empty());
   EXPECT_EQ(test::WaitForReport(drives.Root() / "quillon.report"), (copy / "ORVQUILL").string() + "\n");
   const fs::perms readme = fs::status(copy / "ORVQUILL/README.TXT").permissions();
@@ -181,15 +190,14 @@ TEST_F(ImageLaunchTest, ASetupThatIsALinkOnTheImageStartsAsItsTarget) {
   Click(form, "Label38");  // "ORV Bramble Installation"
   EXPECT_TRUE(scripted.Log().empty());
   EXPECT_TRUE(app->Terminated());
-  const fs::path copy = CopyOf("ORV3");
+  const fs::path copy = CopyOfCd();
   ASSERT_FALSE(copy.empty());
-  EXPECT_EQ(test::WaitForReport(report),
-            (copy / "ORV3/DISK1").string() + "\n" + (copy / "ORV3/DISK1/SETUP.EXE").string() + "\n");
+  EXPECT_EQ(test::WaitForReport(report), WineStart(copy / "ORV3/DISK1", "D:\\ORV3\\DISK1", "SETUP.EXE"));
   EXPECT_EQ(test::ReadHostFile(copy / "ORV3/DISK1/SETUP.EXE"), test::NeHead());
   EXPECT_FALSE(fs::is_symlink(copy / "ORV3/DISK1/SETUP.EXE"));
 }
 
-TEST_F(ImageLaunchTest, AStartThatFailsFromTheCopyNamesTheProgramOnTheCd) {
+TEST_F(ImageLaunchTest, AStartThatFailsNamesTheProgramOnTheCd) {
   path.emplace((drives.Root() / "nobin").string());
   TMainForm* form = Restart();
   Click(form, "Label46");  // "Install Acrobat Reader", a 32-bit program, and no wine
@@ -197,30 +205,32 @@ TEST_F(ImageLaunchTest, AStartThatFailsFromTheCopyNamesTheProgramOnTheCd) {
   EXPECT_EQ(scripted.Log(),
             (std::vector<std::string>{
                 "box ORV CD|AR32E30.EXE is a 32-bit Windows program. It runs under Wine with 32-bit "
-                "support (Debian: the wine32 package) or in a PC emulator.|0x10",
+                "support (Debian: dpkg --add-architecture i386 && apt-get update && apt-get install wine "
+                "wine32:i386) or in a PC emulator.|0x10",
                 "box ORV CD|SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit "
-                "support (Debian: the wine32 package) or in a PC emulator.|0x10"}));
+                "support (Debian: dpkg --add-architecture i386 && apt-get update && apt-get install wine "
+                "wine32:i386) or in a PC emulator.|0x10"}));
   EXPECT_FALSE(app->Terminated());
   EXPECT_EQ(dos::GetDir(0), "D:\\ORV3\\DISK1");
+  EXPECT_TRUE(CopyOfCd().empty()) << "nothing is prepared for a program that nothing runs";
 
   {
     copy::CopySession session;
     std::string why;
-    ASSERT_TRUE(copy::ExtractedFolder(session, "D:", "\\ORVQUILL", dos::CdCacheFolder('D', why)).Ready());
+    ASSERT_TRUE(copy::PreparedCd(session, "D:", dos::CdCacheFolder('D', why)).Ready());
   }
-  fs::permissions(CopyOf("ORVQUILL") / "ORVQUILL/SETUP.EXE", fs::perms::owner_exec, fs::perm_options::remove);
+  fs::permissions(CopyOfCd() / "ORVQUILL/SETUP.EXE", fs::perms::owner_exec, fs::perm_options::remove);
   Click(form, "Label15");  // "ORV Quillon Installation", its copy's program no longer executable
   EXPECT_EQ(scripted.Log().back(),
             "box ORV CD|Cannot start D:\\ORVQUILL\\SETUP.EXE.\nThe file is not marked as executable.|0x10");
 }
 
-TEST_F(ImageLaunchTest, TheReaderInstallerRunsInItsExtractedFolderAndTheMenuStays) {
+TEST_F(ImageLaunchTest, TheReaderInstallerRunsInItsFolderOfThePreparedCdAndTheMenuStays) {
   TMainForm* form = Restart();
   Click(form, "Label46");  // "Install Acrobat Reader"
-  const fs::path copy = CopyOf("ACROBAT");
+  const fs::path copy = CopyOfCd();
   ASSERT_FALSE(copy.empty());
-  EXPECT_EQ(test::WaitForReport(report),
-            (copy / "ACROBAT").string() + "\n" + (copy / "ACROBAT/AR32E30.EXE").string() + "\n");
+  EXPECT_EQ(test::WaitForReport(report), WineStart(copy / "ACROBAT", "D:\\ACROBAT", "AR32E30.EXE"));
   EXPECT_FALSE(app->Terminated());
   EXPECT_EQ(dos::GetDir(0), "D:\\") << "the current directory stays";
   EXPECT_TRUE(scripted.Log().empty());

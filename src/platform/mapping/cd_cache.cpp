@@ -129,4 +129,17 @@ void RemovePreparationFolder(const std::string& cacheFolder, const std::string& 
   if (host::OpenRoot(cacheFolder, folder) == host::Error::None) host::RemoveChildFolder(folder, prepared);
 }
 
+ErrorCode WriteLabelFile(const std::string& cacheFolder, const std::string& prepared, const std::string& label) {
+  host::FileHandle folder;
+  host::FileHandle file;
+  const std::string line = label + "\n";
+  std::size_t done = 0;
+  host::Error error = host::OpenRoot(cacheFolder, folder);
+  if (error == host::Error::None)
+    error = host::OpenBeneath(folder, prepared + "/" + kLabelFile, host::kWrite | host::kCreateNew, file);
+  if (error == host::Error::None) error = host::WriteFile(file, line.data(), line.size(), done);
+  if (error == host::Error::None) error = host::CloseFile(file);
+  return host::DosCode(error, kWriteFault, true);
+}
+
 }  // namespace dos

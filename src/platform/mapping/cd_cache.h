@@ -36,4 +36,11 @@ std::string SetAsidePreparedFolder(const std::string& cacheFolder, const std::st
 // Removes a preparation or set-aside folder that has been emptied.
 void RemovePreparationFolder(const std::string& cacheFolder, const std::string& prepared);
 
+// A copy of a whole CD keeps the CD's volume label in this file of its root, where Wine
+// reads the label of a drive whose files are no disc's. It is the copy's own: no CD
+// holds it.
+inline constexpr char kLabelFile[] = ".windows-label";
+// Writes the label file into a folder in preparation.
+ErrorCode WriteLabelFile(const std::string& cacheFolder, const std::string& prepared, const std::string& label);
+
 }  // namespace dos

@@ -63,12 +63,14 @@ int ReadExeKind(const std::string& dosPath, ExeKind& kind) {
 }
 
 bool RunsUnderWine(ExeKind kind) {
-  return kind == ExeKind::Dos || kind == ExeKind::Win16 || kind == ExeKind::Win32 || kind == ExeKind::Win64;
+  return kind == ExeKind::Win16 || kind == ExeKind::Win32 || kind == ExeKind::Win64;
 }
 
 // 16-bit programs run in wine's 32-bit process; a 32-bit one needs it too, unless the
 // wine is a 32-bit one itself.
 bool Needs32BitWine(ExeKind kind) { return kind == ExeKind::Win16 || kind == ExeKind::Win32; }
+
+bool NeedsHostFiles(ExeKind kind) { return kind == ExeKind::Native || RunsUnderWine(kind); }
 
 std::string KindName(ExeKind kind) {
   switch (kind) {
@@ -87,16 +89,18 @@ std::string KindName(ExeKind kind) {
   return {};
 }
 
-std::string WhatRunsIt(ExeKind kind) {
+std::string WhatRunsIt(ExeKind kind, bool haveWine) {
+  // Debian's 32-bit Wine is an i386 package, which apt finds once that architecture is added.
+  const std::string wine32 = "dpkg --add-architecture i386 && apt-get update && apt-get install " +
+                             std::string(haveWine ? "wine32:i386" : "wine wine32:i386");
   switch (kind) {
     case ExeKind::Dos:
-      return "It runs under Wine together with DOSBox (Debian: the wine and dosbox packages) or in a PC "
-             "emulator.";
+      return "It runs in DOSBox (Debian: the dosbox package) or in a PC emulator.";
     case ExeKind::Win16:
     case ExeKind::Win32:
-      return "It runs under Wine with 32-bit support (Debian: the wine32 package) or in a PC emulator.";
+      return "It runs under Wine with 32-bit support (Debian: " + wine32 + ") or in a PC emulator.";
     case ExeKind::Win64:
-      return "It runs under Wine (Debian: the wine64 package) or in a PC emulator.";
+      return "It runs under Wine (Debian: the wine package) or in a PC emulator.";
     case ExeKind::Native:
     case ExeKind::Unknown:
       break;

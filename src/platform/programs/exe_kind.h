@@ -21,14 +21,21 @@ enum class ExeKind {
 // The kind from the file's first bytes (at most the first 4 KB).
 ExeKind ExeKindOf(const std::string& head);
 
-// Whether wine runs it, and whether it needs a wine that can run 32-bit programs.
+// Whether wine runs it, and whether it needs a wine that can run 32-bit programs. DOS
+// programs run in DOSBox.
 bool RunsUnderWine(ExeKind kind);
 bool Needs32BitWine(ExeKind kind);
+
+// Whether a program on a CD image needs the CD as host files to run: DOSBox reads an
+// image itself, and a file that is no program runs nowhere.
+bool NeedsHostFiles(ExeKind kind);
 
 // "a 16-bit Windows program" ...; empty for native and unknown files.
 std::string KindName(ExeKind kind);
 
-// What runs a program of this kind, for a user whose host has none of it: a sentence.
-std::string WhatRunsIt(ExeKind kind);
+// What runs a program of this kind and the commands that install it on Debian, for a
+// user whose host lacks it: a sentence. haveWine: Wine is there, without what the
+// program needs.
+std::string WhatRunsIt(ExeKind kind, bool haveWine);
 
 }  // namespace programs

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/environment.h"
 #include "platform/host/files.h"
 #include "platform/host/programs.h"
 
@@ -72,6 +73,14 @@ void AddOnce(std::vector<std::string>& to, const std::vector<std::string>& folde
   }
 }
 
+WineArch NewPrefixArch(bool has32, bool has64) {
+  const std::optional<std::string> named = host::Environment("WINEARCH");
+  if (named == "win32") return WineArch::Win32;
+  if (named == "win64") return WineArch::Win64;
+  if (has64) return WineArch::Win64;
+  return has32 ? WineArch::Win32 : WineArch::Unknown;
+}
+
 }  // namespace
 
 std::optional<Wine> FindWine() {
@@ -84,7 +93,9 @@ std::optional<Wine> FindWine() {
   } else {
     real = program;
   }
-  return Wine{QString::fromStdString(program), Has32BitCore(real, folders) || !Has64BitCore(real, folders)};
+  const bool has32 = Has32BitCore(real, folders);
+  const bool has64 = Has64BitCore(real, folders);
+  return Wine{QString::fromStdString(program), has32 || !has64, NewPrefixArch(has32, has64)};
 }
 
 }  // namespace programs

@@ -5,6 +5,9 @@
 
 namespace programs {
 
+// The architecture of a Wine prefix: Unknown leaves it to Wine's first start in it.
+enum class WineArch { Unknown, Win32, Win64 };
+
 // The wine on the host's search path.
 struct Wine {
   QString program;
@@ -17,6 +20,9 @@ struct Wine {
   // ELF, a "wine64" or an x86_64-unix/ntdll.so there. A wrapper script with neither is
   // trusted.
   bool runs32Bit = true;
+  // What Wine makes a new prefix for: WINEARCH where it names one, else 64-bit where the
+  // installation shows a 64-bit core, 32-bit where it shows only a 32-bit one.
+  WineArch newPrefixArch = WineArch::Unknown;
 };
 
 std::optional<Wine> FindWine();

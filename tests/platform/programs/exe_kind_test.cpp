@@ -52,18 +52,50 @@ TEST(ExeKindTest, ReadsTheHeadThroughTheDriveAndGivesTheCodeOfAFailure) {
   EXPECT_EQ(dos::IOResult(), 0);
 }
 
-TEST(ExeKindTest, SaysWhatTheProgramIsAndWhatRunsIt) {
-  EXPECT_EQ(programs::KindName(programs::ExeKind::Win16), "a 16-bit Windows program");
-  EXPECT_EQ(programs::WhatRunsIt(programs::ExeKind::Win16),
-            "It runs under Wine with 32-bit support (Debian: the wine32 package) or in a PC emulator.");
-  for (const programs::ExeKind kind :
-       {programs::ExeKind::Dos, programs::ExeKind::Win32, programs::ExeKind::Win64}) {
-    EXPECT_TRUE(programs::RunsUnderWine(kind));
-    EXPECT_FALSE(programs::KindName(kind).empty());
-    EXPECT_TRUE(programs::WhatRunsIt(kind).ends_with(" or in a PC emulator."));
+struct RunnerCase {
+  programs::ExeKind kind;
+  bool haveWine;
+  const char* runsIt;
+};
+
+// What a host lacks, and the words that install it: Debian's 32-bit Wine is found only
+// once its architecture is added.
+TEST(ExeKindTest, SaysWhatTheProgramIsAndWhatInstallsWhatRunsIt) {
+  const RunnerCase cases[] = {
+      {programs::ExeKind::Dos, false, "It runs in DOSBox (Debian: the dosbox package) or in a PC emulator."},
+      {programs::ExeKind::Win16, false,
+       "It runs under Wine with 32-bit support (Debian: dpkg --add-architecture i386 && apt-get update && "
+       "apt-get install wine wine32:i386) or in a PC emulator."},
+      {programs::ExeKind::Win16, true,
+       "It runs under Wine with 32-bit support (Debian: dpkg --add-architecture i386 && apt-get update && "
+       "apt-get install wine32:i386) or in a PC emulator."},
+      {programs::ExeKind::Win32, true,
+       "It runs under Wine with 32-bit support (Debian: dpkg --add-architecture i386 && apt-get update && "
+       "apt-get install wine32:i386) or in a PC emulator."},
+      {programs::ExeKind::Win64, false, "It runs under Wine (Debian: the wine package) or in a PC emulator."},
+  };
+  for (const RunnerCase& c : cases) {
+    EXPECT_EQ(programs::WhatRunsIt(c.kind, c.haveWine), c.runsIt);
+    EXPECT_FALSE(programs::KindName(c.kind).empty());
   }
-  EXPECT_FALSE(programs::RunsUnderWine(programs::ExeKind::Native));
-  EXPECT_FALSE(programs::RunsUnderWine(programs::ExeKind::Unknown));
+  EXPECT_EQ(programs::KindName(programs::ExeKind::Win16), "a 16-bit Windows program");
+  EXPECT_TRUE(programs::WhatRunsIt(programs::ExeKind::Native, false).empty());
+}
+
+TEST(ExeKindTest, WineRunsWindowsProgramsAndDosboxReadsImagesItself) {
+  const struct {
+    programs::ExeKind kind;
+    bool underWine;
+    bool needsHostFiles;
+  } cases[] = {
+      {programs::ExeKind::Win16, true, true},   {programs::ExeKind::Win32, true, true},
+      {programs::ExeKind::Win64, true, true},   {programs::ExeKind::Dos, false, false},
+      {programs::ExeKind::Native, false, true}, {programs::ExeKind::Unknown, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(programs::RunsUnderWine(c.kind), c.underWine) << static_cast<int>(c.kind);
+    EXPECT_EQ(programs::NeedsHostFiles(c.kind), c.needsHostFiles) << static_cast<int>(c.kind);
+  }
 }
 
 }  // namespace

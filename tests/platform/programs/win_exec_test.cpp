@@ -56,7 +56,7 @@ TEST_F(WinExecTest, AProgramWithAPathRunsInTheCurrentDirectoryWithItsArguments) 
 TEST_F(WinExecTest, AWindowsProgramRunsThroughWineFromTheSearchPath) {
   const std::filesystem::path bin = drives.Root() / "bin";
   test::WriteRecordingScript(bin / "wine", report);
-  drives.Write('D', "ORV3/DISK1/SETUP.EXE", "MZ\x90\x00");
+  drives.Write('D', "ORV3/DISK1/SETUP.EXE", test::PeHead(0x10B));
   drives.SetCurrent('D', "\\ORV3\\DISK1");
 
   const SearchPath path(bin.string());
@@ -95,7 +95,7 @@ TEST_F(WinExecTest, AProgramThatCannotStartGivesItsPathAndTheReason) {
       {"no execute bit", "\\PLAIN\\SETUP.EXE", "D:\\PLAIN\\SETUP.EXE", "The file is not marked as executable"},
       {"not a program", "\\TEXT\\SETUP.EXE", "D:\\TEXT\\SETUP.EXE",
        "The file is not a program that this system can run"},
-      {"DOS program without wine", "\\WIN\\SETUP.EXE", "D:\\WIN\\SETUP.EXE", "SETUP.EXE is a DOS program"},
+      {"DOS program without DOSBox", "\\WIN\\SETUP.EXE", "D:\\WIN\\SETUP.EXE", "SETUP.EXE is a DOS program"},
       {"empty command", " \t", "", "No program was named"},
   };
   for (const Failure& failure : failures) {
@@ -243,30 +243,33 @@ struct WineCase {
 };
 
 const char kNeeds32Bit[] =
-    "SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit support (Debian: the wine32 package) "
-    "or "
-    "in a PC emulator.";
+    "SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit support (Debian: dpkg "
+    "--add-architecture i386 && apt-get update && apt-get install wine32:i386) or in a PC emulator.";
 const char kNeeds32BitForPe[] =
-    "SETUP.EXE is a 32-bit Windows program. It runs under Wine with 32-bit support (Debian: the wine32 package) "
-    "or "
-    "in a PC emulator.";
+    "SETUP.EXE is a 32-bit Windows program. It runs under Wine with 32-bit support (Debian: dpkg "
+    "--add-architecture i386 && apt-get update && apt-get install wine32:i386) or in a PC emulator.";
+const char kNeedsDosbox[] =
+    "SETUP.EXE is a DOS program. It runs in DOSBox (Debian: the dosbox package) or in a PC emulator.";
 
 const WineCase kWineCases[] = {
-    {"no wine, MZ alone",
+    {"no wine, MZ alone", {}, test::MzHead(), kNeedsDosbox},
+    {"no wine, MZ + NE",
      {},
-     test::MzHead(),
-     "SETUP.EXE is a DOS program. It runs under Wine together with DOSBox (Debian: the wine and dosbox packages) "
-     "or "
-     "in a PC emulator."},
-    {"no wine, MZ + NE", {}, test::NeHead(), kNeeds32Bit},
-    {"no wine, MZ + PE32", {}, test::PeHead(0x10B), kNeeds32BitForPe},
+     test::NeHead(),
+     "SETUP.EXE is a 16-bit Windows program. It runs under Wine with 32-bit support (Debian: dpkg "
+     "--add-architecture i386 && apt-get update && apt-get install wine wine32:i386) or in a PC emulator."},
+    {"no wine, MZ + PE32",
+     {},
+     test::PeHead(0x10B),
+     "SETUP.EXE is a 32-bit Windows program. It runs under Wine with 32-bit support (Debian: dpkg "
+     "--add-architecture i386 && apt-get update && apt-get install wine wine32:i386) or in a PC emulator."},
     {"no wine, MZ + PE32+",
      {},
      test::PeHead(0x20B),
-     "SETUP.EXE is a 64-bit Windows program. It runs under Wine (Debian: the wine64 package) or in a PC "
+     "SETUP.EXE is a 64-bit Windows program. It runs under Wine (Debian: the wine package) or in a PC "
      "emulator."},
     {"a wine script alone, MZ + NE", kScriptAlone, test::NeHead(), nullptr},
-    {"Debian's wine64, MZ alone", kDebianWine64, test::MzHead(), nullptr},
+    {"Debian's wine64, MZ alone, no DOSBox", kDebianWine64, test::MzHead(), kNeedsDosbox},
     {"Debian's wine64, MZ + NE", kDebianWine64, test::NeHead(), kNeeds32Bit},
     {"Debian's wine64, MZ + PE32", kDebianWine64, test::PeHead(0x10B), kNeeds32BitForPe},
     {"Debian's wine64, MZ + PE32+", kDebianWine64, test::PeHead(0x20B), nullptr},
