@@ -4,8 +4,8 @@
 #include <atomic>
 
 #include "platform/dos/short_names.h"
-#include "platform/dos/stamp.h"
 #include "platform/host/files.h"
+#include "platform/host/local_time.h"
 #include "platform/iso_image/iso_file.h"
 
 namespace dos {
@@ -57,7 +57,7 @@ IsoDrive::Node IsoDrive::MakeNode(IsoRecord record, std::string dosName) const {
   if (!node.entry.dosName.empty()) node.entry.longName = record.name;
   node.entry.attr = AttributesOf(record);
   node.entry.size = record.Directory() ? 0 : record.size;
-  node.entry.stamp = StampFromUnixTime(record.utcTime);
+  node.entry.stamp = host::StampOfHostTime(record.utcTime);
   node.entry.hostExecutable = !record.Directory() && record.OwnerExecutable();
   node.entry.id = {volume_, record.position};
   node.record = std::move(record);

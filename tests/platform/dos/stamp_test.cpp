@@ -6,6 +6,8 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/dos/stamp.h"
+#include "platform/host/local_time.h"
+#include "support/environment.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -31,8 +33,24 @@ TEST(Stamp, LocalTimeInTwoSecondSteps) {
       {LocalTime(2108, 1, 1, 0, 0, 0), Stamp(2107, 12, 31, 23, 59, 58)},
       {LocalTime(2200, 7, 4, 12, 0, 0), Stamp(2107, 12, 31, 23, 59, 58)},
   };
-  for (const auto& c : cases) EXPECT_EQ(dos::StampFromUnixTime(c.time), c.stamp) << c.time;
-  EXPECT_EQ(dos::UnixTimeFromStamp(Stamp(1995, 6, 15, 13, 45, 30)), LocalTime(1995, 6, 15, 13, 45, 30));
+  for (const auto& c : cases) EXPECT_EQ(host::StampOfHostTime(c.time), c.stamp) << c.time;
+  EXPECT_EQ(host::HostTimeOfStamp(Stamp(1995, 6, 15, 13, 45, 30)), LocalTime(1995, 6, 15, 13, 45, 30));
+}
+
+// A command asks for the host's zone once; a zone changed before it asks is the one it
+// converts with, both ways.
+TEST(Stamp, ZoneReadWhenACommandAsks) {
+  constexpr std::int64_t kNoon = 946'728'000;  // 2000-01-01 12:00:00 UTC
+  {
+    const test::EnvironmentVariable utc("TZ", "UTC0");
+    dos::ReadTimeZone();
+    EXPECT_EQ(host::StampOfHostTime(kNoon), Stamp(2000, 1, 1, 12, 0, 0));
+    const test::EnvironmentVariable east("TZ", "XST-5");
+    dos::ReadTimeZone();
+    EXPECT_EQ(host::StampOfHostTime(kNoon), Stamp(2000, 1, 1, 17, 0, 0));
+    EXPECT_EQ(host::HostTimeOfStamp(Stamp(2000, 1, 1, 17, 0, 0)), kNoon);
+  }
+  dos::ReadTimeZone();
 }
 
 class FileStampTest : public testing::Test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/stamp.h"
 #include "platform/fat12_image/fat12_drive.h"
+#include "platform/host/local_time.h"
 #include "support/floppy_tools.h"
 #include "support/temp_drives.h"
 
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
-  return dos::StampFromUnixTime(test::LocalTime(year, month, day, hour, minute, second));
+  return host::StampOfHostTime(test::LocalTime(year, month, day, hour, minute, second));
 }
 
 void Write(dos::Drive& drive, const dos::DosNames& path, const std::string& bytes, const std::uint32_t* stamp) {

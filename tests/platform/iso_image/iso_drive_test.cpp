@@ -12,7 +12,7 @@
 
 #include "platform/dos/find.h"
 #include "platform/dos/short_names.h"
-#include "platform/dos/stamp.h"
+#include "platform/host/local_time.h"
 #include "support/cd_image.h"
 #include "support/shell_words.h"
 #include "support/temp_drives.h"
@@ -136,7 +136,7 @@ const ImageKind kKinds[] = {
 std::uint32_t HostStamp(const fs::path& path) {
   struct stat info {};
   EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return dos::StampFromUnixTime(info.st_mtime);
+  return host::StampOfHostTime(info.st_mtime);
 }
 
 // What a drive with long names shows of a host folder: the host names in byte order,
@@ -443,9 +443,9 @@ TEST_F(IsoDriveTest, StampsAreRecordingTimesCorrectedByTheirOffsetFromUtc) {
   constexpr std::int64_t kHour = 3600;
   dos::Lookup lookup;
   ASSERT_EQ(drive->Resolve({"README.TXT"}, lookup), dos::kOk);
-  EXPECT_EQ(lookup.entry.stamp, dos::StampFromUnixTime(utc - 2 * kHour));
+  EXPECT_EQ(lookup.entry.stamp, host::StampOfHostTime(utc - 2 * kHour));
   ASSERT_EQ(drive->Resolve({"NOTES.TXT"}, lookup), dos::kOk);
-  EXPECT_EQ(lookup.entry.stamp, dos::StampFromUnixTime(utc + 5 * kHour));
+  EXPECT_EQ(lookup.entry.stamp, host::StampOfHostTime(utc + 5 * kHour));
 }
 
 TEST_F(IsoDriveTest, FoldersAreReadOnceAndKeptWhileTheImageIsOpen) {
