@@ -1,12 +1,18 @@
 #include "support/temp_drives.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#endif
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -17,12 +23,6 @@
 
 namespace test {
 namespace {
-
-std::filesystem::path MakeTempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orvtest-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return std::filesystem::canonical(pattern);
-}
 
 std::string HostRelative(std::string_view relative) {
   std::string path(relative);
@@ -35,7 +35,17 @@ std::string HostRelative(std::string_view relative) {
 
 }  // namespace
 
-TempDrives::TempDrives() : root_(MakeTempFolder()), saved_(dos::InstallDrives(dos::DriveTable{})) {}
+std::filesystem::path MakeTempFolder(const std::string& prefix) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (prefix + std::to_string(random()) + std::to_string(random()));
+    if (std::filesystem::create_directory(folder)) return std::filesystem::canonical(folder);
+  }
+  throw std::runtime_error("no temporary folder could be made");
+}
+
+TempDrives::TempDrives() : root_(MakeTempFolder("orvtest-")), saved_(dos::InstallDrives(dos::DriveTable{})) {}
 
 TempDrives::~TempDrives() {
   dos::InstallDrives(saved_);
@@ -96,6 +106,19 @@ void TempDrives::SetCurrent(char letter, std::string dir) {
   dos::Drives().SetCurrentDir(letter, std::move(dir));
 }
 
+#ifdef _WIN32
+
+// Windows keeps the DOS attributes themselves.
+void SetDosAttrib(const std::filesystem::path& path, std::uint8_t bits) {
+  const DWORD attributes =
+      bits & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
+  if (!SetFileAttributesW(path.c_str(), attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL)) {
+    throw std::runtime_error("SetFileAttributes failed on " + path.string());
+  }
+}
+
+#else
+
 void SetDosAttrib(const std::filesystem::path& path, std::uint8_t bits) {
   char text[8];
   const int length = std::snprintf(text, sizeof text, "0x%x", bits);
@@ -103,6 +126,8 @@ void SetDosAttrib(const std::filesystem::path& path, std::uint8_t bits) {
     throw std::runtime_error("setxattr failed on " + path.string());
   }
 }
+
+#endif
 
 std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second) {
   std::tm local{};
@@ -118,9 +143,36 @@ std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int s
 
 void SetHostTime(const std::filesystem::path& path, int year, int month, int day, int hour, int minute,
                  int second) {
+#ifdef _WIN32
+  const auto time = std::chrono::system_clock::from_time_t(LocalTime(year, month, day, hour, minute, second));
+  std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(time));
+#else
   const timespec times[2] = {{0, UTIME_OMIT}, {LocalTime(year, month, day, hour, minute, second), 0}};
   if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");
+#endif
 }
+
+#ifdef _WIN32
+
+HostTimes TimesOf(const std::filesystem::path& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) throw std::runtime_error("no times");
+  const auto seconds = [](FILETIME time) {
+    const auto ticks = static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
+    return (ticks - 116'444'736'000'000'000) / 10'000'000;
+  };
+  return {seconds(data.ftLastWriteTime), seconds(data.ftLastAccessTime)};
+}
+
+#else
+
+HostTimes TimesOf(const std::filesystem::path& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) throw std::runtime_error("cannot stat " + path.string());
+  return {st.st_mtim.tv_sec, st.st_atim.tv_sec};
+}
+
+#endif
 
 std::string ReadHostFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

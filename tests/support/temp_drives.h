@@ -46,13 +46,23 @@ class TempDrives {
   std::shared_ptr<std::set<std::string>> fullFiles_ = std::make_shared<std::set<std::string>>();
 };
 
-// Writes the user.DOSATTRIB attribute ("0x%x") of a host file.
+// A new folder below the host's temporary one, named prefix and a random number.
+std::filesystem::path MakeTempFolder(const std::string& prefix);
+
+// Writes the DOS attributes of a host file: the user.DOSATTRIB attribute ("0x%x"), or
+// on Windows the file's own attributes.
 void SetDosAttrib(const std::filesystem::path& path, std::uint8_t bits);
 // Seconds since the epoch of a local date and time.
 std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second);
 // Gives a host file this local time as its modification time.
 void SetHostTime(const std::filesystem::path& path, int year, int month, int day, int hour, int minute,
                  int second);
+// A host file's modification and access times, in seconds since the epoch.
+struct HostTimes {
+  std::int64_t modified = 0;
+  std::int64_t accessed = 0;
+};
+HostTimes TimesOf(const std::filesystem::path& path);
 std::string ReadHostFile(const std::filesystem::path& path);
 
 }  // namespace test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/xattr.h>
+#endif
 
 #include <map>
 
@@ -43,7 +44,9 @@ class FindTest : public testing::Test {
     drives.MakeDir('D', "SUB");
     drives.MakeDir('D', ".hiddendir");
     const auto locked = drives.Write('D', "LOCKED.TXT");
-    chmod(locked.c_str(), 0444);
+    namespace fs = std::filesystem;
+    fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     drives.Write('D', "SUB\\INNER.PDF");
   }
   test::TempDrives drives;
@@ -85,6 +88,9 @@ TEST_F(FindTest, AttributesOfTheEntries) {
 }
 
 TEST_F(FindTest, DosAttribTextIsReadLeniently) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps the attributes as bits of the file, not as text beside it";
+#else
   const auto path = drives.Write('D', "ODD.TXT");
   const struct {
     std::string text;
@@ -98,6 +104,7 @@ TEST_F(FindTest, DosAttribTextIsReadLeniently) {
     ASSERT_EQ(dos::FindFirst("D:\\ODD.TXT", dos::faAnyFile, rec), 0);
     EXPECT_EQ(rec.Attr, c.attr) << c.text;
   }
+#endif
 }
 
 TEST_F(FindTest, DotEntriesComeFirstOutsideARoot) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <ctime>
 
@@ -74,16 +73,14 @@ TEST_F(FileStampTest, ReadThroughOneHandleWrittenThroughAnother) {
   ASSERT_EQ(dos::GetFTime(in, stamp), 0);
   EXPECT_EQ(stamp, Stamp(2001, 9, 8, 7, 6, 4));
 
-  struct stat before;
-  ASSERT_EQ(stat(target.c_str(), &before), 0);
+  const test::HostTimes before = test::TimesOf(target);
   dos::File out("C:\\TARGET.TXT");
   ASSERT_EQ(out.Reset(dos::FileMode::ReadWrite, 128), 0);
   ASSERT_EQ(dos::SetFTime(out, stamp), 0);
   ASSERT_EQ(out.Close(), 0);
-  struct stat after;
-  ASSERT_EQ(stat(target.c_str(), &after), 0);
-  EXPECT_EQ(after.st_mtim.tv_sec, LocalTime(2001, 9, 8, 7, 6, 4));
-  EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec) << "the access time stays";
+  const test::HostTimes after = test::TimesOf(target);
+  EXPECT_EQ(after.modified, LocalTime(2001, 9, 8, 7, 6, 4));
+  EXPECT_EQ(after.accessed, before.accessed) << "the access time stays";
 }
 
 TEST_F(FileStampTest, RefusedHandlesAndDrives) {

@@ -11,7 +11,9 @@
 
 #include "platform/fat12_image/fat12_drive.h"
 #include "support/floppy_tools.h"
+#ifndef _WIN32
 #include "support/host_file_limit.h"
+#endif
 
 namespace {
 
@@ -237,10 +239,12 @@ TEST_F(FloppyStackTest, ADiskThatCannotBeMadeOrNamedGivesTheTrueCode) {
   drive.reset();
   drive = SecondDrive();
   EXPECT_TRUE(fs::exists(kept)) << "a later run leaves it";
+#ifndef _WIN32  // Windows has no limit of a file's size to stand for a full disk
   {
     const test::HostFileLimit full(500'000);
     EXPECT_EQ(drive->MediumChanged("ORV3 DISK2"), dos::kDiskFull) << "a full host disk";
   }
+#endif
   EXPECT_EQ(Files(), (std::vector<std::string>{"ORV3_DISK1.IMG", "ORV3_DISK1.IMG.<run>.part"}));
 }
 

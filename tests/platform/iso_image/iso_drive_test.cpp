@@ -1,7 +1,6 @@
 #include "platform/iso_image/iso_drive.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -133,18 +132,14 @@ const ImageKind kKinds[] = {
     {"both.iso", "-R -J", true},
 };
 
-std::uint32_t HostStamp(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return host::StampOfHostTime(info.st_mtime);
-}
+std::uint32_t HostStamp(const fs::path& path) { return host::StampOfHostTime(test::TimesOf(path).modified); }
 
 // What a drive with long names shows of a host folder: the host names in byte order,
 // their DOS names by the host rule, sizes and stamps of the host entries.
 std::vector<dos::DirEntry> ExpectedEntries(const fs::path& folder) {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename());
+    names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
   const std::vector<std::string> dosNames = dos::ShortNames(names);
