@@ -8,7 +8,6 @@
 #include <sys/xattr.h>
 #endif
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -34,6 +33,15 @@ std::string HostRelative(std::string_view relative) {
 }
 
 }  // namespace
+
+std::filesystem::path HostPath(std::string_view text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
+std::string HostText(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
 
 std::filesystem::path MakeTempFolder(const std::string& prefix) {
   std::random_device random;
@@ -62,19 +70,19 @@ std::filesystem::path TempDrives::Map(char letter, bool readOnly) {
 
 void TempDrives::MapTo(char letter, const std::filesystem::path& folder, bool readOnly) {
   if (fullFiles_->empty()) {
-    dos::MapFolder(dos::Drives(), letter, folder.string(), readOnly);
+    dos::MapFolder(dos::Drives(), letter, HostText(folder), readOnly);
     return;
   }
-  auto drive = std::make_shared<dos::HostFolderDrive>(folder.string(), readOnly);
-  dos::Drives().Map(letter, std::make_shared<FullFilesDrive>(std::move(drive), fullFiles_), folder.string());
+  auto drive = std::make_shared<dos::HostFolderDrive>(HostText(folder), readOnly);
+  dos::Drives().Map(letter, std::make_shared<FullFilesDrive>(std::move(drive), fullFiles_), HostText(folder));
 }
 
 void TempDrives::MakeFull(const std::filesystem::path& hostFile) {
-  fullFiles_->insert(hostFile.string());
+  fullFiles_->insert(HostText(hostFile));
   for (char letter : dos::Drives().Letters()) {
     const dos::DriveMapping mapping = *dos::Drives().Find(letter);
     const std::string dir = dos::Drives().CurrentDir(letter);
-    MapTo(letter, mapping.hostRoot, mapping.readOnly);
+    MapTo(letter, HostPath(mapping.hostRoot), mapping.readOnly);
     dos::Drives().SetCurrentDir(letter, dir);
   }
 }
@@ -83,7 +91,7 @@ std::filesystem::path TempDrives::Host(char letter, std::string_view relative) c
   const dos::DriveMapping* drive = dos::Drives().Find(letter);
   if (drive == nullptr) throw std::logic_error("drive not mapped");
   const std::string rest = HostRelative(relative);
-  return rest.empty() ? std::filesystem::path(drive->hostRoot) : std::filesystem::path(drive->hostRoot) / rest;
+  return rest.empty() ? HostPath(drive->hostRoot) : HostPath(drive->hostRoot) / HostPath(rest);
 }
 
 std::filesystem::path TempDrives::Write(char letter, std::string_view relative, std::string_view content) {
@@ -144,8 +152,15 @@ std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int s
 void SetHostTime(const std::filesystem::path& path, int year, int month, int day, int hour, int minute,
                  int second) {
 #ifdef _WIN32
-  const auto time = std::chrono::system_clock::from_time_t(LocalTime(year, month, day, hour, minute, second));
-  std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(time));
+  // A folder's too: std::filesystem sets times through a call that opens files only.
+  const HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const auto ticks = static_cast<std::uint64_t>(LocalTime(year, month, day, hour, minute, second) * 10'000'000 +
+                                                116'444'736'000'000'000);
+  const FILETIME time{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  const bool set = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &time);
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!set) throw std::runtime_error("cannot set the time of " + path.string());
 #else
   const timespec times[2] = {{0, UTIME_OMIT}, {LocalTime(year, month, day, hour, minute, second), 0}};
   if (utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) throw std::runtime_error("utimensat failed");

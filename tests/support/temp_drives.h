@@ -46,6 +46,11 @@ class TempDrives {
   std::shared_ptr<std::set<std::string>> fullFiles_ = std::make_shared<std::set<std::string>>();
 };
 
+// A host path of the program's text (UTF-8), and back: on Windows a narrow path is
+// read in the ANSI code page otherwise.
+std::filesystem::path HostPath(std::string_view text);
+std::string HostText(const std::filesystem::path& path);
+
 // A new folder below the host's temporary one, named prefix and a random number.
 std::filesystem::path MakeTempFolder(const std::string& prefix);
 

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -23,7 +24,8 @@ using ToUnix = char*(__cdecl*)(const wchar_t*);
 std::string UnixPath(const std::string& word) {
   static const auto toUnix = reinterpret_cast<ToUnix>(
       reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-  const bool windowsPath = word.size() >= 3 && word[1] == ':' && (word[2] == '\\' || word[2] == '/');
+  const bool windowsPath = word.size() >= 3 && std::isalpha(static_cast<unsigned char>(word[0])) &&
+                           word[1] == ':' && (word[2] == '\\' || word[2] == '/');
   if (!windowsPath || toUnix == nullptr) return word;
   const std::filesystem::path path(word);
   char* unix = toUnix(path.c_str());

@@ -13,6 +13,7 @@
 #include "platform/dos/short_names.h"
 #include "platform/host/local_time.h"
 #include "support/cd_image.h"
+#include "support/floppy_tools.h"
 #include "support/shell_words.h"
 #include "support/temp_drives.h"
 
@@ -97,11 +98,11 @@ class IsoDriveTest : public testing::Test {
   fs::path MakeImage(const std::string& name, const std::string& options, const fs::path& source = {},
                      const std::string& settings = {}) {
     fs::path image = drives.Root() / name;
-    const std::string command = "xorriso " + settings +
-                                " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options + " -o " +
-                                test::ShellQuoted(image.string()) + " " +
-                                test::ShellQuoted((source.empty() ? tree : source).string()) + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+    std::vector<std::string> words = test::ShellWords(
+        "xorriso " + settings + " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options);
+    words.insert(words.end(), {"-o", image.string(), (source.empty() ? tree : source).string()});
+    const test::ToolRun run = test::RunTool(words);
+    if (run.status != 0) ADD_FAILURE() << run.output;
     return image;
   }
 
@@ -139,13 +140,13 @@ std::uint32_t HostStamp(const fs::path& path) { return host::StampOfHostTime(tes
 std::vector<dos::DirEntry> ExpectedEntries(const fs::path& folder) {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
+    names.push_back(test::HostText(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   const std::vector<std::string> dosNames = dos::ShortNames(names);
   std::vector<dos::DirEntry> entries;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const fs::path path = folder / names[i];
+    const fs::path path = folder / test::HostPath(names[i]);
     dos::DirEntry entry;
     entry.dosName = dosNames[i];
     entry.longName = names[i];
