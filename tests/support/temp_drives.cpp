@@ -78,7 +78,7 @@ void TempDrives::MapTo(char letter, const std::filesystem::path& folder, bool re
 }
 
 void TempDrives::MakeFull(const std::filesystem::path& hostFile) {
-  fullFiles_->insert(HostText(hostFile));
+  fullFiles_->insert(SamePath(HostText(hostFile)));
   for (char letter : dos::Drives().Letters()) {
     const dos::DriveMapping mapping = *dos::Drives().Find(letter);
     const std::string dir = dos::Drives().CurrentDir(letter);

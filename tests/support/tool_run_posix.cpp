@@ -7,6 +7,8 @@
 
 namespace test {
 
+std::string ToolPath(const std::filesystem::path& path) { return path.string(); }
+
 ToolRun RunTool(const std::vector<std::string>& words) {
   std::string command = "MTOOLS_SKIP_CHECK=1 PATH=\"$PATH:/usr/sbin:/sbin\"";
   for (const std::string& word : words) command.append(1, ' ').append(ShellQuoted(word));

@@ -44,6 +44,8 @@ std::string ReadAll(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string ToolPath(const std::filesystem::path& path) { return UnixPath(path.string()); }
+
 ToolRun RunTool(const std::vector<std::string>& words) {
   ToolRun run;
   const std::filesystem::path work = MakeTempFolder("orvtool-");

@@ -437,10 +437,33 @@ Error OpenFolder(const FileHandle& root, const std::string& relative, FileHandle
   return Error::None;
 }
 
+namespace {
+
+// Whether an opened entry's name is spelled as asked, case and all: the look-up ignores
+// case, and an entry found under another spelling is another name's.
+bool SpelledAs(HANDLE entry, const std::wstring& name) {
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD size =
+      GetFinalPathNameByHandleW(entry, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+  if (size >= path.size()) {
+    path.resize(size);
+    size = GetFinalPathNameByHandleW(entry, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+  }
+  if (size == 0 || size >= path.size()) return false;
+  path.resize(size);
+  return path.ends_with(name) && path[path.size() - name.size() - 1] == L'\\';
+}
+
+}  // namespace
+
 Error StatChild(const FileHandle& folder, const std::string& name, Info& info, bool& isLink) {
+  const std::wstring wide = Wide(name);
   Handle opened;
-  const NTSTATUS status = OpenRelative(HandleOf(folder), Wide(name), FILE_READ_ATTRIBUTES, FILE_OPEN, 0, opened);
+  const NTSTATUS status = OpenRelative(HandleOf(folder), wide, FILE_READ_ATTRIBUTES, FILE_OPEN, 0, opened);
   if (!NT_SUCCESS(status)) return FromNtStatus(status);
+  // As on a POSIX host, a direct look-up finds only the name as it is spelled: the DOS
+  // layer's other spellings and its listing find the rest.
+  if (!SpelledAs(opened.Get(), wide)) return Error::NoEntry;
   return Query(opened.Get(), info, isLink);
 }
 

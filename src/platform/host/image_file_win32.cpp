@@ -1,7 +1,10 @@
 #include <windows.h>
+#include <winternl.h>
 
 #include <atomic>
+#include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/host/image_file.h"
 #include "platform/host/win32_error.h"
@@ -131,9 +134,49 @@ Error ImageFile::Sync() {
   return Error::None;
 }
 
+namespace {
+
+// FILE_RENAME_INFORMATION with its flags, as NtSetInformationFile takes it.
+struct RenameInformation {
+  ULONG flags;
+  HANDLE root;
+  ULONG length;
+  WCHAR name[1];
+};
+constexpr ULONG kReplace = 0x1;           // FILE_RENAME_REPLACE_IF_EXISTS
+constexpr ULONG kPosix = 0x2;             // FILE_RENAME_POSIX_SEMANTICS
+constexpr int kRenameInformationEx = 65;  // FileRenameInformationEx
+
+// A rename over an image that is open elsewhere (another drive still reads the disk of
+// that name): with POSIX semantics, where the file system has them.
+Error ReplaceOpenImage(const std::wstring& from, const std::wstring& to) {
+  const HANDLE file = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastWin32Error();
+  // The native form of "\\?\C:\...": "\??\C:\...".
+  const std::wstring target = L"\\??\\" + to.substr(to.starts_with(L"\\\\?\\") ? 4 : 0);
+  std::vector<std::uint8_t> buffer(sizeof(RenameInformation) + target.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());
+  rename->flags = kReplace | kPosix;
+  rename->root = nullptr;
+  rename->length = static_cast<ULONG>(target.size() * sizeof(wchar_t));
+  std::memcpy(rename->name, target.data(), rename->length);
+  IO_STATUS_BLOCK status{};
+  const NTSTATUS result = NtSetInformationFile(file, &status, rename, static_cast<ULONG>(buffer.size()),
+                                               static_cast<FILE_INFORMATION_CLASS>(kRenameInformationEx));
+  CloseHandle(file);
+  return FromNtStatus(result);
+}
+
+}  // namespace
+
 Error RenameImage(const std::string& from, const std::string& to) {
-  if (!MoveFileExW(LongPath(from).c_str(), LongPath(to).c_str(), MOVEFILE_REPLACE_EXISTING))
-    return LastWin32Error();
+  const std::wstring source = LongPath(from);
+  const std::wstring target = LongPath(to);
+  if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const Error error = LastWin32Error();
+    if (error != Error::AccessDenied || ReplaceOpenImage(source, target) != Error::None) return error;
+  }
   if (ImageFileObserver* observer = theObserver) observer->Renamed(from, to);
   return Error::None;
 }

@@ -7,6 +7,7 @@
 
 #include "platform/dos/short_names.h"
 #include "platform/host/local_time.h"
+#include "platform/host/paths.h"
 
 namespace dos {
 namespace {
@@ -394,7 +395,7 @@ ErrorCode HostFolderDrive::Erase(const DosNames& path) {
 }
 
 // Named after the folder; the find keeps what a label can hold.
-std::string HostFolderDrive::VolumeLabel() { return root_.substr(root_.rfind('/') + 1); }
+std::string HostFolderDrive::VolumeLabel() { return host::LastName(root_); }
 
 std::string HostFolderDrive::HostPath(const DosNames& path) {
   Walk walk;

@@ -39,6 +39,9 @@ TEST(Stamp, LocalTimeInTwoSecondSteps) {
 // A command asks for the host's zone once; a zone changed before it asks is the one it
 // converts with, both ways.
 TEST(Stamp, ZoneReadWhenACommandAsks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows process takes its zone from the system's setting, not from TZ";
+#endif
   constexpr std::int64_t kNoon = 946'728'000;  // 2000-01-01 12:00:00 UTC
   {
     const test::EnvironmentVariable utc("TZ", "UTC0");
