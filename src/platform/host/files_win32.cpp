@@ -5,6 +5,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -408,11 +409,25 @@ std::optional<std::uint8_t> ReadDosAttrib(const std::string& path) {
   return static_cast<std::uint8_t>(attributes & kDosBits);
 }
 
+namespace {
+
+// Sets attributes or times of an open file. A file opened for reading only holds no right
+// to change them, which a read-only medium would refuse at the open: it is asked for here.
+Error SetBasicInfo(HANDLE file, FILE_BASIC_INFO basic) {
+  if (SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic)) return Error::None;
+  if (GetLastError() != ERROR_ACCESS_DENIED) return LastWin32Error();
+  const Handle writable(ReOpenFile(file, FILE_WRITE_ATTRIBUTES, kShareAll, 0));
+  if (!writable.IsOpen()) return LastWin32Error();
+  return SetFileInformationByHandle(writable.Get(), FileBasicInfo, &basic, sizeof basic) ? Error::None
+                                                                                         : LastWin32Error();
+}
+
+}  // namespace
+
 Error ClearDosAttrib(FileHandle& handle) {
   FILE_BASIC_INFO basic{};
   basic.FileAttributes = FILE_ATTRIBUTE_ARCHIVE;  // a plain file, as DOS makes one
-  return SetFileInformationByHandle(HandleOf(handle), FileBasicInfo, &basic, sizeof basic) ? Error::None
-                                                                                           : LastWin32Error();
+  return SetBasicInfo(HandleOf(handle), basic);
 }
 
 Error OpenRoot(const std::string& path, FileHandle& root) {
@@ -544,9 +559,9 @@ Error ListBeneath(const FileHandle& root, const std::string& relative, std::vect
 Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle,
                   Info* info) {
   Open open;
-  open.access = FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
+  open.access = FILE_READ_ATTRIBUTES;
   if (flags & kRead) open.access |= FILE_READ_DATA;
-  if (flags & kWrite) open.access |= FILE_WRITE_DATA | FILE_APPEND_DATA;
+  if (flags & kWrite) open.access |= FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_ATTRIBUTES;
   if (flags & kCreateTruncate) {
     open.disposition = FILE_OPEN_IF;
     open.truncate = true;
@@ -756,10 +771,10 @@ Error RemoveChildFolder(const FileHandle& folder, const std::string& name) {
   return RemoveChild(HandleOf(folder), Wide(name), FILE_DIRECTORY_FILE);
 }
 
-// Windows has one way to look beneath a root, the walk.
+// Windows has one way to look beneath a root, the walk: the setting changes nothing.
 bool UseOpenat2(bool use) {
-  static bool setting = true;
-  return std::exchange(setting, use);
+  static std::atomic<bool> setting{true};
+  return setting.exchange(use);
 }
 
 Error CloseFile(FileHandle& handle) {
@@ -828,8 +843,7 @@ Error HandleInfo(const FileHandle& handle, Info& info) {
 Error SetHandleMtime(FileHandle& handle, std::int64_t seconds) {
   FILE_BASIC_INFO basic{};  // times and attributes of 0 stay as they are
   basic.LastWriteTime.QuadPart = seconds * 10'000'000 + kEpochIn100ns;
-  return SetFileInformationByHandle(HandleOf(handle), FileBasicInfo, &basic, sizeof basic) ? Error::None
-                                                                                           : LastWin32Error();
+  return SetBasicInfo(HandleOf(handle), basic);
 }
 
 std::int64_t NowNanos() {
