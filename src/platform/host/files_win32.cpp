@@ -59,8 +59,9 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 constexpr std::int64_t kEpochIn100ns = 116'444'736'000'000'000;  // 1970-01-01 in FILETIME's count
 constexpr int kMaxLinks = 40;
-// Newer than mingw-w64's list of the classes.
+// Newer than mingw-w64's lists of the classes.
 constexpr auto kDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr int kRenameInformation = 10;  // FileRenameInformation
 constexpr DWORD kDosBits =
     FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
 
@@ -753,18 +754,25 @@ Error RenameChildNoReplace(const FileHandle& folder, const std::string& from, co
   const NTSTATUS status =
       OpenRelative(HandleOf(folder), Wide(from), DELETE | FILE_READ_ATTRIBUTES, FILE_OPEN, 0, entry);
   if (!NT_SUCCESS(status)) return FromNtStatus(status);
+  // FILE_RENAME_INFORMATION, its new name relative to the held folder.
+  struct Rename {
+    BOOLEAN replace;
+    HANDLE root;
+    ULONG length;
+    WCHAR name[1];
+  };
   const std::wstring target = Wide(to);
-  std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t));
-  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  rename->ReplaceIfExists = FALSE;
-  rename->RootDirectory = HandleOf(folder);
-  rename->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
-  std::memcpy(rename->FileName, target.data(), rename->FileNameLength);
-  if (SetFileInformationByHandle(entry.Get(), FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) {
-    return Error::None;
-  }
-  const Error error = LastWin32Error();
-  return error == Error::AccessDenied || error == Error::NotEmpty ? Error::Exists : error;
+  std::vector<std::uint8_t> buffer(sizeof(Rename) + target.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<Rename*>(buffer.data());
+  rename->replace = FALSE;
+  rename->root = HandleOf(folder);
+  rename->length = static_cast<ULONG>(target.size() * sizeof(wchar_t));
+  std::memcpy(rename->name, target.data(), rename->length);
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS renamed = NtSetInformationFile(entry.Get(), &io, rename, static_cast<ULONG>(buffer.size()),
+                                                static_cast<FILE_INFORMATION_CLASS>(kRenameInformation));
+  const Error error = FromNtStatus(renamed);
+  return error == Error::NotEmpty ? Error::Exists : error;
 }
 
 Error RemoveChildFolder(const FileHandle& folder, const std::string& name) {
