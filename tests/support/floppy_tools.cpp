@@ -23,10 +23,7 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TempFolder::TempFolder() : path_(MakeTempFolder("orvfloppy-")) {}
 
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+TempFolder::~TempFolder() { RemoveTree(path_); }
 
 bool HaveFloppyTools() {
   for (const char* tool : {"fsck.fat", "mformat", "mdir", "mcopy", "mattrib", "mmd"}) {

@@ -43,6 +43,17 @@ std::string HostText(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+void RemoveTree(const std::filesystem::path& folder) {
+  std::error_code ignored;
+#ifdef _WIN32
+  for (auto entry = std::filesystem::recursive_directory_iterator(folder, ignored);
+       entry != std::filesystem::recursive_directory_iterator(); entry.increment(ignored)) {
+    SetFileAttributesW(entry->path().c_str(), FILE_ATTRIBUTE_NORMAL);
+  }
+#endif
+  std::filesystem::remove_all(folder, ignored);
+}
+
 std::filesystem::path MakeTempFolder(const std::string& prefix) {
   std::random_device random;
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -57,8 +68,7 @@ TempDrives::TempDrives() : root_(MakeTempFolder("orvtest-")), saved_(dos::Instal
 
 TempDrives::~TempDrives() {
   dos::InstallDrives(saved_);
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
+  RemoveTree(root_);
 }
 
 std::filesystem::path TempDrives::Map(char letter, bool readOnly) {

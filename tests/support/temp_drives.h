@@ -51,6 +51,9 @@ class TempDrives {
 std::filesystem::path HostPath(std::string_view text);
 std::string HostText(const std::filesystem::path& path);
 
+// Removes a folder and all it holds; read-only files too, which Windows does not remove.
+void RemoveTree(const std::filesystem::path& folder);
+
 // A new folder below the host's temporary one, named prefix and a random number.
 std::filesystem::path MakeTempFolder(const std::string& prefix);
 

@@ -71,8 +71,11 @@ std::int64_t Int64Of(FILETIME time) {
   return static_cast<std::int64_t>((std::uint64_t{time.dwHighDateTime} << 32) | time.dwLowDateTime);
 }
 
+// A symbolic link or a junction; also a reparse point without a tag, which no Windows
+// file system makes (Wine shows a Linux link to a folder so): it names no target that
+// could be checked, so it is taken for a link that leads nowhere it may go.
 bool IsLinkTag(DWORD attributes, DWORD tag) {
-  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(tag);
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && (IsReparseTagNameSurrogate(tag) || tag == 0);
 }
 
 // What lstat would say: a link is neither a folder nor a regular file.
@@ -225,6 +228,42 @@ Error Truncate(HANDLE handle) {
   return SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end) ? Error::None : LastWin32Error();
 }
 
+// The path an open handle has reached, with its links resolved; empty where the host
+// cannot say.
+std::wstring FinalPath(HANDLE handle) {
+  std::wstring path(MAX_PATH, L'\0');
+  DWORD size =
+      GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+  if (size >= path.size()) {
+    path.resize(size);
+    size = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+  }
+  if (size == 0 || size >= path.size()) return {};
+  path.resize(size);
+  while (path.size() > 1 && path.back() == L'\\') path.pop_back();
+  return path;
+}
+
+// Where an entry opened by name in a folder really is. Windows ignores case in the
+// look-up, and Wine follows a Linux link without a sign on the handle: only the final
+// paths tell.
+enum class Place {
+  Child,      // the folder's entry, spelled as asked
+  Respelled,  // the folder's entry under another spelling (case, or its short name)
+  Elsewhere,  // somewhere else: reached through a link that no tag announced
+};
+Place PlaceOf(HANDLE folder, HANDLE entry, const std::wstring& name) {
+  const std::wstring parent = FinalPath(folder);
+  const std::wstring path = FinalPath(entry);
+  if (parent.empty() || path.empty()) return Place::Child;  // nothing to tell by
+  const std::size_t slash = path.rfind(L'\\');
+  if (slash != parent.size() || CompareStringOrdinal(path.c_str(), static_cast<int>(slash), parent.c_str(),
+                                                     static_cast<int>(parent.size()), TRUE) != CSTR_EQUAL) {
+    return Place::Elsewhere;
+  }
+  return path.compare(slash + 1, std::wstring::npos, name) == 0 ? Place::Child : Place::Respelled;
+}
+
 // Walks relative beneath root and opens its last component as asked: "." stays, ".."
 // climbs the way walked (never above the root), a link is replaced by its target.
 Error WalkBeneath(HANDLE root, const std::wstring& rootPath, const std::string& relative, const Open& open,
@@ -265,7 +304,7 @@ Error WalkBeneath(HANDLE root, const std::wstring& rootPath, const std::string& 
       std::wstring target;
       bool relativeTarget = false;
       if (++links > kMaxLinks) return Error::Escapes;
-      if (!ReadLinkTarget(next.Get(), target, relativeTarget)) return Error::NoEntry;
+      if (!ReadLinkTarget(next.Get(), target, relativeTarget)) return Error::Escapes;
       if (!relativeTarget) {
         // A target from the root of the root's drive ("\dir") is absolute on that drive.
         if (target.front() == L'\\' && rootPath.size() >= 2) target = rootPath.substr(0, 2) + target;
@@ -279,6 +318,7 @@ Error WalkBeneath(HANDLE root, const std::wstring& rootPath, const std::string& 
       rest.insert(rest.begin(), inner.begin(), inner.end());
       continue;
     }
+    if (PlaceOf(current.Get(), next.Get(), name) == Place::Elsewhere) return Error::Escapes;
     if (!last) {
       if (!info.isDirectory) return Error::NotADirectory;
       way.push_back(std::exchange(current, std::move(next)));
@@ -453,25 +493,6 @@ Error OpenFolder(const FileHandle& root, const std::string& relative, FileHandle
   return Error::None;
 }
 
-namespace {
-
-// Whether an opened entry's name is spelled as asked, case and all: the look-up ignores
-// case, and an entry found under another spelling is another name's.
-bool SpelledAs(HANDLE entry, const std::wstring& name) {
-  std::wstring path(MAX_PATH, L'\0');
-  DWORD size =
-      GetFinalPathNameByHandleW(entry, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
-  if (size >= path.size()) {
-    path.resize(size);
-    size = GetFinalPathNameByHandleW(entry, path.data(), static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
-  }
-  if (size == 0 || size >= path.size()) return false;
-  path.resize(size);
-  return path.ends_with(name) && path[path.size() - name.size() - 1] == L'\\';
-}
-
-}  // namespace
-
 Error StatChild(const FileHandle& folder, const std::string& name, Info& info, bool& isLink) {
   const std::wstring wide = Wide(name);
   Handle opened;
@@ -479,18 +500,22 @@ Error StatChild(const FileHandle& folder, const std::string& name, Info& info, b
   if (!NT_SUCCESS(status)) return FromNtStatus(status);
   // As on a POSIX host, a direct look-up finds only the name as it is spelled: the DOS
   // layer's other spellings and its listing find the rest.
-  if (!SpelledAs(opened.Get(), wide)) return Error::NoEntry;
-  return Query(opened.Get(), info, isLink);
+  const Place place = PlaceOf(HandleOf(folder), opened.Get(), wide);
+  if (place == Place::Respelled) return Error::NoEntry;
+  if (const Error error = Query(opened.Get(), info, isLink); error != Error::None) return error;
+  isLink = isLink || place == Place::Elsewhere;
+  return Error::None;
 }
 
 Error OpenChildFolder(const FileHandle& folder, const std::string& name, FileHandle& child) {
   Handle opened;
-  const NTSTATUS status = OpenRelative(HandleOf(folder), Wide(name), kFolderAccess, FILE_OPEN, 0, opened);
+  const std::wstring wide = Wide(name);
+  const NTSTATUS status = OpenRelative(HandleOf(folder), wide, kFolderAccess, FILE_OPEN, 0, opened);
   if (!NT_SUCCESS(status)) return FromNtStatus(status);
   Info info;
   bool isLink = false;
   if (const Error error = Query(opened.Get(), info, isLink); error != Error::None) return error;
-  if (isLink) return Error::Escapes;
+  if (isLink || PlaceOf(HandleOf(folder), opened.Get(), wide) == Place::Elsewhere) return Error::Escapes;
   if (!info.isDirectory) return Error::NotADirectory;
   Adopt(child, std::move(opened));
   return Error::None;

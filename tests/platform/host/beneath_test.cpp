@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/host/files.h"
+#include "support/floppy_tools.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -73,6 +75,34 @@ TEST_P(BeneathTest, NothingIsMadeOrRemovedAboveTheRoot) {
   EXPECT_EQ(test::ReadHostFile(drives.Root() / "SECRET.TXT"), "secret");
   EXPECT_EQ(host::MakeFolderBeneath(held, "SUB/../NEW"), host::Error::None);
   EXPECT_TRUE(fs::is_directory(root / "NEW"));
+}
+
+// Made by the host's own ln: under Wine too, which follows a Linux link with no sign on
+// the handle it opens.
+TEST_P(BeneathTest, ALinkThatLeadsOutIsNotFollowed) {
+  // Removed by the host's rm as well: Wine would take the links for what they lead to.
+  struct HostLinks {
+    std::vector<std::string> paths;
+    ~HostLinks() {
+      for (const std::string& path : paths) test::RunTool({"rm", "-f", path});
+    }
+  } links{{test::HostText(root / "OUT"), test::HostText(root / "OUT.TXT")}};
+  fs::create_directory(drives.Root() / "OUTSIDE");
+  drives.Write('C', "..\\OUTSIDE\\SECRET.TXT", "secret");
+  ASSERT_EQ(
+      test::RunTool({"ln", "-s", test::HostText(drives.Root() / "OUTSIDE"), test::HostText(root / "OUT")}).status,
+      0);
+  ASSERT_EQ(test::RunTool({"ln", "-s", test::HostText(drives.Root() / "OUTSIDE" / "SECRET.TXT"),
+                           test::HostText(root / "OUT.TXT")})
+                .status,
+            0);
+  EXPECT_EQ(Read("OUT/SECRET.TXT"), kEscapes);
+  EXPECT_EQ(Read("OUT.TXT"), kEscapes);
+  host::FileHandle folder;
+  EXPECT_EQ(host::OpenFolder(held, "OUT", folder), host::Error::Escapes);
+  host::FileHandle made;
+  EXPECT_EQ(host::OpenBeneath(held, "OUT/MADE.TXT", host::kWrite | host::kCreateNew, made), host::Error::Escapes);
+  EXPECT_FALSE(fs::exists(drives.Root() / "OUTSIDE" / "MADE.TXT"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolution, BeneathTest, testing::Values(true, false),
