@@ -26,9 +26,9 @@
 #include "copy/tree_copy.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/drive_table.h"
-#include "platform/dos/stamp.h"
 #include "platform/fat12_image/fat12_drive.h"
 #include "platform/floppy_stack/floppy_stack_drive.h"
+#include "platform/host/local_time.h"
 #include "platform/mapping/open_drive.h"
 #include "platform/ui/application.h"
 #include "platform/ui/gauge.h"
@@ -103,7 +103,7 @@ void CopyThroughDrive(const fs::path& source, dos::Drive& drive) {
       if (file->Write(block.data(), static_cast<std::size_t>(in.gcount()), done) != dos::kOk) std::abort();
     }
     const auto mtime = std::chrono::file_clock::to_sys(fs::last_write_time(path));
-    file->SetStamp(dos::StampFromUnixTime(std::chrono::system_clock::to_time_t(mtime)));
+    file->SetStamp(host::StampOfHostTime(std::chrono::system_clock::to_time_t(mtime)));
     file->Close();
   }
   drive.CommandEnded();

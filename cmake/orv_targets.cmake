@@ -17,18 +17,23 @@ if(ORV_SANITIZE)
   set(ORV_SANITIZER_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/sanitizer_defaults.cpp)
 endif()
 
-# orv_add_module(NAME name SOURCES... DEPS...): a static library of one folder of src/.
-# Its headers are reached as "<folder>/x.h" through an include root that holds only that
-# folder (a link in the build tree), and that root is handed only to the module and to
-# what links it. A module therefore cannot include a header of a module it does not name
-# in DEPS: an upward include does not compile.
+# orv_add_module(NAME name [FOLDER dir] SOURCES... DEPS...): a static library of one
+# folder of src/ (the current one, or FOLDER, for a build that makes a module its own
+# way). Its headers are reached as "<folder>/x.h" through an include root that holds only
+# that folder (a link in the build tree), and that root is handed only to the module and
+# to what links it. A module therefore cannot include a header of a module it does not
+# name in DEPS: an upward include does not compile.
 function(orv_add_module)
-  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME" "SOURCES;DEPS")
-  file(RELATIVE_PATH folder ${ORV_SOURCE_TOP}/src ${CMAKE_CURRENT_SOURCE_DIR})
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME;FOLDER" "SOURCES;DEPS")
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(RELATIVE_PATH folder ${ORV_SOURCE_TOP}/src ${ARG_FOLDER})
   set(root ${PROJECT_BINARY_DIR}/include/${ARG_NAME})
   get_filename_component(parent ${root}/${folder} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
-  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${root}/${folder} SYMBOLIC)
+  file(CREATE_LINK ${ARG_FOLDER} ${root}/${folder} SYMBOLIC)
+  list(TRANSFORM ARG_SOURCES PREPEND ${ARG_FOLDER}/)
   add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PUBLIC ${root})
   target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE orv_warnings orv_sanitizers)

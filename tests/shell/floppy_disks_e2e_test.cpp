@@ -21,7 +21,7 @@
 #include "copy/progress_window.h"
 #include "manual/inpdir.h"
 #include "platform/dos/params.h"
-#include "platform/dos/stamp.h"
+#include "platform/host/local_time.h"
 #include "platform/host/work_files.h"
 #include "platform/mapping/command_line.h"
 #include "platform/ui/application.h"
@@ -95,7 +95,7 @@ void ExpectFileOnImage(const fs::path& image, const std::string& path, const fs:
   std::int64_t mtime = 0;
   ASSERT_TRUE(test::MtoolsCopyOut(image, "::/" + path, bytes, mtime));
   EXPECT_EQ(bytes, test::ReadHostFile(source));
-  EXPECT_EQ(mtime, dos::UnixTimeFromStamp(dos::StampFromUnixTime(HostTime(source))));
+  EXPECT_EQ(mtime, host::HostTimeOfStamp(host::StampOfHostTime(HostTime(source))));
   EXPECT_EQ(test::MtoolsAttributes(image, "::/" + path), "A");
 }
 

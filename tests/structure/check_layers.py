@@ -10,6 +10,10 @@ modules (fileutil, copy, manual, shell) never see the host seam. resources stand
 beside everything: anyone may include it, and it includes no module. A module's DEPS in
 its CMakeLists.txt (orv_add_module) follow the same rule.
 
+The DOS services and the drive kinds make no host call of their own: they include none
+of the host's headers for files, folders, processes or its clock and time zone (POSIX,
+Linux or Win32, and the C++ library's files); those calls are the host seam's.
+
   check_layers.py SRC_DIR      checks a source tree
   check_layers.py --self-test SRC_DIR
                                checks that a clean copy of the tree passes and that
@@ -40,6 +44,16 @@ USES = {
 FOLDERS = {f"platform/{name}": name for name in
            ("dos", "host", "host_folder", "iso_image", "fat12_image", "floppy_stack", "mapping", "programs", "ui")}
 FOLDERS.update({name: name for name in ("fileutil", "copy", "manual", "shell", "resources")})
+# The modules that reach the host only through the host seam, and the headers of the
+# host's file, process, time and zone calls that they may not include.
+SEAMLESS = ("dos", "host_folder", "iso_image", "fat12_image", "floppy_stack")
+HOST_HEADERS = re.compile(
+    r"^(unistd|fcntl|dirent|pwd|grp|spawn|poll|signal|time|utime|glob|ftw|fnmatch|termios|dlfcn|mntent)\.h$"
+    r"|^(sys|linux|asm)/"
+    r"|^(ctime|csignal|filesystem|fstream)$"
+    r"|^(windows|winbase|winternl|winioctl|fileapi|processthreadsapi|io|direct|process|shlobj|ntdef)\.h$",
+    re.I)
+ANGLE_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
 MODULE_CALL = re.compile(r"orv_add_module\((.*?)\)", re.S)
 LIBRARY = re.compile(r"^orv_(\w+)$")
@@ -110,6 +124,23 @@ def includes_of(src):
     return graph
 
 
+def host_header_violations(src):
+    """Each include of a host header in a module that reaches the host only through the seam."""
+    found = []
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".h", ".cpp") or not path.is_file():
+            continue
+        relative = path.relative_to(src).as_posix()
+        if module_of(relative) not in SEAMLESS:
+            continue
+        lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
+        for number, line in enumerate(lines, 1):
+            if (match := ANGLE_INCLUDE.match(line)) and HOST_HEADERS.search(match.group(1)):
+                found.append(f"{relative}:{number}: {module_of(relative)} includes the host header "
+                             f"<{match.group(1)}>: host calls belong in platform/host")
+    return found
+
+
 def header_circle(graph):
     """A circle of headers that include each other, as a list of paths, or None."""
     state = {}
@@ -143,7 +174,7 @@ def violations(src):
                 found.append(f"{relative}:{number}: {source} includes {included} of {target}")
     if circle := header_circle(graph):
         found.append("headers include each other: " + " -> ".join(circle))
-    return found
+    return found + host_header_violations(src)
 
 
 PLANTS = [
@@ -157,6 +188,15 @@ PLANTS = [
     ("platform/dos/planted_a.h", '#include "platform/dos/planted_b.h"\n', None),
     ("platform/dos/planted_b.h", '#include "platform/dos/planted_a.h"\n',
      ["headers include each other: platform/dos/planted_a.h -> platform/dos/planted_b.h -> platform/dos/planted_a.h"]),
+    ("platform/dos/planted.cpp", "#include <string>\n#include <ctime>\n",
+     ["platform/dos/planted.cpp:2: dos includes the host header <ctime>: host calls belong in platform/host"]),
+    ("platform/fat12_image/planted.h", "#include <vector>\n#include <sys/stat.h>\n#include <windows.h>\n",
+     ["platform/fat12_image/planted.h:2: fat12_image includes the host header <sys/stat.h>: "
+      "host calls belong in platform/host",
+      "platform/fat12_image/planted.h:3: fat12_image includes the host header <windows.h>: "
+      "host calls belong in platform/host"]),
+    # The seam itself and the modules above the drives may call the host.
+    ("platform/host/planted.cpp", "#include <unistd.h>\n#include <ctime>\n", []),
 ]
 
 
@@ -189,7 +229,7 @@ def self_test(src):
         if found != ["copy/CMakeLists.txt: copy links orv_shell"]:
             print("self-test: the planted upward link was not caught exactly:", found)
             return 1
-    print("self-test: every planted include, circle and link was caught")
+    print("self-test: every planted include, circle, host header and link was caught")
     return 0
 
 

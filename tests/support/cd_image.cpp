@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/dos/drive_table.h"
 #include "platform/mapping/open_drive.h"
-#include "support/shell_words.h"
+#include "support/floppy_tools.h"
 
 namespace test {
 namespace {
@@ -44,7 +45,7 @@ std::vector<std::size_t> RecordsOf(const std::string& bytes, const std::string& 
 
 }  // namespace
 
-bool HaveXorriso() { return std::system("xorriso -version >/dev/null 2>&1") == 0; }
+bool HaveXorriso() { return RunTool({"xorriso", "-version"}).status == 0; }
 
 void MakeCdImage(const std::filesystem::path& tree, const std::filesystem::path& image,
                  const std::string& volumeId) {
@@ -54,10 +55,12 @@ void MakeCdImage(const std::filesystem::path& tree, const std::filesystem::path&
 
 bool MakeIsoImage(const std::filesystem::path& folder, const std::filesystem::path& image,
                   const std::string& options, const std::string& volumeId) {
-  const std::string command = "xorriso -as mkisofs -quiet -input-charset utf-8 -V " + ShellQuoted(volumeId) +
-                              " " + options + " -o " + ShellQuoted(image.string()) + " " +
-                              ShellQuoted(folder.string()) + " >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0;
+  std::vector<std::string> words = {"xorriso",        "-as",   "mkisofs", "-quiet",
+                                    "-input-charset", "utf-8", "-V",      volumeId};
+  std::istringstream split(options);
+  for (std::string option; split >> option;) words.push_back(option);
+  words.insert(words.end(), {"-o", image.string(), folder.string()});
+  return RunTool(words).status == 0;
 }
 
 bool DamageRecordsOf(const std::filesystem::path& image, const std::string& isoName, RecordDamage damage) {

@@ -38,7 +38,12 @@ dos::ErrorCode ReadDosFile(const std::string& path, std::string& bytes) {
 std::string DosFileText(const std::string& path) {
   std::string bytes;
   const dos::ErrorCode code = ReadDosFile(path, bytes);
-  return code == dos::kOk ? bytes : "<" + std::to_string(code) + ">";
+  if (code == dos::kOk) return bytes;
+  // Appended, not joined with +: GCC 12 warns of an overlap that the + of a literal and a
+  // string does not have (-Wrestrict, in a release build).
+  std::string failure = "<";
+  failure.append(std::to_string(code)).append(">");
+  return failure;
 }
 
 dos::ErrorCode ReadDriveFile(dos::Drive& drive, const std::string& path, std::string& bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -11,23 +12,28 @@ class EnvironmentVariable {
  public:
   EnvironmentVariable(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) saved_ = old;
+    Set(name, value);
+  }
+  EnvironmentVariable(const char* name, const std::filesystem::path& value)
+      : EnvironmentVariable(name, value.string().c_str()) {}
+  ~EnvironmentVariable() { Set(name_.c_str(), saved_ ? saved_->c_str() : nullptr); }
+  EnvironmentVariable(const EnvironmentVariable&) = delete;
+  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+ private:
+  static void Set(const char* name, const char* value) {
+#ifdef _WIN32
+    // An empty value removes the variable there; the process's own environment follows.
+    _putenv_s(name, value != nullptr ? value : "");
+#else
     if (value != nullptr) {
       setenv(name, value, 1);
     } else {
       unsetenv(name);
     }
+#endif
   }
-  ~EnvironmentVariable() {
-    if (saved_) {
-      setenv(name_.c_str(), saved_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-  EnvironmentVariable(const EnvironmentVariable&) = delete;
-  EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
 
- private:
   std::string name_;
   std::optional<std::string> saved_;
 };

@@ -1,15 +1,13 @@
 #include "support/floppy_tools.h"
 
-#include <sys/stat.h>
-#include <sys/wait.h>
-
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-#include "support/shell_words.h"
+#include "support/temp_drives.h"
 
 namespace test {
 namespace {
@@ -23,16 +21,9 @@ std::vector<std::string> Lines(const std::string& text) {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "orvfloppy-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
+TempFolder::TempFolder() : path_(MakeTempFolder("orvfloppy-")) {}
 
-TempFolder::~TempFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
+TempFolder::~TempFolder() { RemoveTree(path_); }
 
 bool HaveFloppyTools() {
   for (const char* tool : {"fsck.fat", "mformat", "mdir", "mcopy", "mattrib", "mmd"}) {
@@ -44,20 +35,6 @@ bool HaveFloppyTools() {
     }
   }
   return true;
-}
-
-ToolRun RunTool(const std::vector<std::string>& words) {
-  std::string command = "MTOOLS_SKIP_CHECK=1 PATH=\"$PATH:/usr/sbin:/sbin\"";
-  for (const std::string& word : words) command.append(1, ' ').append(ShellQuoted(word));
-  command += " 2>&1";
-  ToolRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.output.append(buffer, got);
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
 }
 
 testing::AssertionResult FsckClean(const std::filesystem::path& image) {
@@ -100,9 +77,8 @@ bool MtoolsCopyOut(const std::filesystem::path& image, const std::string& dosPat
   std::filesystem::remove(out);
   if (RunTool({"mcopy", "-n", "-m", "-i", image.string(), dosPath, out.string()}).status != 0) return false;
   bytes = ReadBytes(out);
-  struct stat st {};
-  stat(out.c_str(), &st);
-  mtime = st.st_mtime;
+  mtime = std::chrono::system_clock::to_time_t(
+      std::chrono::file_clock::to_sys(std::filesystem::last_write_time(out)));
   std::filesystem::remove(out);
   return true;
 }

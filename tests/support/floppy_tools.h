@@ -33,7 +33,11 @@ struct ToolRun {
   std::string output;  // stdout and stderr
 };
 // Runs the words as one command, each word quoted for the shell, with MTOOLS_SKIP_CHECK=1.
+// Under Wine the tools are the host's Linux programs: a word that is a Windows path is
+// handed over as the Linux path Wine maps it to.
 ToolRun RunTool(const std::vector<std::string>& words);
+// A host path as an outside tool names it, for a path within a word ("mount c PATH").
+std::string ToolPath(const std::filesystem::path& path);
 
 // fsck.fat -n found nothing to mend; otherwise its report.
 testing::AssertionResult FsckClean(const std::filesystem::path& image);

@@ -1,5 +1,7 @@
 #include "support/full_files_drive.h"
 
+#include "support/temp_drives.h"
+
 namespace test {
 namespace {
 
@@ -25,8 +27,12 @@ class FullFile : public dos::DriveFile {
 
 }  // namespace
 
+std::string SamePath(const std::string& hostPath) { return HostText(HostPath(hostPath).lexically_normal()); }
+
 void FullFilesDrive::MakeFullWhenListed(const dos::DosNames& path, std::unique_ptr<dos::DriveFile>& file) {
-  if (file && fullFiles_->contains(inner_->HostPath(path))) file = std::make_unique<FullFile>(std::move(file));
+  if (file && fullFiles_->contains(SamePath(inner_->HostPath(path)))) {
+    file = std::make_unique<FullFile>(std::move(file));
+  }
 }
 
 dos::ErrorCode FullFilesDrive::Open(const dos::DosNames& path, dos::OpenMode mode,

@@ -8,6 +8,9 @@
 
 namespace test {
 
+// One spelling of a host path, whichever separators it was written with.
+std::string SamePath(const std::string& hostPath);
+
 // A drive that passes everything to another one, except that the files at the given host
 // paths take no byte written to them, as on a medium that is full.
 class FullFilesDrive : public dos::Drive {

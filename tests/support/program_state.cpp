@@ -9,8 +9,6 @@
 
 #include "fileutil/cd_root.h"
 #include "fileutil/fileutil.h"
-#include "platform/dos/dos_error.h"
-#include "platform/dos/params.h"
 
 namespace test {
 namespace {
@@ -38,14 +36,10 @@ void ParkPointer() { QCursor::setPos(QGuiApplication::primaryScreen()->geometry(
 
 }  // namespace
 
-ProgramStateReset::ProgramStateReset() : startDrives_(dos::Drives()) {}
-
-void ProgramStateReset::OnTestStart(const testing::TestInfo&) {
+void ProgramStateReset::OnTestStart(const testing::TestInfo& test) {
+  DosStateReset::OnTestStart(test);
   CdRoot.clear();
   fileutil::DosResult = 0;
-  dos::IOResult();
-  dos::SetParams({});
-  dos::InstallDrives(startDrives_);
   ReleaseMouseButtons();
   ParkPointer();
 }

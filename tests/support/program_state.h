@@ -1,22 +1,15 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include "platform/dos/drive_table.h"
+#include "support/dos_state.h"
 
 namespace test {
 
 // Puts the program-wide state of the modules back as the program starts with it before
-// every test, so that no test sees what an earlier one left behind, in any order: the
-// CD root, the file helpers' latest result, the pending I/O result,
-// the parameters, the drive table, and the pointer: its buttons and its position.
-class ProgramStateReset : public testing::EmptyTestEventListener {
+// every test: the DOS layer's, the CD root, the file helpers' latest result, and the
+// pointer: its buttons and its position.
+class ProgramStateReset : public DosStateReset {
  public:
-  ProgramStateReset();
   void OnTestStart(const testing::TestInfo& test) override;
-
- private:
-  dos::DriveTable startDrives_;
 };
 
 }  // namespace test

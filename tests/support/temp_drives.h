@@ -46,13 +46,31 @@ class TempDrives {
   std::shared_ptr<std::set<std::string>> fullFiles_ = std::make_shared<std::set<std::string>>();
 };
 
-// Writes the user.DOSATTRIB attribute ("0x%x") of a host file.
+// A host path of the program's text (UTF-8), and back: on Windows a narrow path is
+// read in the ANSI code page otherwise.
+std::filesystem::path HostPath(std::string_view text);
+std::string HostText(const std::filesystem::path& path);
+
+// Removes a folder and all it holds; read-only files too, which Windows does not remove.
+void RemoveTree(const std::filesystem::path& folder);
+
+// A new folder below the host's temporary one, named prefix and a random number.
+std::filesystem::path MakeTempFolder(const std::string& prefix);
+
+// Writes the DOS attributes of a host file: the user.DOSATTRIB attribute ("0x%x"), or
+// on Windows the file's own attributes.
 void SetDosAttrib(const std::filesystem::path& path, std::uint8_t bits);
 // Seconds since the epoch of a local date and time.
 std::int64_t LocalTime(int year, int month, int day, int hour, int minute, int second);
 // Gives a host file this local time as its modification time.
 void SetHostTime(const std::filesystem::path& path, int year, int month, int day, int hour, int minute,
                  int second);
+// A host file's modification and access times, in seconds since the epoch.
+struct HostTimes {
+  std::int64_t modified = 0;
+  std::int64_t accessed = 0;
+};
+HostTimes TimesOf(const std::filesystem::path& path);
 std::string ReadHostFile(const std::filesystem::path& path);
 
 }  // namespace test

@@ -22,7 +22,6 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  void Assign(std::string name) { name_ = std::move(name); }
   const std::string& Name() const { return name_; }
   bool IsOpen() const { return file_ != nullptr; }
 

@@ -1,17 +1,15 @@
 #include "platform/fat12_image/fat12_drive.h"
 
-#include <ctime>
-
 #include "platform/dos/short_names.h"
-#include "platform/dos/stamp.h"
 #include "platform/fat12_image/fat12_file.h"
+#include "platform/host/local_time.h"
 
 namespace dos {
 namespace {
 
 constexpr std::uint8_t kDosAttributes = 0x37;
 
-std::uint32_t Now() { return StampFromUnixTime(std::time(nullptr)); }
+std::uint32_t Now() { return host::StampOfHostTime(host::NowSeconds()); }
 
 Fat12Entry NewEntry(const std::string& dosName, std::uint8_t attr, std::uint32_t firstCluster) {
   Fat12Entry entry;
@@ -260,7 +258,7 @@ std::shared_ptr<Drive> OpenFat12Image(host::ImageFile image, const std::string& 
 
 ErrorCode WriteBlankFloppy(host::ImageFile& image, const std::string& label, Fat12Durability durability) {
   const std::vector<std::uint8_t> bytes =
-      BlankFloppy(label, static_cast<std::uint32_t>(std::time(nullptr)), Now());
+      BlankFloppy(label, static_cast<std::uint32_t>(host::NowSeconds()), Now());
   host::Error error = host::Error::None;
   if (durability == Fat12Durability::AtEnd) {
     // The data area is zeros: a work image leaves it to the file system's holes.

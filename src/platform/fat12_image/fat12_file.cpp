@@ -1,10 +1,9 @@
 #include "platform/fat12_image/fat12_file.h"
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
 
-#include "platform/dos/stamp.h"
+#include "platform/host/local_time.h"
 
 namespace dos {
 Fat12File::Fat12File(std::shared_ptr<Fat12Volume> volume, std::uint64_t entryOffset, const Fat12Entry& entry)
@@ -128,7 +127,7 @@ ErrorCode Fat12File::Commit() {
   if (!entryChanged_ || detached_) return kOk;
   // A file written to since its stamp was set gets the time of its last change, as DOS
   // gives it at the close.
-  if (written_) entry_.stamp = StampFromUnixTime(std::time(nullptr));
+  if (written_) entry_.stamp = host::StampOfHostTime(host::NowSeconds());
   const auto stamps = stampSet_ ? Fat12Volume::Stamps::All : Fat12Volume::Stamps::Modified;
   if (const ErrorCode error = volume_->CommitEntry(entryOffset_, entry_, stamps)) return error;
   entryChanged_ = false;

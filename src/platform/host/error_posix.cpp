@@ -1,7 +1,6 @@
 #include <cerrno>
 
 #include "platform/host/errno_error.h"
-#include "platform/host/error.h"
 
 namespace host {
 
@@ -39,31 +38,6 @@ Error FromErrno(int error) {
     default:
       return Error::Other;
   }
-}
-
-dos::ErrorCode DosCode(Error error, dos::ErrorCode fallback, bool missingIsPath) {
-  switch (error) {
-    case Error::None:
-      return dos::kOk;
-    case Error::NoEntry:
-      return missingIsPath ? dos::kPathNotFound : dos::kFileNotFound;
-    case Error::NotADirectory:
-      return dos::kPathNotFound;
-    case Error::Exists:
-    case Error::NotEmpty:
-    case Error::AccessDenied:
-    case Error::Escapes:
-      return dos::kAccessDenied;
-    case Error::TooManyFiles:
-      return dos::kTooManyOpenFiles;
-    case Error::NoSpace:
-      return dos::kDiskFull;
-    case Error::BadHandle:
-      return dos::kInvalidHandle;
-    case Error::Other:
-      break;
-  }
-  return fallback;
 }
 
 }  // namespace host

@@ -12,7 +12,8 @@ struct Mount {
 };
 
 // In the order of the mount table: /proc/self/mountinfo, or the file that a test named.
-// A table that cannot be read lists nothing.
+// A table that cannot be read lists nothing. On Windows, the drive letters of type
+// CD-ROM that hold a disc ("D:\", "iso9660" or "udf"), unless a test named a table.
 std::vector<Mount> MountedFileSystems();
 
 // Reads the mount table from another file; an empty path goes back to the process's

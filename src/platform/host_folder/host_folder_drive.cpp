@@ -6,7 +6,8 @@
 #include <utility>
 
 #include "platform/dos/short_names.h"
-#include "platform/dos/stamp.h"
+#include "platform/host/local_time.h"
+#include "platform/host/paths.h"
 
 namespace dos {
 namespace {
@@ -32,7 +33,7 @@ DirEntry EntryOf(std::string dosName, std::string hostName, const host::Info& in
   entry.dosName = std::move(dosName);
   entry.longName = std::move(hostName);
   entry.size = info.isDirectory ? 0 : static_cast<std::uint32_t>(info.size);
-  entry.stamp = StampFromUnixTime(info.mtimeSeconds);
+  entry.stamp = host::StampOfHostTime(info.mtimeSeconds);
   entry.id = {info.device, info.inode};
   entry.hostExecutable = info.isRegular && info.ownerExecutable;
   entry.special = !info.isDirectory && !info.isRegular;
@@ -84,19 +85,19 @@ class HostFile : public DriveFile {
   }
   ErrorCode GetStamp(std::uint32_t& stamp) override {
     if (openedTime_) {
-      stamp = StampFromUnixTime(*openedTime_);
+      stamp = host::StampOfHostTime(*openedTime_);
       return kOk;
     }
     host::Info info;
     if (const host::Error error = host::HandleInfo(handle_, info); error != host::Error::None) {
       return host::DosCode(error, kGeneralFailure);
     }
-    stamp = StampFromUnixTime(info.mtimeSeconds);
+    stamp = host::StampOfHostTime(info.mtimeSeconds);
     return kOk;
   }
   ErrorCode SetStamp(std::uint32_t stamp) override {
     WrittenHere();
-    return host::DosCode(host::SetHandleMtime(handle_, UnixTimeFromStamp(stamp)), kGeneralFailure);
+    return host::DosCode(host::SetHandleMtime(handle_, host::HostTimeOfStamp(stamp)), kGeneralFailure);
   }
   ErrorCode Close() override { return host::DosCode(host::CloseFile(handle_), kGeneralFailure); }
   EntryId Id() const override {
@@ -394,7 +395,7 @@ ErrorCode HostFolderDrive::Erase(const DosNames& path) {
 }
 
 // Named after the folder; the find keeps what a label can hold.
-std::string HostFolderDrive::VolumeLabel() { return root_.substr(root_.rfind('/') + 1); }
+std::string HostFolderDrive::VolumeLabel() { return host::LastName(root_); }
 
 std::string HostFolderDrive::HostPath(const DosNames& path) {
   Walk walk;

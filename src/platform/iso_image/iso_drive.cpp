@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "platform/dos/short_names.h"
-#include "platform/dos/stamp.h"
 #include "platform/host/files.h"
+#include "platform/host/local_time.h"
 #include "platform/iso_image/iso_file.h"
 
 namespace dos {
@@ -82,7 +82,7 @@ IsoDrive::Node IsoDrive::MakeNode(IsoRecord record, std::string dosName) const {
   if (!node.entry.dosName.empty()) node.entry.longName = record.name;
   node.entry.attr = AttributesOf(record);
   node.entry.size = record.Regular() ? record.size : 0;
-  node.entry.stamp = StampFromUnixTime(record.utcTime);
+  node.entry.stamp = host::StampOfHostTime(record.utcTime);
   node.entry.hostExecutable = record.Regular() && record.OwnerExecutable();
   node.entry.special = record.Special();
   node.entry.id = {volume_, record.position};

@@ -25,7 +25,6 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   void SetTitle(std::string title) { title_ = std::move(title); }
-  const std::string& Title() const { return title_; }
 
   // Creates a form owned by the application; the first one becomes the main form.
   template <class Form, class... Args>

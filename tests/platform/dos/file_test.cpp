@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/xattr.h>
 
 #include <cstring>
 
@@ -65,7 +64,9 @@ TEST_F(FileTest, RewriteCutsTheExistingFileItResolvesTo) {
   ASSERT_EQ(file.BlockWrite("new", 3, written), 0);
   ASSERT_EQ(file.Close(), 0);
   EXPECT_EQ(test::ReadHostFile(hidden), "new");
+#ifndef _WIN32  // a Windows folder finds readme.txt under README.TXT too
   EXPECT_FALSE(std::filesystem::exists(drives.Host('C', "README.TXT")));
+#endif
   std::uint8_t attr = 0;
   ASSERT_EQ(dos::GetFAttr("C:\\README.TXT", attr), 0);
   EXPECT_EQ(attr, dos::faArchive) << "a file made anew is a plain file";

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/xattr.h>
+#endif
 
 #include <map>
 
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
+#include "platform/host/files.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -43,7 +45,9 @@ class FindTest : public testing::Test {
     drives.MakeDir('D', "SUB");
     drives.MakeDir('D', ".hiddendir");
     const auto locked = drives.Write('D', "LOCKED.TXT");
-    chmod(locked.c_str(), 0444);
+    namespace fs = std::filesystem;
+    fs::permissions(locked, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
     drives.Write('D', "SUB\\INNER.PDF");
   }
   test::TempDrives drives;
@@ -69,6 +73,12 @@ TEST_F(FindTest, AttributeMaskRule) {
   for (const auto& c : cases) EXPECT_EQ(Names(FindAll("D:\\*.*", c.mask)), c.names) << "mask " << int(c.mask);
 }
 
+// Wine reports the archive bit of every file, whatever was set; Linux and Windows keep a
+// cleared one.
+bool HostKeepsClearedArchiveBit(const std::filesystem::path& file) {
+  return (host::ReadDosAttrib(test::HostText(file)).value_or(0) & dos::faArchive) == 0;
+}
+
 TEST_F(FindTest, AttributesOfTheEntries) {
   std::map<std::string, int> attrs;
   for (const auto& [name, attr] : FindAll("D:\\*.*", dos::faAnyFile)) attrs[name] = attr;
@@ -77,7 +87,7 @@ TEST_F(FindTest, AttributesOfTheEntries) {
   EXPECT_EQ(attrs["RDONLY.TXT"], 0x21);
   EXPECT_EQ(attrs["HIDDEN.TXT"], 0x22);
   EXPECT_EQ(attrs["SYSTEM.TXT"], 0x24);
-  EXPECT_EQ(attrs["NOARCH.TXT"], 0x00);
+  EXPECT_EQ(attrs["NOARCH.TXT"], HostKeepsClearedArchiveBit(drives.Host('D', "NOARCH.TXT")) ? 0x00 : 0x20);
   EXPECT_EQ(attrs["LOCKED.TXT"], 0x21) << "no owner write permission";
   EXPECT_EQ(attrs["DOTFIL~1"], 0x22);
   EXPECT_EQ(attrs["HIDDEN~1"], 0x12);
@@ -85,6 +95,9 @@ TEST_F(FindTest, AttributesOfTheEntries) {
 }
 
 TEST_F(FindTest, DosAttribTextIsReadLeniently) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows keeps the attributes as bits of the file, not as text beside it";
+#else
   const auto path = drives.Write('D', "ODD.TXT");
   const struct {
     std::string text;
@@ -98,6 +111,7 @@ TEST_F(FindTest, DosAttribTextIsReadLeniently) {
     ASSERT_EQ(dos::FindFirst("D:\\ODD.TXT", dos::faAnyFile, rec), 0);
     EXPECT_EQ(rec.Attr, c.attr) << c.text;
   }
+#endif
 }
 
 TEST_F(FindTest, DotEntriesComeFirstOutsideARoot) {
@@ -137,6 +151,7 @@ TEST_F(FindTest, SearchesTheCurrentDirectory) {
   EXPECT_EQ(Names(FindAll("D:*.PDF", 0x21)), (std::vector<std::string>{"INNER.PDF"}));
 }
 
+#ifndef _WIN32  // a Windows folder holds no two names that differ only in case
 TEST_F(FindTest, TwinsThatDifferOnlyInCase) {
   drives.Write('D', "SUB\\readme.txt", "lower");
   drives.Write('D', "SUB\\README.TXT", "upper");
@@ -147,7 +162,9 @@ TEST_F(FindTest, TwinsThatDifferOnlyInCase) {
   ASSERT_EQ(dos::FindFirst("D:\\SUB\\README~1.TXT", 0x21, rec), 0);
   EXPECT_EQ(rec.LongName, "readme.txt");
 }
+#endif
 
+#ifndef _WIN32  // a Windows folder holds no two names that differ only in case
 // Without an all-upper-case twin the first in byte order owns the DOS name, whatever
 // case the path is given in.
 TEST_F(FindTest, TwinsWithoutAnUpperCaseOneResolveToTheirOwnerOfTheName) {
@@ -174,7 +191,9 @@ TEST_F(FindTest, TwinsWithoutAnUpperCaseOneResolveToTheirOwnerOfTheName) {
   ASSERT_EQ(file.BlockRead(buffer, sizeof buffer, count), 0);
   EXPECT_EQ(std::string(buffer, count), "mixed");
 }
+#endif
 
+#ifndef _WIN32  // a Windows folder holds no two names that differ only in case
 // The DOS names of a folder that has been still for a while are kept; a change of the
 // folder makes them new.
 TEST_F(FindTest, AKeptListingFollowsAChangeOfItsFolder) {
@@ -192,6 +211,7 @@ TEST_F(FindTest, AKeptListingFollowsAChangeOfItsFolder) {
   std::filesystem::remove(oldFile);
   EXPECT_EQ(longNameOf("D:\\SUB\\F1~1.DAT"), "<missing>");
 }
+#endif
 
 TEST(VolumeLabel, NamedAfterTheDrive) {
   test::TempDrives drives;

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <ctime>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/dos/stamp.h"
+#include "platform/host/local_time.h"
+#include "support/environment.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -31,8 +32,27 @@ TEST(Stamp, LocalTimeInTwoSecondSteps) {
       {LocalTime(2108, 1, 1, 0, 0, 0), Stamp(2107, 12, 31, 23, 59, 58)},
       {LocalTime(2200, 7, 4, 12, 0, 0), Stamp(2107, 12, 31, 23, 59, 58)},
   };
-  for (const auto& c : cases) EXPECT_EQ(dos::StampFromUnixTime(c.time), c.stamp) << c.time;
-  EXPECT_EQ(dos::UnixTimeFromStamp(Stamp(1995, 6, 15, 13, 45, 30)), LocalTime(1995, 6, 15, 13, 45, 30));
+  for (const auto& c : cases) EXPECT_EQ(host::StampOfHostTime(c.time), c.stamp) << c.time;
+  EXPECT_EQ(host::HostTimeOfStamp(Stamp(1995, 6, 15, 13, 45, 30)), LocalTime(1995, 6, 15, 13, 45, 30));
+}
+
+// A command asks for the host's zone once; a zone changed before it asks is the one it
+// converts with, both ways.
+TEST(Stamp, ZoneReadWhenACommandAsks) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows process takes its zone from the system's setting, not from TZ";
+#endif
+  constexpr std::int64_t kNoon = 946'728'000;  // 2000-01-01 12:00:00 UTC
+  {
+    const test::EnvironmentVariable utc("TZ", "UTC0");
+    dos::ReadTimeZone();
+    EXPECT_EQ(host::StampOfHostTime(kNoon), Stamp(2000, 1, 1, 12, 0, 0));
+    const test::EnvironmentVariable east("TZ", "XST-5");
+    dos::ReadTimeZone();
+    EXPECT_EQ(host::StampOfHostTime(kNoon), Stamp(2000, 1, 1, 17, 0, 0));
+    EXPECT_EQ(host::HostTimeOfStamp(Stamp(2000, 1, 1, 17, 0, 0)), kNoon);
+  }
+  dos::ReadTimeZone();
 }
 
 class FileStampTest : public testing::Test {
@@ -56,16 +76,14 @@ TEST_F(FileStampTest, ReadThroughOneHandleWrittenThroughAnother) {
   ASSERT_EQ(dos::GetFTime(in, stamp), 0);
   EXPECT_EQ(stamp, Stamp(2001, 9, 8, 7, 6, 4));
 
-  struct stat before;
-  ASSERT_EQ(stat(target.c_str(), &before), 0);
+  const test::HostTimes before = test::TimesOf(target);
   dos::File out("C:\\TARGET.TXT");
   ASSERT_EQ(out.Reset(dos::FileMode::ReadWrite, 128), 0);
   ASSERT_EQ(dos::SetFTime(out, stamp), 0);
   ASSERT_EQ(out.Close(), 0);
-  struct stat after;
-  ASSERT_EQ(stat(target.c_str(), &after), 0);
-  EXPECT_EQ(after.st_mtim.tv_sec, LocalTime(2001, 9, 8, 7, 6, 4));
-  EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec) << "the access time stays";
+  const test::HostTimes after = test::TimesOf(target);
+  EXPECT_EQ(after.modified, LocalTime(2001, 9, 8, 7, 6, 4));
+  EXPECT_EQ(after.accessed, before.accessed) << "the access time stays";
 }
 
 TEST_F(FileStampTest, RefusedHandlesAndDrives) {

@@ -10,7 +10,7 @@
 #include "platform/dos/drive_table.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
-#include "platform/dos/stamp.h"
+#include "platform/host/local_time.h"
 #include "support/cd_image.h"
 #include "support/dos_files.h"
 #include "support/floppy_tools.h"
@@ -316,7 +316,7 @@ TYPED_TEST(DriveContract, ErasesWithDosCodes) {
 
 // The stamps of the tree as the medium keeps them, and one set through the layer.
 TYPED_TEST(DriveContract, StampsAreKeptAsDosStamps) {
-  const std::uint32_t set = dos::StampFromUnixTime(test::LocalTime(1999, 12, 31, 23, 59, 58));
+  const std::uint32_t set = host::StampOfHostTime(test::LocalTime(1999, 12, 31, 23, 59, 58));
   for (const char letter : this->letters) {
     EXPECT_EQ(Entry(TestFixture::At(letter, "\\DOCS\\README.TXT")).Time, Tree::SeedStamp());
     dos::File seeded(TestFixture::At(letter, "\\DATA.BIN"));

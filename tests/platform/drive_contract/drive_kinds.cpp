@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "platform/dos/stamp.h"
 #include "platform/fat12_image/fat12_drive.h"
 #include "platform/floppy_stack/floppy_stack_drive.h"
+#include "platform/host/local_time.h"
 #include "platform/host_folder/host_folder_drive.h"
 #include "platform/iso_image/iso_drive.h"
 #include "platform/mapping/open_drive.h"
@@ -50,7 +50,7 @@ std::shared_ptr<dos::Drive> FullAt(std::shared_ptr<dos::Drive> drive, const fs::
 
 std::uint32_t Tree::SeedStamp() {
   const int* t = kSeedTime;
-  return dos::StampFromUnixTime(LocalTime(t[0], t[1], t[2], t[3], t[4], t[5]));
+  return host::StampOfHostTime(LocalTime(t[0], t[1], t[2], t[3], t[4], t[5]));
 }
 
 void Tree::WriteTo(const fs::path& folder) {

@@ -13,8 +13,8 @@
 
 #include "platform/dos/drive_table.h"
 #include "platform/dos/find.h"
-#include "platform/dos/stamp.h"
 #include "platform/fat12_image/fat12_drive.h"
+#include "platform/host/local_time.h"
 #include "support/cd_image.h"
 #include "support/dos_files.h"
 #include "support/floppy_tools.h"
@@ -172,7 +172,7 @@ TEST_P(OneTree, ShowsTheEntriesAndBytesOfTheTreeWithItsLinksReadAsTheirTargets) 
   ASSERT_NO_FATAL_FAILURE(Put(GetParam(), 'D'));
   const std::string expected = View('C');
   const int* t = kTime;
-  const std::uint32_t stamp = dos::StampFromUnixTime(test::LocalTime(t[0], t[1], t[2], t[3], t[4], t[5]));
+  const std::uint32_t stamp = host::StampOfHostTime(test::LocalTime(t[0], t[1], t[2], t[3], t[4], t[5]));
   const std::string readme = " | " + std::string(280, 'r');
   for (const std::string& line : {
            Line("\\README1.TXT", dos::faArchive, 280, stamp) + readme,

@@ -150,6 +150,14 @@ dos::ErrorCode Append(dos::Drive& drive, const dos::DosNames& path, const std::s
   return file->Close();
 }
 
+// "F7.DAT": appended, not joined with +, where GCC 12 warns of an overlap that is none
+// (-Wrestrict, in a release build).
+std::string Numbered(char letter, int number) {
+  std::string name(1, letter);
+  name.append(std::to_string(number)).append(".DAT");
+  return name;
+}
+
 // One command's worth of changes of every kind: files in the root and in folders, a
 // folder that grows past its first cluster, a file written over, one erased, one grown.
 void WriteTree(dos::Drive& drive) {
@@ -158,15 +166,14 @@ void WriteTree(dos::Drive& drive) {
   ASSERT_EQ(drive.MakeDir({"SUB"}), dos::kOk);
   // ".", "..", 29 files and DEEP fill the folder's two clusters.
   for (int i = 0; i < 29; ++i)
-    ASSERT_EQ(WriteFile(drive, {"SUB", "F" + std::to_string(i) + ".DAT"}, test::Pattern(700 + 97 * i, i)),
-              dos::kOk);
+    ASSERT_EQ(WriteFile(drive, {"SUB", Numbered('F', i)}, test::Pattern(700 + 97 * i, i)), dos::kOk);
   ASSERT_EQ(drive.MakeDir({"SUB", "DEEP"}), dos::kOk);
   ASSERT_EQ(WriteFile(drive, {"SUB", "DEEP", "IN.BIN"}, test::Pattern(5000, 3)), dos::kOk);
   ASSERT_EQ(WriteFile(drive, {"ROOT.TXT"}, test::Pattern(1200, 4)), dos::kOk);
   ASSERT_EQ(drive.Erase({"GONE.TXT"}), dos::kOk);
   // The folder grows into a cluster that ROOT.TXT gave back, which holds its old bytes.
   for (int i = 0; i < 20; ++i)
-    ASSERT_EQ(WriteFile(drive, {"SUB", "G" + std::to_string(i) + ".DAT"}, test::Pattern(600, i)), dos::kOk);
+    ASSERT_EQ(WriteFile(drive, {"SUB", Numbered('G', i)}, test::Pattern(600, i)), dos::kOk);
   ASSERT_EQ(Append(drive, {"SUB", "F3.DAT"}, test::Pattern(2500, 5)), dos::kOk);
   drive.CommandEnded();
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/stamp.h"
 #include "platform/fat12_image/fat12_drive.h"
+#include "platform/host/local_time.h"
 #include "support/floppy_tools.h"
 #include "support/temp_drives.h"
 
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
-  return dos::StampFromUnixTime(test::LocalTime(year, month, day, hour, minute, second));
+  return host::StampOfHostTime(test::LocalTime(year, month, day, hour, minute, second));
 }
 
 void Write(dos::Drive& drive, const dos::DosNames& path, const std::string& bytes, const std::uint32_t* stamp) {
@@ -34,10 +34,11 @@ void Write(dos::Drive& drive, const dos::DosNames& path, const std::string& byte
 // What DOSBox's DIR shows of the entries of a floppy image's folder.
 std::string DosboxDir(const test::TempFolder& folder, const fs::path& image, const std::string& dosFolder) {
   fs::create_directories(folder / "c");
-  const test::ToolRun run = test::RunTool(
-      {"env", "HOME=" + folder.Path().string(), "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "timeout",
-       "120", "dosbox", "-c", "mount c " + (folder / "c").string(), "-c",
-       "imgmount a " + image.string() + " -t floppy", "-c", "dir " + dosFolder + " > C:\\OUT.TXT", "-c", "exit"});
+  const test::ToolRun run = test::RunTool({"env", "HOME=" + test::ToolPath(folder.Path()),
+                                           "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "timeout", "120",
+                                           "dosbox", "-c", "mount c " + test::ToolPath(folder / "c"), "-c",
+                                           "imgmount a " + test::ToolPath(image) + " -t floppy", "-c",
+                                           "dir " + dosFolder + " > C:\\OUT.TXT", "-c", "exit"});
   EXPECT_EQ(run.status, 0) << "dosbox (Debian's dosbox package) must run:\n" << run.output;
   return test::ReadBytes(folder / "c" / "OUT.TXT");
 }

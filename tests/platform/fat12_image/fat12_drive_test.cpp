@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/stamp.h"
+#include "platform/host/local_time.h"
 #include "support/dos_files.h"
 #include "support/floppy_tools.h"
 #include "support/temp_drives.h"
@@ -27,7 +27,7 @@ std::string MtoolsPath(const std::string& dosPath) {
 }
 
 std::uint32_t Stamp(int year, int month, int day, int hour, int minute, int second) {
-  return dos::StampFromUnixTime(test::LocalTime(year, month, day, hour, minute, second));
+  return host::StampOfHostTime(test::LocalTime(year, month, day, hour, minute, second));
 }
 
 // The offset of the entry with this stored name ("DIR        ") in a directory of the image.
@@ -148,7 +148,7 @@ TEST_F(Fat12DriveTest, FilesAndFoldersReadBackByMtools) {
     std::int64_t mtime = 0;
     ASSERT_TRUE(test::MtoolsCopyOut(image, MtoolsPath(c.path), bytes, mtime)) << c.path;
     EXPECT_EQ(bytes, expected) << c.path;
-    EXPECT_EQ(mtime, dos::UnixTimeFromStamp(stamp)) << c.path;
+    EXPECT_EQ(mtime, host::HostTimeOfStamp(stamp)) << c.path;
     EXPECT_EQ(test::MtoolsAttributes(image, MtoolsPath(c.path)), "A") << c.path;
     EXPECT_EQ(test::ReadDriveFile(*fresh, c.path, bytes), dos::kOk) << c.path;
     EXPECT_EQ(bytes, expected) << c.path;
@@ -374,7 +374,7 @@ TEST_F(Fat12DriveTest, StampsAreStoredAsDosStamps) {
     std::string bytes;
     std::int64_t mtime = 0;
     ASSERT_TRUE(test::MtoolsCopyOut(image, MtoolsPath(c.name), bytes, mtime));
-    EXPECT_EQ(mtime, dos::UnixTimeFromStamp(c.stamp)) << c.name;
+    EXPECT_EQ(mtime, host::HostTimeOfStamp(c.stamp)) << c.name;
   }
 }
 

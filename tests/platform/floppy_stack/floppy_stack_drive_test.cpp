@@ -15,8 +15,10 @@
 #include "platform/fat12_image/fat12_drive.h"
 #include "platform/host/work_files.h"
 #include "support/floppy_tools.h"
+#ifndef _WIN32
 #include "support/host_file_limit.h"
 #include "support/small_host_disk.h"
+#endif
 
 namespace {
 
@@ -253,6 +255,9 @@ TEST_P(FloppyStackTest, TwoDrivesOnOneFolderKeepToTheirOwnDisks) {
   ASSERT_EQ(drive->FinishMedium(), dos::kOk);
   EXPECT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/FIRST.TXT"}));
   ASSERT_EQ(half->Close(), dos::kOk);
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine replaces no file that is open elsewhere (it lacks Windows 10's POSIX rename)";
+#endif
   ASSERT_EQ(second->FinishMedium(), dos::kOk);
   EXPECT_TRUE(test::FsckClean(image));
   EXPECT_EQ(test::MtoolsList(image, "::/"), (std::vector<std::string>{"::/SECOND.BIN"}));
@@ -277,14 +282,17 @@ TEST_P(FloppyStackTest, ADiskThatCannotBeMadeOrNamedGivesTheTrueCode) {
   drive.reset();
   EXPECT_FALSE(fs::exists(kept)) << "which goes with its run";
   drive = SecondDrive();
+#ifndef _WIN32  // Windows has no limit of a file's size to stand for a full disk
   {
     const test::HostFileLimit full(500'000);
     EXPECT_EQ(drive->MediumChanged("ORV3 DISK2"), dos::kHostDiskFull) << "a full host disk";
   }
   EXPECT_EQ(dos::IoErrorText(dos::kHostDiskFull), "The disk that holds " + folder.Path().string() + " is full");
   EXPECT_EQ(Files(), (std::vector<std::string>{"ORV3_DISK1.IMG"}));
+#endif
 }
 
+#ifndef _WIN32  // the test mounts a small tmpfs of its own
 // The host's disk fills while a disk is written: the disk never takes its name, an older
 // image of that name stays as it was, and nothing of the disk is left.
 TEST_P(FloppyStackTest, ADiskTheHostCouldNotHoldWholeLeavesNothing) {
@@ -309,6 +317,7 @@ TEST_P(FloppyStackTest, ADiskTheHostCouldNotHoldWholeLeavesNothing) {
   EXPECT_TRUE(test::FsckClean(host / "DISK.IMG"));
   drive.reset();
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(WorkFiles, FloppyStackTest, testing::Values(WorkFiles::Unnamed, WorkFiles::Named),
                          [](const testing::TestParamInfo<WorkFiles>& info) {
@@ -330,6 +339,9 @@ TEST(FloppyStackOpenTest, AFolderGoneSinceIsAPathNotFoundAtTheNextDisk) {
   dos::ErrorCode error = dos::kGeneralFailure;
   const std::shared_ptr<dos::Drive> drive = dos::OpenFloppyStack(stack.string(), dos::Fat12FloppyDisks(), error);
   ASSERT_TRUE(drive);
+#ifdef _WIN32
+  GTEST_SKIP() << "Wine removes no folder that is held open (Windows leaves it pending)";
+#endif
   fs::remove_all(stack);
   EXPECT_EQ(drive->MediumChanged("ORV3 DISK1"), dos::kPathNotFound);
 }

@@ -54,7 +54,9 @@ TEST(MountsTest, TheTableIsReadFromTheFileATestNames) {
   EXPECT_EQ(mounts[1].point, "/mnt/cd");
   EXPECT_EQ(mounts[1].type, "iso9660");
   EXPECT_TRUE(noneWhenUnreadable);
+#ifndef _WIN32  // Windows lists its CD-ROM letters, and a machine may have none
   EXPECT_FALSE(host::MountedFileSystems().empty()) << "the process's own table lists at least /";
+#endif
 }
 
 }  // namespace

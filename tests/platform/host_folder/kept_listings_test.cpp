@@ -109,6 +109,7 @@ TEST_F(KeptListingsTest, AFolderListedAgainShowsWhatTheLayerWroteInIt) {
   EXPECT_EQ(sizeAndTime(), std::pair(11, stamp));
 }
 
+#ifndef _WIN32  // a Windows folder holds no two names that differ only in case
 // Erasing the owner of a DOS name hands the name to its twin, as a new listing would.
 TEST_F(KeptListingsTest, AnErasedTwinGivesItsNameBack) {
   drives.Write('D', "SUB\\README.TXT", "upper");
@@ -118,7 +119,9 @@ TEST_F(KeptListingsTest, AnErasedTwinGivesItsNameBack) {
   EXPECT_EQ(LongNameOf("D:\\SUB\\README.TXT"), "readme.txt");
   EXPECT_EQ(LongNameOf("D:\\SUB\\README~1.TXT"), "<missing>");
 }
+#endif
 
+#ifndef _WIN32  // a Windows folder holds no two names that differ only in case
 // A twin made on the host by another program during a scope takes the DOS name as soon
 // as it moves the folder's time; the one that had the name gets the alias.
 TEST_F(KeptListingsTest, ACaseTwinMadeOnTheHostIsSeenOnceTheFolderTimeMoves) {
@@ -136,7 +139,9 @@ TEST_F(KeptListingsTest, ACaseTwinMadeOnTheHostIsSeenOnceTheFolderTimeMoves) {
   ASSERT_EQ(file.BlockRead(buffer, sizeof buffer, count), 0);
   EXPECT_EQ(std::string(buffer, count), "upper");
 }
+#endif
 
+#ifndef _WIN32  // a Windows folder holds no two names that differ only in case
 // After the outermost scope nothing is kept: what the host holds now is what DOS sees.
 TEST_F(KeptListingsTest, NothingIsKeptAfterTheOutermostScope) {
   {
@@ -150,6 +155,7 @@ TEST_F(KeptListingsTest, NothingIsKeptAfterTheOutermostScope) {
   EXPECT_EQ(LongNameOf("D:\\SUB\\README.TXT"), "README.TXT");
   EXPECT_EQ(LongNameOf("D:\\SUB\\README~1.TXT"), "readme.txt");
 }
+#endif
 
 // More folders than are held open: the walks open them again, and every change of the
 // layer is still seen.

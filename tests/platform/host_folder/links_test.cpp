@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <string>
 #include <vector>
@@ -12,7 +14,9 @@
 #include "platform/host/files.h"
 #include "support/dos_files.h"
 #include "support/temp_drives.h"
+#ifndef _WIN32
 #include "support/unprivileged.h"
+#endif
 
 namespace {
 
@@ -32,6 +36,8 @@ class LinksTest : public testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     before_ = host::UseOpenat2(GetParam());
+    if (!HostMakesLinks())
+      GTEST_SKIP() << "this Wine makes no symbolic links (CreateSymbolicLinkW came with Wine 9)";
     drives.Map('C');
     drives.Write('C', "REAL.TXT", "inside");
     drives.MakeDir('C', "SUB");
@@ -57,6 +63,14 @@ class LinksTest : public testing::TestWithParam<bool> {
     Link("..", "SUB/UP");
   }
   void TearDown() override { host::UseOpenat2(before_); }
+
+  bool HostMakesLinks() {
+    std::error_code made;
+    fs::create_symlink("nowhere", drives.Root() / "probe", made);
+    std::error_code ignored;
+    fs::remove(drives.Root() / "probe", ignored);
+    return made != std::errc::function_not_supported;
+  }
 
   void Link(const std::string& target, const std::string& name) {
     fs::create_symlink(target, drives.Host('C', name));
@@ -125,6 +139,8 @@ TEST_P(LinksTest, ADanglingLinkInsideMakesItsTargetInside) {
 INSTANTIATE_TEST_SUITE_P(Resolution, LinksTest, testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Openat2" : "ComponentWalk"; });
 
+#ifndef _WIN32  // a Windows folder holds no FIFO, and no permission bits to lock one with
+
 TEST(SpecialFiles, AFifoIsNeverListedAndNeverBlocksAnOpen) {
   test::TempDrives drives;
   drives.Map('C');
@@ -156,5 +172,7 @@ TEST(UnreadableFolder, AFindInItReportsAccessDenied) {
   if (code == test::kCannotDropPrivileges) GTEST_SKIP() << "no unprivileged user to drop to";
   EXPECT_EQ(code, dos::kAccessDenied);
 }
+
+#endif
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "platform/iso_image/iso_drive.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,8 +11,9 @@
 
 #include "platform/dos/find.h"
 #include "platform/dos/short_names.h"
-#include "platform/dos/stamp.h"
+#include "platform/host/local_time.h"
 #include "support/cd_image.h"
+#include "support/floppy_tools.h"
 #include "support/shell_words.h"
 #include "support/temp_drives.h"
 
@@ -98,11 +98,11 @@ class IsoDriveTest : public testing::Test {
   fs::path MakeImage(const std::string& name, const std::string& options, const fs::path& source = {},
                      const std::string& settings = {}) {
     fs::path image = drives.Root() / name;
-    const std::string command = "xorriso " + settings +
-                                " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options + " -o " +
-                                test::ShellQuoted(image.string()) + " " +
-                                test::ShellQuoted((source.empty() ? tree : source).string()) + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+    std::vector<std::string> words = test::ShellWords(
+        "xorriso " + settings + " -as mkisofs -quiet -input-charset utf-8 -V ORV_CD_1996 " + options);
+    words.insert(words.end(), {"-o", image.string(), (source.empty() ? tree : source).string()});
+    const test::ToolRun run = test::RunTool(words);
+    if (run.status != 0) ADD_FAILURE() << run.output;
     return image;
   }
 
@@ -133,24 +133,20 @@ const ImageKind kKinds[] = {
     {"both.iso", "-R -J", true},
 };
 
-std::uint32_t HostStamp(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-  return dos::StampFromUnixTime(info.st_mtime);
-}
+std::uint32_t HostStamp(const fs::path& path) { return host::StampOfHostTime(test::TimesOf(path).modified); }
 
 // What a drive with long names shows of a host folder: the host names in byte order,
 // their DOS names by the host rule, sizes and stamps of the host entries.
 std::vector<dos::DirEntry> ExpectedEntries(const fs::path& folder) {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename());
+    names.push_back(test::HostText(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   const std::vector<std::string> dosNames = dos::ShortNames(names);
   std::vector<dos::DirEntry> entries;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const fs::path path = folder / names[i];
+    const fs::path path = folder / test::HostPath(names[i]);
     dos::DirEntry entry;
     entry.dosName = dosNames[i];
     entry.longName = names[i];
@@ -443,9 +439,9 @@ TEST_F(IsoDriveTest, StampsAreRecordingTimesCorrectedByTheirOffsetFromUtc) {
   constexpr std::int64_t kHour = 3600;
   dos::Lookup lookup;
   ASSERT_EQ(drive->Resolve({"README.TXT"}, lookup), dos::kOk);
-  EXPECT_EQ(lookup.entry.stamp, dos::StampFromUnixTime(utc - 2 * kHour));
+  EXPECT_EQ(lookup.entry.stamp, host::StampOfHostTime(utc - 2 * kHour));
   ASSERT_EQ(drive->Resolve({"NOTES.TXT"}, lookup), dos::kOk);
-  EXPECT_EQ(lookup.entry.stamp, dos::StampFromUnixTime(utc + 5 * kHour));
+  EXPECT_EQ(lookup.entry.stamp, host::StampOfHostTime(utc + 5 * kHour));
 }
 
 TEST_F(IsoDriveTest, FoldersAreReadOnceAndKeptWhileTheImageIsOpen) {

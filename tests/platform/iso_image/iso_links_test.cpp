@@ -16,7 +16,7 @@
 #include "platform/dos/directories.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
-#include "platform/dos/stamp.h"
+#include "platform/host/local_time.h"
 #include "support/cd_image.h"
 #include "support/dos_files.h"
 #include "support/temp_drives.h"
@@ -120,7 +120,7 @@ TEST_P(IsoLinksTest, ALinkReadsAsItsTargetWhereverItLeadsInsideTheImage) {
     EXPECT_EQ(link.Attr, dos::faArchive) << path;
     EXPECT_EQ(link.Time, std::string(c.bytes) == "hello" ? target.Time : Entry("D:\\DOCS\\NOTES.TXT").Time);
   }
-  EXPECT_EQ(target.Time, dos::StampFromUnixTime(test::LocalTime(1996, 5, 6, 7, 8, 10)));
+  EXPECT_EQ(target.Time, host::StampOfHostTime(test::LocalTime(1996, 5, 6, 7, 8, 10)));
   EXPECT_TRUE(dos::SameFile("D:\\REL.TXT", "D:\\DOCS\\README.TXT"));
   EXPECT_TRUE(dos::SameFile("D:\\FLINK\\README.TXT", "D:\\SUB\\DOCS2\\README.TXT"));
   EXPECT_EQ(Entry("D:\\FLINK").Attr, dos::faDirectory);

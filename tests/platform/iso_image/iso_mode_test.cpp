@@ -39,6 +39,7 @@ TEST(IsoModeTest, AFileMarkedExecutableOnTheImageIsExecutable) {
       << "an image has no host file";
 }
 
+#ifndef _WIN32  // Windows keeps no execute permission of a file
 TEST(IsoModeTest, MakingAHostFileExecutable) {
   test::TempDrives drives;
   drives.Map('E');
@@ -50,5 +51,6 @@ TEST(IsoModeTest, MakingAHostFileExecutable) {
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_all);
   EXPECT_EQ(dos::MakeHostExecutable("E:\\NONE.EXE"), dos::kFileNotFound);
 }
+#endif
 
 }  // namespace

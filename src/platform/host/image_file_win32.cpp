@@ -1,0 +1,188 @@
+#include <windows.h>
+#include <winternl.h>
+
+#include <atomic>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "platform/host/image_file.h"
+#include "platform/host/win32_error.h"
+#include "platform/host/win32_text.h"
+
+namespace host {
+namespace {
+
+std::atomic<ImageFileObserver*> theObserver{nullptr};
+
+// The image's handle is kept in the int of image_file.h: Windows keeps every kernel
+// handle within 32 bits.
+HANDLE ToHandle(int value) { return LongToHandle(value); }
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kChunk = 1u << 30;
+
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+}  // namespace
+
+void ObserveImageFiles(ImageFileObserver* observer) { theObserver = observer; }
+
+ImageFile::~ImageFile() {
+  if (fd_ >= 0) CloseHandle(ToHandle(fd_));
+}
+
+ImageFile::ImageFile(ImageFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), writable_(other.writable_) {}
+
+ImageFile& ImageFile::operator=(ImageFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) CloseHandle(ToHandle(fd_));
+    fd_ = std::exchange(other.fd_, -1);
+    writable_ = other.writable_;
+  }
+  return *this;
+}
+
+Error ImageFile::Open(const std::string& path, ImageFile& image, bool readOnly) {
+  const std::wstring wide = LongPath(path);
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return LastWin32Error();
+  if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+    return Error::AccessDenied;
+  bool writable = !readOnly && (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) == 0;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (writable) {
+    handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    const Error error = handle == INVALID_HANDLE_VALUE ? LastWin32Error() : Error::None;
+    if (error != Error::None && error != Error::AccessDenied) return error;
+    writable = handle != INVALID_HANDLE_VALUE;
+  }
+  if (!writable) {
+    handle = CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  }
+  if (handle == INVALID_HANDLE_VALUE) return LastWin32Error();
+  image = ImageFile();
+  image.fd_ = HandleToLong(handle);
+  image.writable_ = writable;
+  return Error::None;
+}
+
+Error ImageFile::CreateExclusive(const std::string& path, ImageFile& image) {
+  // CREATE_NEW fails on any entry of that name, a link included: nothing is followed.
+  const HANDLE handle = CreateFileW(LongPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return LastWin32Error();
+  image = ImageFile();
+  image.fd_ = HandleToLong(handle);
+  image.writable_ = true;
+  return Error::None;
+}
+
+Error ImageFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& done) const {
+  done = 0;
+  while (done < size) {
+    OVERLAPPED at = At(offset + done);
+    DWORD got = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - done, kChunk));
+    if (!::ReadFile(ToHandle(fd_), static_cast<char*>(buffer) + done, ask, &got, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return LastWin32Error();
+    }
+    if (got == 0) break;
+    done += got;
+  }
+  return Error::None;
+}
+
+Error ImageFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at = At(offset + done);
+    DWORD put = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - done, kChunk));
+    if (!::WriteFile(ToHandle(fd_), static_cast<const char*>(data) + done, ask, &put, &at))
+      return LastWin32Error();
+    if (put == 0) return Error::NoSpace;
+    done += put;
+  }
+  if (ImageFileObserver* observer = theObserver) observer->Wrote(offset, data, size);
+  return Error::None;
+}
+
+Error ImageFile::Resize(std::uint64_t size) {
+  // Sparse where the file system can, so that an extension takes no space.
+  DWORD unused = 0;
+  DeviceIoControl(ToHandle(fd_), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
+  FILE_END_OF_FILE_INFO end;
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFileInformationByHandle(ToHandle(fd_), FileEndOfFileInfo, &end, sizeof end)) return LastWin32Error();
+  if (ImageFileObserver* observer = theObserver) observer->Resized(size);
+  return Error::None;
+}
+
+Error ImageFile::Sync() {
+  if (!FlushFileBuffers(ToHandle(fd_))) return LastWin32Error();
+  if (ImageFileObserver* observer = theObserver) observer->Synced();
+  return Error::None;
+}
+
+namespace {
+
+// FILE_RENAME_INFORMATION with its flags, as NtSetInformationFile takes it.
+struct RenameInformation {
+  ULONG flags;
+  HANDLE root;
+  ULONG length;
+  WCHAR name[1];
+};
+constexpr ULONG kReplace = 0x1;           // FILE_RENAME_REPLACE_IF_EXISTS
+constexpr ULONG kPosix = 0x2;             // FILE_RENAME_POSIX_SEMANTICS
+constexpr int kRenameInformationEx = 65;  // FileRenameInformationEx
+
+// A rename over an image that is open elsewhere (another drive still reads the disk of
+// that name): with POSIX semantics, where the file system has them.
+Error ReplaceOpenImage(const std::wstring& from, const std::wstring& to) {
+  const HANDLE file = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return LastWin32Error();
+  // The native form of "\\?\C:\...": "\??\C:\...".
+  const std::wstring target = L"\\??\\" + to.substr(to.starts_with(L"\\\\?\\") ? 4 : 0);
+  std::vector<std::uint8_t> buffer(sizeof(RenameInformation) + target.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());
+  rename->flags = kReplace | kPosix;
+  rename->root = nullptr;
+  rename->length = static_cast<ULONG>(target.size() * sizeof(wchar_t));
+  std::memcpy(rename->name, target.data(), rename->length);
+  IO_STATUS_BLOCK status{};
+  const NTSTATUS result = NtSetInformationFile(file, &status, rename, static_cast<ULONG>(buffer.size()),
+                                               static_cast<FILE_INFORMATION_CLASS>(kRenameInformationEx));
+  CloseHandle(file);
+  return FromNtStatus(result);
+}
+
+}  // namespace
+
+Error RenameImage(const std::string& from, const std::string& to) {
+  const std::wstring source = LongPath(from);
+  const std::wstring target = LongPath(to);
+  if (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const Error error = LastWin32Error();
+    if (error != Error::AccessDenied || ReplaceOpenImage(source, target) != Error::None) return error;
+  }
+  if (ImageFileObserver* observer = theObserver) observer->Renamed(from, to);
+  return Error::None;
+}
+
+Error RemoveImage(const std::string& path) {
+  return DeleteFileW(LongPath(path).c_str()) ? Error::None : LastWin32Error();
+}
+
+}  // namespace host
