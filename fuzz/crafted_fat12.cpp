@@ -94,6 +94,20 @@ std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CraftedFat12Image
   chains.Entry(0, 4, "D0", kFolder, 7);
   chains.Link(7, 0xFF7);
   images.emplace_back("broken_chains.img", chains.Bytes());
+
+  // DISK1 holds ORV22.001 twice: its name opens the first, of no bytes, not the second
+  // of 5500. README.TXT promises 5500 bytes and has no cluster.
+  CraftedFat12 twins;
+  twins.Entry(0, 1, "DISK1", kFolder, 2);
+  twins.Link(2, kEnd);
+  twins.Entry(2, 0, ".", kFolder, 2);
+  twins.Entry(2, 1, "..", kFolder, 0);
+  twins.Entry(2, 2, "ORV22   001", kFile, 0, 0);
+  twins.Entry(2, 3, "ORV22   001", kFile, 3, 5500);
+  for (std::uint32_t cluster = 3; cluster < 13; ++cluster) twins.Link(cluster, cluster + 1);
+  twins.Link(13, kEnd);
+  twins.Entry(0, 2, "README  TXT", kFile, 0, 5500);
+  images.emplace_back("twin_names.img", twins.Bytes());
   return images;
 }
 

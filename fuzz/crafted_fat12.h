@@ -27,7 +27,7 @@ class CraftedFat12 {
 
 // The crafted floppy images of the known damage, by name: a folder at an end-of-chain
 // cluster, folders that hold themselves, names that are no 8.3 names, a chain through a
-// free cluster, two files on one chain.
+// free cluster, two files on one chain, a name twice in a folder and a size without clusters.
 std::vector<std::pair<std::string, std::vector<std::uint8_t>>> CraftedFat12Images();
 
 }  // namespace fuzz

@@ -1,6 +1,7 @@
 #include "fat12_check.h"
 
 #include <cstring>
+#include <set>
 
 #include "platform/fat12_image/fat12_directory.h"
 #include "platform/fat12_image/fat12_geometry.h"
@@ -52,6 +53,7 @@ class Check {
 
   std::optional<std::string> Folder(const Slots& slots, std::vector<Slots>& folders) {
     bool ended = false;
+    std::set<std::string> names;
     for (const std::uint64_t offset : slots) {
       const dos::Fat12Entry entry = dos::Fat12Entry::Decode(&image_[offset]);
       // Every slot after the first unused one is unused too, or a new entry there would
@@ -60,6 +62,7 @@ class Check {
       ended = ended || entry.IsEnd();
       if (ended || !entry.IsVisible()) continue;
       const std::string name = entry.DosName();
+      if (!names.insert(name).second) return name + ": a name twice in one folder";
       const bool folder = (entry.attr & 0x10) != 0;
       std::vector<std::uint32_t> chain;
       if (entry.firstCluster != 0) {

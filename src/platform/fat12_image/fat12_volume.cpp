@@ -4,6 +4,8 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/host/files.h"
@@ -155,10 +157,14 @@ ErrorCode Fat12Volume::ReadSlots(const Folder& folder, std::vector<Slot>& slots)
 }
 
 ErrorCode Fat12Volume::CheckEntries(const std::vector<Slot>& slots) {
+  // Of two entries with one name a lookup reaches only the first: the second would be
+  // listed with a size and stamp that no open of its name gives.
+  std::unordered_set<std::string> names;
+  names.reserve(slots.size());
   for (const Slot& slot : slots) {
     if (slot.entry.IsEnd()) break;
     if (!slot.entry.IsVisible()) continue;
-    if (!slot.entry.HasDosName()) return kReadFault;
+    if (!slot.entry.HasDosName() || !names.insert(slot.entry.DosName()).second) return kReadFault;
     if (!slot.entry.IsFolder()) continue;
     // A folder belongs to the one entry that first led to it: a second one that leads there
     // (onto its own way, or beside it) is damage.

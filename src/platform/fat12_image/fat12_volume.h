@@ -87,8 +87,8 @@ class Fat12Volume {
   ErrorCode TakeFailure();
 
   // Every slot of the folder, used or not, in order; kReadFault when the folder is damaged:
-  // its chain, past FAT's 65,536 entries, a name that is no 8.3 name, a subfolder that
-  // another entry leads to.
+  // its chain, past FAT's 65,536 entries, a name that is no 8.3 name or is there twice, a
+  // subfolder that another entry leads to.
   ErrorCode ReadSlots(const Folder& folder, std::vector<Slot>& slots);
   // The entry of a new folder, and of one that is gone, for the check of ReadSlots.
   void FolderMade(std::uint32_t firstCluster, std::uint64_t entryOffset);

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/host/local_time.h"
+#include "support/damaged_floppy.h"
 #include "support/dos_files.h"
 #include "support/floppy_tools.h"
 #include "support/temp_drives.h"
@@ -740,6 +743,104 @@ TEST_F(DamagedFat12Test, AnImageShorterThanItsBootSectorSaysDoesNotOpen) {
   EXPECT_EQ(bytes, "inside");
 }
 
+// An mtools disk with DISK1\\ORV22.001 (5500 bytes), DISK1\\DISK1.ID and README.TXT.
+class MtoolsDiskTest : public Fat12DriveTest {
+ protected:
+  void SetUp() override {
+    Fat12DriveTest::SetUp();
+    if (IsSkipped()) return;
+    test::TempFolder tree;
+    fs::create_directory(tree / "DISK1");
+    test::WriteBytes(tree / "DISK1" / "ORV22.001", content);
+    test::WriteBytes(tree / "DISK1" / "DISK1.ID", "ORV Bramble 2.24 disk 1\r\n");
+    test::WriteBytes(tree / "README.TXT", "read me");
+    ASSERT_TRUE(test::MakeFloppyImage(tree.Path(), image));
+  }
+
+  const std::string content = test::Pattern(5500);
+};
+
+// Of two entries with one name a lookup reaches only the first: the folder is damage to
+// every command in it, which leaves the image as it is.
+TEST_F(MtoolsDiskTest, ANameTwiceInAFolderIsDamage) {
+  const struct {
+    const char* what;
+    const char* renamed;
+    const char* storedName;
+    const char* folder;
+    const char* name;  // looked up in the folder
+    dos::ErrorCode result;
+  } cases[] = {
+      {"a file's name twice", "DISK1   ID ", "ORV22   001", "DISK1", "ORV22.001", dos::kReadFault},
+      {"once in lower case", "DISK1   ID ", "orv22   001", "DISK1", "ORV22.001", dos::kReadFault},
+      {"a file named as the folder beside it", "README  TXT", "DISK1      ", "", "DISK1", dos::kReadFault},
+      {"a deleted entry of the name", "DISK1   ID ", "\xE5RV22   001", "DISK1", "ORV22.001", dos::kOk},
+  };
+  const std::string sound = test::ReadBytes(image);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = sound;
+    bytes.replace(EntryAt(bytes, c.renamed), 11, c.storedName);
+    test::WriteBytes(image, bytes);
+    auto drive = Reopen();
+    ASSERT_TRUE(drive);
+    const std::string inFolder = *c.folder == '\0' ? std::string() : std::string(c.folder) + "\\";
+    const dos::DosNames folder = test::DosPath(c.folder);
+    std::vector<dos::DirEntry> entries;
+    EXPECT_EQ(drive->List(folder, entries), c.result);
+    dos::Lookup found;
+    EXPECT_EQ(drive->Resolve(test::DosPath(inFolder + c.name), found), c.result);
+    if (c.result == dos::kOk) {
+      std::string read;
+      EXPECT_EQ(test::ReadDriveFile(*drive, inFolder + c.name, read), dos::kOk);
+      EXPECT_EQ(read, content);
+      continue;
+    }
+    std::unique_ptr<dos::DriveFile> file;
+    EXPECT_EQ(drive->Open(test::DosPath(inFolder + c.name), dos::OpenMode::ReadWrite, file), dos::kReadFault);
+    EXPECT_EQ(drive->Create(test::DosPath(inFolder + "NEW.TXT"), file), dos::kReadFault);
+    EXPECT_FALSE(file);
+    EXPECT_EQ(drive->Erase(test::DosPath(inFolder + c.name)), dos::kReadFault);
+    EXPECT_EQ(drive->MakeDir(test::DosPath(inFolder + "NEW")), dos::kReadFault);
+    drive->CommandEnded();
+    EXPECT_EQ(test::ReadBytes(image), bytes);
+  }
+}
+
+// A file is listed with its size; a read that its clusters cannot give is the read fault,
+// never fewer bytes than listed.
+TEST_F(MtoolsDiskTest, AFileWhoseClustersHoldLessThanItsSizeDoesNotRead) {
+  const struct {
+    const char* what;
+    bool noCluster;
+    std::uint32_t size;
+  } cases[] = {
+      {"no cluster at all", true, 5500},
+      {"a byte past its last cluster", false, 11 * 512 + 1},
+  };
+  const std::string sound = test::ReadBytes(image);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = sound;
+    const std::size_t entry = EntryAt(bytes, "ORV22   001");
+    if (c.noCluster) Put16(bytes, entry + 26, 0);
+    Put16(bytes, entry + 28, c.size & 0xFFFF);
+    Put16(bytes, entry + 30, c.size >> 16);
+    test::WriteBytes(image, bytes);
+    auto drive = Reopen();
+    ASSERT_TRUE(drive);
+    std::vector<dos::DirEntry> entries;
+    ASSERT_EQ(drive->List({"DISK1"}, entries), dos::kOk);
+    const auto listed = std::find_if(entries.begin(), entries.end(),
+                                     [](const dos::DirEntry& e) { return e.dosName == "ORV22.001"; });
+    ASSERT_NE(listed, entries.end());
+    EXPECT_EQ(listed->size, c.size);
+    std::string read;
+    EXPECT_EQ(test::ReadDriveFile(*drive, "DISK1\\ORV22.001", read), dos::kReadFault);
+    EXPECT_EQ(test::ReadDriveFile(*drive, "DISK1\\DISK1.ID", read), dos::kOk);
+  }
+}
+
 // A FAT12 disk of 64 KB clusters, as large images have them: BIG is a folder of 33
 // clusters (67,584 entries, all unused), FULL one of 32 (65,536 entries, all used).
 std::string BigClusterImage() {
@@ -781,8 +882,11 @@ std::string BigClusterImage() {
   };
   folder(0, "BIG        ", 2);
   folder(1, "FULL       ", 2 + 33);
-  for (std::size_t at = kData + 33 * kCluster; at < kData + 65 * kCluster; at += 32) {
-    bytes.replace(at, 12, "FILE    TXT\x20");
+  // Named 00000000.TXT on: a name twice in one folder is damage.
+  for (std::size_t at = kData + 33 * kCluster, n = 0; at < kData + 65 * kCluster; at += 32, ++n) {
+    char name[13];
+    std::snprintf(name, sizeof name, "%08zXTXT\x20", n);
+    bytes.replace(at, 12, name);
   }
   return bytes;
 }
