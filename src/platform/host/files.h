@@ -19,6 +19,7 @@ struct Info {
   std::int64_t size = 0;
   std::int64_t mtimeSeconds = 0;  // seconds since the epoch
   std::int64_t mtimeNanos = 0;    // the same time in nanoseconds
+  std::int64_t ctimeNanos = 0;    // the last change of the entry or its content, in nanoseconds
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool ownerExecutable = false;

@@ -39,6 +39,7 @@ Info InfoOf(const struct stat& st) {
   info.size = st.st_size;
   info.mtimeSeconds = st.st_mtim.tv_sec;
   info.mtimeNanos = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  info.ctimeNanos = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
   info.device = st.st_dev;
   info.inode = st.st_ino;
   return info;

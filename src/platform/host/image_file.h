@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/error.h"
+#include "platform/host/files.h"
 
 // The host side of a disk image: one image file read and written at offsets.
 namespace host {
@@ -34,6 +35,8 @@ class ImageFile {
   Error Sync();
   // Where the file lies on the host.
   Error Identity(std::uint64_t& device, std::uint64_t& inode) const;
+  // What the file is now: where it lies, its size and its times.
+  Error Describe(Info& info) const;
 
  private:
   friend class WorkFile;

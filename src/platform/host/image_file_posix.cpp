@@ -110,6 +110,20 @@ Error ImageFile::Identity(std::uint64_t& device, std::uint64_t& inode) const {
   return Error::None;
 }
 
+Error ImageFile::Describe(Info& info) const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return FromErrno(errno);
+  info = Info();
+  info.isRegular = S_ISREG(st.st_mode);
+  info.size = st.st_size;
+  info.mtimeSeconds = st.st_mtim.tv_sec;
+  info.mtimeNanos = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  info.ctimeNanos = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
+  return Error::None;
+}
+
 Error RenameImage(const std::string& from, const std::string& to) {
   if (std::rename(from.c_str(), to.c_str()) != 0) return FromErrno(errno);
   if (ImageFileObserver* observer = theObserver) observer->Renamed(from, to);

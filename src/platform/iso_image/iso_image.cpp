@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <string_view>
+#include <utility>
 
 #include "platform/host/files.h"
 
@@ -41,22 +42,31 @@ std::string PrimaryVolumeId(const iso9660_t* iso) {
 
 }  // namespace
 
+// The file is held open before libiso9660 opens it by its name, and the name must still
+// lead to it afterwards: the identity told of the image is that of the file read.
 std::unique_ptr<IsoImage> IsoImage::Open(const std::string& hostFile) {
+  host::ImageFile file;
   host::Info info;
   // libiso9660 takes a primary descriptor cut short by the file's end for a whole one.
-  if (host::StatPath(hostFile, info) != host::Error::None || info.isDirectory ||
-      info.size < static_cast<std::int64_t>(17 * kIsoSectorSize)) {
+  if (host::ImageFile::Open(hostFile, file, true) != host::Error::None ||
+      file.Describe(info) != host::Error::None || info.size < static_cast<std::int64_t>(17 * kIsoSectorSize)) {
     return nullptr;
   }
   const QuietLog quiet;
   iso9660_t* iso = iso9660_open_ext(hostFile.c_str(), ISO_EXTENSION_ALL);
   if (iso == nullptr) return nullptr;
+  host::Info named;
+  if (host::StatPath(hostFile, named) != host::Error::None || named.device != info.device ||
+      named.inode != info.inode) {
+    iso9660_close(iso);
+    return nullptr;
+  }
   return std::unique_ptr<IsoImage>(
-      new IsoImage(iso, static_cast<std::uint64_t>(info.size), PrimaryVolumeId(iso)));
+      new IsoImage(iso, std::move(file), static_cast<std::uint64_t>(info.size), PrimaryVolumeId(iso)));
 }
 
-IsoImage::IsoImage(iso9660_t* iso, std::uint64_t size, std::string volumeId)
-    : iso_(iso), size_(size), volumeId_(std::move(volumeId)) {}
+IsoImage::IsoImage(iso9660_t* iso, host::ImageFile file, std::uint64_t size, std::string volumeId)
+    : iso_(iso), file_(std::move(file)), size_(size), volumeId_(std::move(volumeId)) {}
 
 IsoImage::~IsoImage() {
   const QuietLog quiet;

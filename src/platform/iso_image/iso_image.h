@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "platform/host/files.h"
+#include "platform/host/image_file.h"
+
 // libiso9660's own name for its iso9660_t, so that its header stays out of this one.
 struct _iso9660_s;  // NOLINT(bugprone-reserved-identifier)
 
@@ -27,11 +30,15 @@ class IsoImage {
   bool Holds(std::uint64_t offset, std::uint64_t size) const;
   // The volume ID of the primary volume descriptor, blanks trimmed.
   const std::string& VolumeId() const { return volumeId_; }
+  // The image file as it is now (its place, size and change time), which may have been
+  // renamed or changed in place since it was opened.
+  host::Error Describe(host::Info& info) const { return file_.Describe(info); }
 
  private:
-  IsoImage(_iso9660_s* iso, std::uint64_t size, std::string volumeId);
+  IsoImage(_iso9660_s* iso, host::ImageFile file, std::uint64_t size, std::string volumeId);
 
   _iso9660_s* iso_;
+  host::ImageFile file_;  // the file the records were read from
   std::uint64_t size_;
   std::string volumeId_;
 };
