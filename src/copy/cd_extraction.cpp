@@ -95,21 +95,26 @@ void CarryExecutables(const std::string& source, const std::string& copy) {
   }
 }
 
+// Two pieces of files side by side, kept for every file of a comparison.
+struct ComparePieces {
+  static constexpr unsigned kPiece = 128 * 1024;
+  std::unique_ptr<char[]> first = std::make_unique_for_overwrite<char[]>(kPiece);
+  std::unique_ptr<char[]> second = std::make_unique_for_overwrite<char[]>(kPiece);
+};
+
 // Whether two files hold the same bytes; false also when either cannot be read.
-bool SameBytes(const std::string& first, const std::string& second) {
-  constexpr unsigned kPiece = 256 * 1024;
+bool SameBytes(const std::string& first, const std::string& second, ComparePieces& pieces) {
+  constexpr unsigned kPiece = ComparePieces::kPiece;
   dos::File a(first);
   dos::File b(second);
   if (a.Reset(dos::FileMode::ReadOnly, 1) != dos::kOk || b.Reset(dos::FileMode::ReadOnly, 1) != dos::kOk)
     return false;
-  const auto bytesA = std::make_unique_for_overwrite<char[]>(kPiece);
-  const auto bytesB = std::make_unique_for_overwrite<char[]>(kPiece);
   for (;;) {
     unsigned gotA = 0;
     unsigned gotB = 0;
-    if (a.BlockRead(bytesA.get(), kPiece, gotA) != dos::kOk ||
-        b.BlockRead(bytesB.get(), kPiece, gotB) != dos::kOk || gotA != gotB ||
-        std::memcmp(bytesA.get(), bytesB.get(), gotA) != 0)
+    if (a.BlockRead(pieces.first.get(), kPiece, gotA) != dos::kOk ||
+        b.BlockRead(pieces.second.get(), kPiece, gotB) != dos::kOk || gotA != gotB ||
+        std::memcmp(pieces.first.get(), pieces.second.get(), gotA) != 0)
       return false;
     if (gotA < kPiece) return true;
   }
@@ -117,7 +122,7 @@ bool SameBytes(const std::string& first, const std::string& second) {
 
 // Whether every file of the CD's tree has its bytes in the copy (whose records are known
 // to be the CD's).
-bool SameContent(const std::string& cd, const std::string& copy) {
+bool SameContent(const std::string& cd, const std::string& copy, ComparePieces& pieces) {
   dos::SearchRec entry;
   bool same = true;
   for (dos::ErrorCode found = dos::FindFirst(cd + "\\*.*", kEntries, entry); same && found == dos::kOk;
@@ -125,7 +130,7 @@ bool SameContent(const std::string& cd, const std::string& copy) {
     if (entry.Name == "." || entry.Name == "..") continue;
     const std::string from = cd + "\\" + entry.Name;
     const std::string to = copy + "\\" + entry.Name;
-    same = (entry.Attr & dos::faDirectory) != 0 ? SameContent(from, to) : SameBytes(from, to);
+    same = (entry.Attr & dos::faDirectory) != 0 ? SameContent(from, to, pieces) : SameBytes(from, to, pieces);
   }
   dos::FindClose(entry);
   return same;
@@ -178,7 +183,8 @@ void PreparedCd::DropIfChanged(const std::string& cdRoot, const std::string& cac
   dos::MapFolder(dos::Drives(), cache_.letter, cacheFolder + "/" + name);
   if (RecordsKey(Root(cache_.letter), Tree::Copy) == key) {
     if (!medium.empty() && dos::ReadCopyNote(cacheFolder, name, dos::kMediumFile) == medium) return;
-    const bool same = SameContent(cdRoot, Root(cache_.letter));
+    ComparePieces pieces;
+    const bool same = SameContent(cdRoot, Root(cache_.letter), pieces);
     // A file that could not be read is told by the comparison, not by a pending result.
     (void)dos::IOResult();
     if (same) {

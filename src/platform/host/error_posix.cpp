@@ -41,6 +41,10 @@ Error FromErrno(int error) {
   }
 }
 
+bool UnsupportedCall(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 dos::ErrorCode DosCode(Error error, dos::ErrorCode fallback, bool missingIsPath) {
   switch (error) {
     case Error::None:

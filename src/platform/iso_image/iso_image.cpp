@@ -3,7 +3,6 @@
 #include <cdio/iso9660.h>
 #include <cdio/logging.h>
 
-#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -77,14 +76,15 @@ bool IsoImage::Holds(std::uint64_t offset, std::uint64_t size) const {
   return offset <= size_ && size <= size_ - offset;
 }
 
+// Straight from the file the records were read from: libiso9660 finds the volume, the
+// sectors need no library between them and the caller.
 bool IsoImage::ReadSectors(std::uint32_t first, std::uint32_t count, void* buffer) const {
   const std::uint64_t bytes = std::uint64_t{count} * kIsoSectorSize;
   if (!Holds(std::uint64_t{first} * kIsoSectorSize, bytes)) return false;
-  if (count == 0) return true;
-  // libiso9660 numbers sectors with a signed int: sectors past that it cannot reach.
-  if (first > static_cast<std::uint32_t>(std::numeric_limits<lsn_t>::max())) return false;
-  const QuietLog quiet;
-  return iso9660_iso_seek_read(iso_, buffer, static_cast<lsn_t>(first), count) == static_cast<long>(bytes);
+  std::size_t done = 0;
+  return file_.ReadAt(std::uint64_t{first} * kIsoSectorSize, buffer, static_cast<std::size_t>(bytes), done) ==
+             host::Error::None &&
+         done == bytes;
 }
 
 }  // namespace dos

@@ -28,6 +28,11 @@ class IsoImage {
   bool ReadSectors(std::uint32_t first, std::uint32_t count, void* buffer) const;
   // True when the bytes [offset, offset + size) lie inside the image file.
   bool Holds(std::uint64_t offset, std::uint64_t size) const;
+  // Up to size bytes from offset on to dest's position, in the kernel; done < size only
+  // at the end of the file.
+  host::Error CopyTo(std::uint64_t offset, host::FileHandle& dest, std::size_t size, std::size_t& done) const {
+    return file_.CopyTo(offset, dest, size, done);
+  }
   // The volume ID of the primary volume descriptor, blanks trimmed.
   const std::string& VolumeId() const { return volumeId_; }
   // The image file as it is now (its place, size and change time), which may have been
