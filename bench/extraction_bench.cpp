@@ -122,6 +122,24 @@ void BM_StartThatReusesTheCopy(benchmark::State& state) {
 }
 BENCHMARK(BM_StartThatReusesTheCopy)->Unit(benchmark::kMicrosecond);
 
+// A later start after the image file was touched (the same bytes, a new change time): the
+// copy's files are compared with the image's before it is used.
+void BM_StartAfterTheImageWasTouched(benchmark::State& state) {
+  const Image& image = BenchImage();
+  const fs::path cache = BenchRoot() / "cache";
+  if (copy::CopySession session; !copy::PreparedCd(session, "D:", cache.string()).Ready()) {
+    state.SkipWithError("no copy");
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::last_write_time(image.file, fs::last_write_time(image.file));
+    state.ResumeTiming();
+    copy::CopySession session;
+    benchmark::DoNotOptimize(copy::PreparedCd(session, "D:", cache.string()).Ready());
+  }
+}
+BENCHMARK(BM_StartAfterTheImageWasTouched)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "copy/progress_window.h"
 #include "copy/tree_copy.h"
@@ -9,6 +11,7 @@
 #include "platform/dos/directories.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drive_table.h"
+#include "platform/dos/file.h"
 #include "platform/dos/find.h"
 #include "platform/dos/keep_listings.h"
 #include "platform/mapping/cd_cache.h"
@@ -26,6 +29,8 @@ constexpr std::uint8_t kEntries = dos::faAnyFile & ~dos::faVolumeID;
 // CD's entries.
 enum class Tree { Cd, Copy };
 
+bool IsCopyNote(const std::string& name) { return name == dos::kLabelFile || name == dos::kMediumFile; }
+
 // FNV-1a over the records of a folder tree: every folder's path, every file's path, size
 // and stamp, which a complete copy has as its CD has them.
 void HashRecords(const std::string& folder, const std::string& relative, Tree tree, std::uint64_t& hash) {
@@ -33,7 +38,7 @@ void HashRecords(const std::string& folder, const std::string& relative, Tree tr
   for (dos::ErrorCode found = dos::FindFirst(folder + "\\*.*", kEntries, entry); found == dos::kOk;
        found = dos::FindNext(entry)) {
     if (entry.Name == "." || entry.Name == "..") continue;
-    if (tree == Tree::Copy && relative.empty() && entry.LongName == dos::kLabelFile) continue;
+    if (tree == Tree::Copy && relative.empty() && IsCopyNote(entry.LongName)) continue;
     const std::string path = relative + "\\" + entry.Name;
     const bool isFolder = (entry.Attr & dos::faDirectory) != 0;
     const std::string record =
@@ -90,6 +95,47 @@ void CarryExecutables(const std::string& source, const std::string& copy) {
   }
 }
 
+// Two pieces of files side by side, kept for every file of a comparison.
+struct ComparePieces {
+  static constexpr unsigned kPiece = 128 * 1024;
+  std::unique_ptr<char[]> first = std::make_unique_for_overwrite<char[]>(kPiece);
+  std::unique_ptr<char[]> second = std::make_unique_for_overwrite<char[]>(kPiece);
+};
+
+// Whether two files hold the same bytes; false also when either cannot be read.
+bool SameBytes(const std::string& first, const std::string& second, ComparePieces& pieces) {
+  constexpr unsigned kPiece = ComparePieces::kPiece;
+  dos::File a(first);
+  dos::File b(second);
+  if (a.Reset(dos::FileMode::ReadOnly, 1) != dos::kOk || b.Reset(dos::FileMode::ReadOnly, 1) != dos::kOk)
+    return false;
+  for (;;) {
+    unsigned gotA = 0;
+    unsigned gotB = 0;
+    if (a.BlockRead(pieces.first.get(), kPiece, gotA) != dos::kOk ||
+        b.BlockRead(pieces.second.get(), kPiece, gotB) != dos::kOk || gotA != gotB ||
+        std::memcmp(pieces.first.get(), pieces.second.get(), gotA) != 0)
+      return false;
+    if (gotA < kPiece) return true;
+  }
+}
+
+// Whether every file of the CD's tree has its bytes in the copy (whose records are known
+// to be the CD's).
+bool SameContent(const std::string& cd, const std::string& copy, ComparePieces& pieces) {
+  dos::SearchRec entry;
+  bool same = true;
+  for (dos::ErrorCode found = dos::FindFirst(cd + "\\*.*", kEntries, entry); same && found == dos::kOk;
+       found = dos::FindNext(entry)) {
+    if (entry.Name == "." || entry.Name == "..") continue;
+    const std::string from = cd + "\\" + entry.Name;
+    const std::string to = copy + "\\" + entry.Name;
+    same = (entry.Attr & dos::faDirectory) != 0 ? SameContent(from, to, pieces) : SameBytes(from, to, pieces);
+  }
+  dos::FindClose(entry);
+  return same;
+}
+
 std::string LabelOf(const std::string& cdRoot) {
   const dos::DriveMapping* cd = dos::Drives().Find(cdRoot.front());
   return cd != nullptr ? cd->drive->VolumeLabel() : std::string();
@@ -110,11 +156,14 @@ PreparedCd::PreparedCd(CopySession& session, const std::string& cdRoot, const st
     return;
   const char letter = dos::Drives().FreeLetter('D');
   if (letter == 0) return;
+  dos::SweepWorkFolders(cacheFolder);
+  // Taken before the CD is read: a change of the image meanwhile shows at the next use.
+  const std::string medium = dos::MediumIdentity(cdRoot.front());
   const std::string key = RecordsKey(cdRoot, Tree::Cd);
   const std::string name = "CD-" + key;
   cache_.letter = letter;
-  if (dos::HasPreparedFolder(cacheFolder, name)) DropIfChanged(cacheFolder, name, key);
-  if (!dos::HasPreparedFolder(cacheFolder, name) && !Prepare(session, cdRoot, cacheFolder, name)) return;
+  if (dos::HasPreparedFolder(cacheFolder, name)) DropIfChanged(cdRoot, cacheFolder, name, key, medium);
+  if (!dos::HasPreparedFolder(cacheFolder, name) && !Prepare(session, cdRoot, cacheFolder, name, medium)) return;
   dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + name);
   ready_ = true;
 }
@@ -123,33 +172,51 @@ PreparedCd::CacheLetter::~CacheLetter() {
   if (letter != 0) dos::Drives().Unmap(letter);
 }
 
-// A copy that no longer has its CD's records (a file removed or changed since) is set
-// aside under a name of this run's own and removed; another run's copy of the same
-// records may take the name meanwhile.
-void PreparedCd::DropIfChanged(const std::string& cacheFolder, const std::string& name, const std::string& key) {
+// A copy is used only when it holds the bytes of the CD now mapped: its records must be
+// the CD's, and its note must name the image file as it is now; where the image file is
+// another or was changed since (touched, copied, or another image of the same records),
+// the copy's bytes are compared with the CD's, and where they are the same the note is
+// brought up to date. A copy that fails is set aside under a name of this run's own and
+// removed; another run's copy of the same records may take the name meanwhile.
+void PreparedCd::DropIfChanged(const std::string& cdRoot, const std::string& cacheFolder, const std::string& name,
+                               const std::string& key, const std::string& medium) {
   dos::MapFolder(dos::Drives(), cache_.letter, cacheFolder + "/" + name);
-  if (RecordsKey(Root(cache_.letter), Tree::Copy) == key) return;
+  if (RecordsKey(Root(cache_.letter), Tree::Copy) == key) {
+    if (!medium.empty() && dos::ReadCopyNote(cacheFolder, name, dos::kMediumFile) == medium) return;
+    ComparePieces pieces;
+    const bool same = SameContent(cdRoot, Root(cache_.letter), pieces);
+    // A file that could not be read is told by the comparison, not by a pending result.
+    (void)dos::IOResult();
+    if (same) {
+      // A note that cannot be written costs the next use a comparison, nothing more.
+      (void)dos::WriteCopyNote(cacheFolder, name, dos::kMediumFile, medium);
+      return;
+    }
+  }
   dos::ErrorCode error = dos::kOk;
-  const std::string aside = dos::SetAsidePreparedFolder(cacheFolder, name, error);
+  const dos::WorkFolder aside = dos::SetAsidePreparedFolder(cacheFolder, name, error);
   dos::Check(error);
-  RemoveCopy(cacheFolder, aside, cache_.letter);
+  if (!aside.Name().empty()) RemoveCopy(cacheFolder, aside.Name(), cache_.letter);
 }
 
 // The copy is made in a folder of this run's own, which takes the copy's name when it is
 // complete; another run's copy that took the name first is used instead. What this run
 // leaves unfinished, it removes; nothing of another run's is touched.
 bool PreparedCd::Prepare(CopySession& session, const std::string& cdRoot, const std::string& cacheFolder,
-                         const std::string& name) {
+                         const std::string& name, const std::string& medium) {
   dos::ErrorCode error = dos::kOk;
-  const std::string work = dos::NewPreparationFolder(cacheFolder, name, error);
+  // Held until the copy has its name or is removed: a sweep of another run passes it by.
+  const dos::WorkFolder held = dos::NewPreparationFolder(cacheFolder, name, error);
   dos::Check(error);
+  const std::string& work = held.Name();
   dos::MapFolder(dos::Drives(), cache_.letter, cacheFolder + "/" + work);
   const auto discard = [&] { RemoveCopy(cacheFolder, work, cache_.letter); };
   bool complete = false;
   try {
     complete = Extract(session, cdRoot);
     const std::string label = LabelOf(cdRoot);
-    if (complete && !label.empty()) error = dos::WriteLabelFile(cacheFolder, work, label);
+    if (complete && !label.empty()) error = dos::WriteCopyNote(cacheFolder, work, dos::kLabelFile, label + "\n");
+    if (complete && error == dos::kOk) error = dos::WriteCopyNote(cacheFolder, work, dos::kMediumFile, medium);
     if (complete && error == dos::kOk) error = dos::PlacePreparedFolder(cacheFolder, work, name);
   } catch (const dos::IoError&) {
     discard();

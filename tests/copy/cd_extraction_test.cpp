@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTest>
 #include <algorithm>
@@ -30,6 +33,29 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Another run's hold on its work folder: the lock it takes while it prepares a copy.
+class OtherRunsLock {
+ public:
+  explicit OtherRunsLock(const fs::path& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << folder;
+  }
+  ~OtherRunsLock() { ::close(fd_); }
+  OtherRunsLock(const OtherRunsLock&) = delete;
+  OtherRunsLock& operator=(const OtherRunsLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+// Whether some run holds the lock on a folder.
+bool Locked(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  if (fd >= 0) ::close(fd);
+  return locked;
+}
 
 // A CD on D: (read-only) with two top folders, and a cache folder outside the drives.
 class CdExtractionTest : public test::AppTest {
@@ -185,6 +211,7 @@ TEST_F(CdExtractionTest, TwoRunsPreparingOneCdKeepToTheirOwnWork) {
     fs::remove_all(cache);
     fs::create_directories(other / "ORV3");
     std::ofstream(other / "ORV3" / "HALF") << "the other run is still copying";
+    const OtherRunsLock otherRunIsAlive(other);
     bool placed = false;
     {
       const test::EveryMessagePass otherRun([&] {
@@ -243,6 +270,57 @@ TEST_F(CdExtractionTest, ACopyIsUsedOnlyForTheRecordsItWasMadeOf) {
     fs::remove_all(copy);
     fs::rename(cache / ("old-" + before.filename().string()), before);
   }
+}
+
+// The work folders of runs that were killed hold no lock: the next preparation removes
+// them, the copies set aside and the copies in preparation alike, while a live run's
+// work folder, held by its lock, stays; this run's own is locked while it copies.
+TEST_F(CdExtractionTest, WorkFoldersOfRunsThatAreGoneAreRemovedAndALiveRunsStay) {
+  const fs::path killed = cache / ".CD-0123456789abcdef.999-00000000000000aa.tmp";
+  const fs::path killedAside = cache / ".CD-0123456789abcdef.999-00000000000000bb.old";
+  const fs::path live = cache / ".CD-0123456789abcdef.998-00000000000000cc.tmp";
+  for (const fs::path& folder : {killed, killedAside, live}) {
+    fs::create_directories(folder / "ORV3/DISK1");
+    std::ofstream(folder / "ORV3/DISK1/ORV31.001") << "half a copy";
+  }
+  const OtherRunsLock liveRun(live);
+  std::vector<std::string> ownLocked;
+  {
+    const test::EveryMessagePass watch([&] {
+      for (const auto& entry : fs::directory_iterator(cache)) {
+        if (entry.path() != live && entry.path().extension() == ".tmp")
+          ownLocked.push_back(Locked(entry.path()) ? "locked" : "open");
+      }
+    });
+    ASSERT_TRUE(Prepare());
+  }
+  ASSERT_FALSE(ownLocked.empty()) << "this run's work folder seen while it copied";
+  EXPECT_EQ(std::count(ownLocked.begin(), ownLocked.end(), "open"), 0);
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_FALSE(fs::exists(killedAside));
+  EXPECT_EQ(test::ReadHostFile(live / "ORV3/DISK1/ORV31.001"), "half a copy");
+  EXPECT_EQ(CacheNames(), (std::vector<std::string>{".CD-<key>.<run>.tmp", "CD-<key>"}));
+}
+
+// A copy of the same records whose bytes are not the CD's (a folder CD has no image file
+// to know it by, so its bytes are compared) is made afresh; one whose bytes are the CD's
+// is used as it is.
+TEST_F(CdExtractionTest, ACopyIsUsedOnlyWhenItHoldsTheCdsBytes) {
+  const fs::path file = "ORV3/DISK1/ORV31.001";
+  ASSERT_TRUE(Prepare());
+  const std::uint32_t stamp = test::DosStamp("D:\\ORV3\\DISK1\\ORV31.001");
+  drives.Write('D', file.string(), std::string(9'999, 'x') + "y");
+  test::SetHostTime(drives.Host('D', file.string()), 1995, 8, 24, 11, 30, 2);
+  ASSERT_EQ(test::DosStamp("D:\\ORV3\\DISK1\\ORV31.001"), stamp) << "the same records";
+  statuses.clear();
+  ASSERT_TRUE(Prepare());
+  EXPECT_FALSE(statuses.empty()) << "copied again";
+  EXPECT_EQ(test::ReadHostFile(CopyOfCd() / file), std::string(9'999, 'x') + "y");
+  EXPECT_EQ(CacheNames(), std::vector<std::string>{"CD-<key>"});
+
+  statuses.clear();
+  ASSERT_TRUE(Prepare());
+  EXPECT_TRUE(statuses.empty()) << "the same bytes: no copy";
 }
 
 TEST_F(CdExtractionTest, ARootThatNamesNoMappedDriveGivesNoCopy) {

@@ -197,6 +197,72 @@ TEST_F(OrvcdWindow, ASetupOnAnImageIsNamedByItsPlaceOnTheCd) {
   EXPECT_NE(menu.err.find((drives_.Root() / "cache/orvcd").string()), std::string::npos) << menu.err;
 }
 
+// The folders in the setup cache of an image, by their names.
+std::set<std::string> CacheEntries(const std::filesystem::path& cache) {
+  std::set<std::string> names;
+  const std::filesystem::path base = cache / "orvcd";
+  if (!std::filesystem::exists(base)) return names;
+  for (const auto& image : std::filesystem::directory_iterator(base)) {
+    for (const auto& entry : std::filesystem::directory_iterator(image.path())) names.insert(entry.path());
+  }
+  return names;
+}
+
+// A run killed while it prepares an image leaves its work folder, which nobody holds
+// any more: the next run removes it, and leaves alone the one a live run holds.
+TEST_F(OrvcdWindow, APreparationKilledIsRemovedByTheNextRunAndALiveOneStays) {
+  if (!test::HaveXorriso()) GTEST_FAIL() << "xorriso is not installed (scripts/test installs it)";
+  AddProducts(true);
+  // Enough that the preparation takes a while.
+  for (int file = 0; file < 8; ++file) {
+    drives_.Write('D', "ORV3/DISK2/BIG" + std::to_string(file) + ".BIN",
+                  std::string(std::size_t{16} << 20, static_cast<char>('a' + file)));
+  }
+  const std::filesystem::path image = drives_.Root() / "orv.iso";
+  ASSERT_TRUE(test::MakeIsoImage(cd_, image, "-R -J"));
+  const std::filesystem::path cache = drives_.Root() / "cache";
+  QProcessEnvironment env = display_->Environment();
+  env.insert("XDG_CACHE_HOME", QString::fromStdString(cache.string()));
+  const auto start = [&] {
+    menu_.setProcessEnvironment(env);
+    menu_.start(ORVCD_BINARY, {"--cd", QString::fromStdString(image.string())});
+    ASSERT_TRUE(menu_.waitForStarted());
+    ClickAt("ORV CD", test::ItemPoint("Everything", "Install 3.1"));
+  };
+  start();
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  std::filesystem::path killed;
+  while (killed.empty() && std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& name : CacheEntries(cache)) {
+      if (name.ends_with(".tmp")) killed = name;
+    }
+  }
+  ASSERT_FALSE(killed.empty()) << "the preparation's work folder";
+  ::kill(static_cast<pid_t>(menu_.processId()), SIGKILL);
+  EXPECT_EQ(RunToEnd(menu_).exitCode, -1);
+  ASSERT_TRUE(std::filesystem::is_directory(killed)) << "a killed run leaves it";
+
+  // Another run, still preparing, holds its own.
+  const std::filesystem::path live = killed.parent_path() / ".CD-0123456789abcdef.1-00000000000000aa.tmp";
+  std::filesystem::create_directories(live / "ORV3");
+  QProcess holder;
+  holder.start("flock", {QString::fromStdString(live.string()), "sleep", "60"});
+  ASSERT_TRUE(holder.waitForStarted());
+  while (QProcess::execute("flock", {"--nonblock", QString::fromStdString(live.string()), "true"}) == 0) {
+    std::this_thread::sleep_for(1ms);
+  }
+
+  start();
+  const Finished menu = RunToEnd(menu_);
+  EXPECT_EQ(menu.exitCode, 0) << menu.err;
+  const std::filesystem::path copy = killed.parent_path() / killed.filename().string().substr(1, 19);
+  EXPECT_EQ(test::WaitForReport(report_), (copy / "ORV3/DISK1").string() + "\n");
+  EXPECT_EQ(CacheEntries(cache), (std::set<std::string>{copy, live}))
+      << "the killed run's work folder is gone, the live run's stays";
+  holder.kill();
+  holder.waitForFinished();
+}
+
 // The program on the demo CD made into an image: a click on "Create 3.1 Installation
 // Disks", Return on every box, and A: holds every file of the seven disk folders.
 TEST_F(OrvcdWindow, TheDisksAreWrittenFromAnImageOfTheDemoCd) {

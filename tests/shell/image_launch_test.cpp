@@ -4,9 +4,11 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "copy/cd_extraction.h"
@@ -135,6 +137,70 @@ TEST_F(ImageLaunchTest, ASetupStartsFromTheCdPreparedOnceAndThenReused) {
     } else {
       EXPECT_TRUE(statuses.empty()) << "the copy made before is used";
     }
+    statuses.clear();
+    fs::remove(report);
+  }
+}
+
+// Two images of one label, size and time, with the same names, sizes and stamps, but one
+// byte of the setup different: each runs its own setup's bytes. The same bytes under a
+// new change time or in a copy of the image file use the copy made before.
+TEST_F(ImageLaunchTest, EachImageRunsItsOwnBytesAndAChangedFileOfTheSameBytesReusesTheCopy) {
+  const fs::path tree = drives.Root() / "tree";
+  const fs::path setup = tree / "ORV3/DISK1/SETUP.EXE";
+  const auto stamp = fs::last_write_time(setup);
+  const std::string first = test::NeHead() + "first";
+  const std::string second = test::NeHead() + "other";
+  const fs::path images[] = {drives.Root() / "first.iso", drives.Root() / "second.iso"};
+  path.reset();  // xorriso is on the usual path, not on the test's
+  for (const auto& [bytes, image] : {std::pair{first, images[0]}, std::pair{second, images[1]}}) {
+    Put(setup, bytes);
+    fs::last_write_time(setup, stamp);
+    test::MakeCdImage(tree, image, "ORV_CD_1996");
+  }
+  path.emplace((drives.Root() / "bin").string());
+  ASSERT_EQ(fs::file_size(images[0]), fs::file_size(images[1]));
+  fs::last_write_time(images[1], fs::last_write_time(images[0]));
+  const fs::path copied = drives.Root() / "copied.iso";
+  fs::copy_file(images[0], copied);
+  fs::last_write_time(copied, fs::last_write_time(images[0]));
+  const auto touch = [&] { fs::last_write_time(images[0], fs::last_write_time(images[0])); };
+
+  const struct {
+    const char* what;
+    fs::path image;
+    std::function<void()> before;
+    std::string setupBytes;
+    bool prepared;  // the progress window showed
+  } runs[] = {
+      {"the first image", images[0], [] {}, first, true},
+      {"the second image", images[1], [] {}, second, true},
+      {"the first image again", images[0], [] {}, first, true},
+      {"the first image touched", images[0], touch, first, false},
+      {"a copy of the first image", copied, [] {}, first, false},
+      {"the first image once more", images[0], [] {}, first, false},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.what);
+    run.before();
+    std::string why;
+    std::shared_ptr<dos::Drive> cd = dos::OpenDrive(run.image.string(), true, why);
+    ASSERT_NE(cd, nullptr) << why;
+    dos::Drives().Map('D', std::move(cd), run.image.string());
+    TMainForm* form = Restart();
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      if (test::RunningProgress() != nullptr) statuses.push_back(test::RunningProgress()->Label1->Caption());
+    });
+    watch.start(0);
+    Click(form, "Label38");  // "ORV Bramble Installation"
+    watch.stop();
+    EXPECT_TRUE(app->Terminated());
+    const fs::path copy = CopyOfCd();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(test::WaitForReport(report), WineStart(copy / "ORV3/DISK1", "D:\\ORV3\\DISK1", "SETUP.EXE"));
+    EXPECT_EQ(test::ReadHostFile(copy / "ORV3/DISK1/SETUP.EXE"), run.setupBytes);
+    EXPECT_EQ(!statuses.empty(), run.prepared);
     statuses.clear();
     fs::remove(report);
   }

@@ -13,6 +13,9 @@ namespace host {
 Error MakeFolder(const std::string& path);
 // Makes a symbolic link that holds target; Exists when something has the name.
 Error MakeLink(const std::string& path, const std::string& target);
+// Points a symbolic link at target in one step, over whatever had the name: the new link
+// is made beside it and then takes the name.
+Error ReplaceLink(const std::string& path, const std::string& target);
 // The text of a symbolic link; NoEntry when nothing has the name, AccessDenied when the
 // entry is no link.
 Error ReadLink(const std::string& path, std::string& target);

@@ -40,6 +40,15 @@ Error MakeLink(const std::string& path, const std::string& target) {
   return symlink(target.c_str(), path.c_str()) == 0 ? Error::None : LastError();
 }
 
+Error ReplaceLink(const std::string& path, const std::string& target) {
+  const std::string work = path + "." + UniqueTag() + ".tmp";
+  if (symlink(target.c_str(), work.c_str()) != 0) return LastError();
+  if (rename(work.c_str(), path.c_str()) == 0) return Error::None;
+  const Error error = LastError();
+  unlink(work.c_str());
+  return error;
+}
+
 Error ReadLink(const std::string& path, std::string& target) {
   std::vector<char> buffer(256);
   for (;;) {

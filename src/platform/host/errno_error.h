@@ -6,5 +6,8 @@
 namespace host {
 
 Error FromErrno(int error);
+// A call that a pair of files or a kernel may lack (copy_file_range across file systems,
+// sendfile to some files): the next way of copying is tried then.
+bool UnsupportedCall(int error);
 
 }  // namespace host

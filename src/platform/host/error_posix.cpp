@@ -40,4 +40,8 @@ Error FromErrno(int error) {
   }
 }
 
+bool UnsupportedCall(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
 }  // namespace host

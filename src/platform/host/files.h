@@ -19,6 +19,7 @@ struct Info {
   std::int64_t size = 0;
   std::int64_t mtimeSeconds = 0;  // seconds since the epoch
   std::int64_t mtimeNanos = 0;    // the same time in nanoseconds
+  std::int64_t ctimeNanos = 0;    // the last change of the entry or its content, in nanoseconds
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool ownerExecutable = false;
@@ -123,6 +124,22 @@ Error WriteFile(FileHandle& handle, const void* buffer, std::size_t size, std::s
 // it can (copy_file_range, then sendfile across file systems); done < size only at the
 // end of the source.
 Error CopyFileData(FileHandle& source, FileHandle& dest, std::size_t size, std::size_t& done);
+
+// An open file of a drive whose bytes lie in a host file at a known place (a file of an
+// image), which a host file can take from the kernel without them passing through the
+// program.
+class KernelSource {
+ public:
+  virtual ~KernelSource() = default;
+  // Up to size bytes from the file's position on to dest's position, both moving on by
+  // what was copied; done < size only at the end of the file.
+  virtual dos::ErrorCode CopyInto(FileHandle& dest, std::size_t size, std::size_t& done) = 0;
+
+ protected:
+  KernelSource() = default;
+  KernelSource(const KernelSource&) = default;
+  KernelSource& operator=(const KernelSource&) = default;
+};
 Error HandleInfo(const FileHandle& handle, Info& info);
 // Sets the modification time, leaving the access time as it was.
 Error SetHandleMtime(FileHandle& handle, std::int64_t seconds);

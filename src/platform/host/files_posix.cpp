@@ -39,6 +39,7 @@ Info InfoOf(const struct stat& st) {
   info.size = st.st_size;
   info.mtimeSeconds = st.st_mtim.tv_sec;
   info.mtimeNanos = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  info.ctimeNanos = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
   info.device = st.st_dev;
   info.inode = st.st_ino;
   return info;
@@ -536,11 +537,6 @@ Error WriteFile(FileHandle& handle, const void* buffer, std::size_t size, std::s
 
 namespace {
 
-// The calls a pair of files or a kernel may lack; the next way is tried then.
-bool Unsupported(int error) {
-  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
-}
-
 enum class CopyWay { Range, SendFile, ReadWrite };
 
 // One step of a copy by the given way: the bytes moved, 0 at the end, -1 with errno set.
@@ -583,7 +579,7 @@ Error CopyFileData(FileHandle& source, FileHandle& dest, std::size_t size, std::
       continue;
     }
     if (errno == EINTR) continue;
-    if (way == CopyWay::ReadWrite || !Unsupported(errno)) return LastError();
+    if (way == CopyWay::ReadWrite || !UnsupportedCall(errno)) return LastError();
     way = way == CopyWay::Range ? CopyWay::SendFile : CopyWay::ReadWrite;
   }
   return Error::None;

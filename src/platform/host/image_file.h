@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/error.h"
+#include "platform/host/files.h"
 
 // The host side of a disk image: one image file read and written at offsets.
 namespace host {
@@ -32,8 +33,14 @@ class ImageFile {
   // Cuts or extends the file to size bytes; an extension reads as zeros and takes no space.
   Error Resize(std::uint64_t size);
   Error Sync();
+  // Up to size bytes from offset on to dest's position, in the kernel where it can
+  // (copy_file_range, then sendfile across file systems); done < size only at the end of
+  // the file.
+  Error CopyTo(std::uint64_t offset, FileHandle& dest, std::size_t size, std::size_t& done) const;
   // Where the file lies on the host.
   Error Identity(std::uint64_t& device, std::uint64_t& inode) const;
+  // What the file is now: where it lies, its size and its times.
+  Error Describe(Info& info) const;
 
  private:
   friend class WorkFile;

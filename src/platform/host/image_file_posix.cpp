@@ -1,13 +1,16 @@
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <utility>
 
 #include "platform/host/errno_error.h"
+#include "platform/host/handle_access.h"
 #include "platform/host/image_file.h"
 
 namespace host {
@@ -107,6 +110,70 @@ Error ImageFile::Identity(std::uint64_t& device, std::uint64_t& inode) const {
   if (::fstat(fd_, &st) != 0) return FromErrno(errno);
   device = st.st_dev;
   inode = st.st_ino;
+  return Error::None;
+}
+
+namespace {
+
+enum class CopyWay { Range, SendFile, ReadWrite };
+
+// One step of a copy from an offset by the given way: the bytes moved, 0 at the end, -1
+// with errno set.
+ssize_t CopyStep(CopyWay way, int source, std::uint64_t offset, int dest, std::size_t size) {
+  auto from = static_cast<off_t>(offset);
+  switch (way) {
+    case CopyWay::Range:
+      return copy_file_range(source, &from, dest, nullptr, size, 0);
+    case CopyWay::SendFile:
+      return sendfile(dest, source, &from, size);
+    case CopyWay::ReadWrite:
+      break;
+  }
+  char buffer[64 * 1024];
+  const ssize_t count = pread(source, buffer, std::min(size, sizeof buffer), from);
+  if (count <= 0) return count;
+  for (ssize_t written = 0; written < count;) {
+    const ssize_t step = write(dest, buffer + written, static_cast<std::size_t>(count - written));
+    if (step < 0 && errno == EINTR) continue;
+    if (step <= 0) {
+      if (step == 0) errno = ENOSPC;
+      return written > 0 ? written : -1;
+    }
+    written += step;
+  }
+  return count;
+}
+
+}  // namespace
+
+Error ImageFile::CopyTo(std::uint64_t offset, FileHandle& dest, std::size_t size, std::size_t& done) const {
+  done = 0;
+  CopyWay way = CopyWay::Range;
+  while (done < size) {
+    const ssize_t count = CopyStep(way, fd_, offset + done, HandleAccess::Raw(dest), size - done);
+    if (count == 0) break;
+    if (count > 0) {
+      done += static_cast<std::size_t>(count);
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (way == CopyWay::ReadWrite || !UnsupportedCall(errno)) return FromErrno(errno);
+    way = way == CopyWay::Range ? CopyWay::SendFile : CopyWay::ReadWrite;
+  }
+  return Error::None;
+}
+
+Error ImageFile::Describe(Info& info) const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return FromErrno(errno);
+  info = Info();
+  info.isRegular = S_ISREG(st.st_mode);
+  info.size = st.st_size;
+  info.mtimeSeconds = st.st_mtim.tv_sec;
+  info.mtimeNanos = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  info.ctimeNanos = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
   return Error::None;
 }
 

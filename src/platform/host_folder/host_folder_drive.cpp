@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/dos/short_names.h"
+#include "platform/host/files.h"
 #include "platform/host/local_time.h"
 #include "platform/host/paths.h"
 
@@ -111,7 +112,7 @@ class HostFile : public DriveFile {
   ErrorCode CopyFrom(DriveFile& source, std::size_t size, std::size_t& done) override {
     done = 0;
     auto* from = dynamic_cast<HostFile*>(&source);
-    if (from == nullptr) return kInvalidFunction;
+    if (from == nullptr) return CopyFromKernelSource(source, size, done);
     WrittenHere();
     // What the source is known to hold needs no call that finds its end.
     if (from->left_) size = std::min<std::size_t>(size, static_cast<std::size_t>(*from->left_));
@@ -121,6 +122,13 @@ class HostFile : public DriveFile {
   }
 
  private:
+  // A file of an image gives its bytes from the image file.
+  ErrorCode CopyFromKernelSource(DriveFile& source, std::size_t size, std::size_t& done) {
+    auto* from = dynamic_cast<host::KernelSource*>(&source);
+    if (from == nullptr) return kInvalidFunction;
+    WrittenHere();
+    return from->CopyInto(handle_, size, done);
+  }
   void WrittenHere() {
     openedTime_.reset();
     left_.reset();

@@ -38,6 +38,7 @@ class IsoDrive final : public Drive {
   ErrorCode Erase(const DosNames& path) override;
   std::string VolumeLabel() override;
   bool ReadOnly() const override { return true; }
+  const IsoImage& Image() const { return *image_; }
 
  private:
   struct Node {

@@ -63,6 +63,18 @@ ErrorCode IsoFile::Read(void* buffer, std::size_t size, std::size_t& done) {
   return kOk;
 }
 
+ErrorCode IsoFile::CopyInto(host::FileHandle& dest, std::size_t size, std::size_t& done) {
+  done = 0;
+  const std::uint64_t want = std::min<std::uint64_t>(size, size_ - std::min<std::uint64_t>(position_, size_));
+  const std::uint64_t offset = std::uint64_t{extent_} * kIsoSectorSize + position_;
+  if (!image_->Holds(offset, want)) return kReadFault;
+  const host::Error error = image_->CopyTo(offset, dest, static_cast<std::size_t>(want), done);
+  position_ += done;
+  if (error != host::Error::None) return host::DosCode(error, kWriteFault);
+  // An image cut short since it was opened.
+  return done == want ? kOk : kReadFault;
+}
+
 ErrorCode IsoFile::Write(const void*, std::size_t, std::size_t& done) {
   done = 0;
   return kAccessDenied;

@@ -5,14 +5,16 @@
 #include <vector>
 
 #include "platform/dos/drive.h"
+#include "platform/host/files.h"
 #include "platform/iso_image/iso_image.h"
 #include "platform/iso_image/iso_records.h"
 
 namespace dos {
 
 // A file of an image, open for reading. Its data is read in runs of many sectors, so
-// that the small blocks a program asks for cost no read of the image each.
-class IsoFile final : public DriveFile {
+// that the small blocks a program asks for cost no read of the image each. Its bytes lie
+// in one run of the image file's sectors, which a host file takes from the kernel.
+class IsoFile final : public DriveFile, public host::KernelSource {
  public:
   IsoFile(std::shared_ptr<const IsoImage> image, const IsoRecord& record, const DirEntry& entry);
 
@@ -22,6 +24,7 @@ class IsoFile final : public DriveFile {
   ErrorCode SetStamp(std::uint32_t stamp) override;
   ErrorCode Close() override;
   EntryId Id() const override { return id_; }
+  ErrorCode CopyInto(host::FileHandle& dest, std::size_t size, std::size_t& done) override;
 
  private:
   bool Fill();

@@ -3,8 +3,8 @@
 #include <cdio/iso9660.h>
 #include <cdio/logging.h>
 
-#include <limits>
 #include <string_view>
+#include <utility>
 
 #include "platform/host/files.h"
 
@@ -41,22 +41,31 @@ std::string PrimaryVolumeId(const iso9660_t* iso) {
 
 }  // namespace
 
+// The file is held open before libiso9660 opens it by its name, and the name must still
+// lead to it afterwards: the identity told of the image is that of the file read.
 std::unique_ptr<IsoImage> IsoImage::Open(const std::string& hostFile) {
+  host::ImageFile file;
   host::Info info;
   // libiso9660 takes a primary descriptor cut short by the file's end for a whole one.
-  if (host::StatPath(hostFile, info) != host::Error::None || info.isDirectory ||
-      info.size < static_cast<std::int64_t>(17 * kIsoSectorSize)) {
+  if (host::ImageFile::Open(hostFile, file, true) != host::Error::None ||
+      file.Describe(info) != host::Error::None || info.size < static_cast<std::int64_t>(17 * kIsoSectorSize)) {
     return nullptr;
   }
   const QuietLog quiet;
   iso9660_t* iso = iso9660_open_ext(hostFile.c_str(), ISO_EXTENSION_ALL);
   if (iso == nullptr) return nullptr;
+  host::Info named;
+  if (host::StatPath(hostFile, named) != host::Error::None || named.device != info.device ||
+      named.inode != info.inode) {
+    iso9660_close(iso);
+    return nullptr;
+  }
   return std::unique_ptr<IsoImage>(
-      new IsoImage(iso, static_cast<std::uint64_t>(info.size), PrimaryVolumeId(iso)));
+      new IsoImage(iso, std::move(file), static_cast<std::uint64_t>(info.size), PrimaryVolumeId(iso)));
 }
 
-IsoImage::IsoImage(iso9660_t* iso, std::uint64_t size, std::string volumeId)
-    : iso_(iso), size_(size), volumeId_(std::move(volumeId)) {}
+IsoImage::IsoImage(iso9660_t* iso, host::ImageFile file, std::uint64_t size, std::string volumeId)
+    : iso_(iso), file_(std::move(file)), size_(size), volumeId_(std::move(volumeId)) {}
 
 IsoImage::~IsoImage() {
   const QuietLog quiet;
@@ -67,14 +76,15 @@ bool IsoImage::Holds(std::uint64_t offset, std::uint64_t size) const {
   return offset <= size_ && size <= size_ - offset;
 }
 
+// Straight from the file the records were read from: libiso9660 finds the volume, the
+// sectors need no library between them and the caller.
 bool IsoImage::ReadSectors(std::uint32_t first, std::uint32_t count, void* buffer) const {
   const std::uint64_t bytes = std::uint64_t{count} * kIsoSectorSize;
   if (!Holds(std::uint64_t{first} * kIsoSectorSize, bytes)) return false;
-  if (count == 0) return true;
-  // libiso9660 numbers sectors with a signed int: sectors past that it cannot reach.
-  if (first > static_cast<std::uint32_t>(std::numeric_limits<lsn_t>::max())) return false;
-  const QuietLog quiet;
-  return iso9660_iso_seek_read(iso_, buffer, static_cast<lsn_t>(first), count) == static_cast<long>(bytes);
+  std::size_t done = 0;
+  return file_.ReadAt(std::uint64_t{first} * kIsoSectorSize, buffer, static_cast<std::size_t>(bytes), done) ==
+             host::Error::None &&
+         done == bytes;
 }
 
 }  // namespace dos

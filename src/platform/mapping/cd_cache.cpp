@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "platform/dos/drive_table.h"
 #include "platform/host/environment.h"
 #include "platform/host/files.h"
+#include "platform/host/programs.h"
+#include "platform/host/work_files.h"
+#include "platform/iso_image/iso_drive.h"
 
 namespace dos {
 namespace {
@@ -90,13 +94,54 @@ std::string CdCacheFolder(char letter, std::string& why) {
   return folder;
 }
 
-std::string NewPreparationFolder(const std::string& cacheFolder, const std::string& finalName, ErrorCode& error) {
+std::string CacheRoot() {
+  const std::string root = CacheBase() + "/orvcd";
+  std::string real;
+  return host::RealPath(root, real) == host::Error::None ? real : root;
+}
+
+struct WorkFolder::Lock {
+  host::WorkLock held;
+};
+
+WorkFolder::WorkFolder() = default;
+WorkFolder::~WorkFolder() = default;
+WorkFolder::WorkFolder(WorkFolder&& other) noexcept = default;
+WorkFolder& WorkFolder::operator=(WorkFolder&& other) noexcept = default;
+
+namespace {
+
+constexpr char kPreparing[] = ".tmp";
+constexpr char kSetAside[] = ".old";
+constexpr int kAttempts = 4;
+
+// Takes the lock on a work folder just named; Exists when a later run's sweep took the
+// folder before the lock.
+host::Error Hold(const host::FileHandle& folder, const std::string& name,
+                 std::unique_ptr<WorkFolder::Lock>& lock) {
+  auto held = std::make_unique<WorkFolder::Lock>();
+  const host::Error error = host::WorkLock::Take(folder, name, held->held);
+  if (error == host::Error::None) lock = std::move(held);
+  return error;
+}
+
+}  // namespace
+
+WorkFolder NewPreparationFolder(const std::string& cacheFolder, const std::string& finalName, ErrorCode& error) {
   host::FileHandle folder;
-  std::string name;
+  WorkFolder work;
   host::Error made = host::OpenRoot(cacheFolder, folder);
-  if (made == host::Error::None) made = host::MakeUniqueChild(folder, "." + finalName + ".", name);
+  for (int attempt = 0; made == host::Error::None && !work.lock_ && attempt < kAttempts; ++attempt) {
+    std::string name;
+    made = host::MakeUniqueChild(folder, "." + finalName + ".", name);
+    if (made == host::Error::None) made = Hold(folder, name, work.lock_);
+    if (made == host::Error::None) work.name_ = name;
+    // Swept before it was held: another name.
+    if (made == host::Error::Exists) made = host::Error::None;
+  }
+  if (made == host::Error::None && !work.lock_) made = host::Error::Exists;
   error = host::DosCode(made, kWriteFault, true);
-  return error == kOk ? name : std::string();
+  return error == kOk ? std::move(work) : WorkFolder();
 }
 
 bool HasPreparedFolder(const std::string& cacheFolder, const std::string& finalName) {
@@ -115,13 +160,16 @@ ErrorCode PlacePreparedFolder(const std::string& cacheFolder, const std::string&
   return error == host::Error::Exists ? kAlreadyExists : host::DosCode(error, kWriteFault, true);
 }
 
-std::string SetAsidePreparedFolder(const std::string& cacheFolder, const std::string& name, ErrorCode& error) {
+WorkFolder SetAsidePreparedFolder(const std::string& cacheFolder, const std::string& name, ErrorCode& error) {
   host::FileHandle folder;
-  const std::string aside = "." + name + "." + host::UniqueTag() + ".old";
+  WorkFolder work;
+  const std::string aside = host::WorkName("." + name, kSetAside);
   host::Error moved = host::OpenRoot(cacheFolder, folder);
   if (moved == host::Error::None) moved = host::RenameChildNoReplace(folder, name, aside);
   error = host::DosCode(moved, kWriteFault, true);
-  return error == kOk ? aside : std::string();
+  // A sweep that came first removes the folder itself.
+  if (error == kOk && Hold(folder, aside, work.lock_) == host::Error::None) work.name_ = aside;
+  return work;
 }
 
 void RemovePreparationFolder(const std::string& cacheFolder, const std::string& prepared) {
@@ -129,17 +177,55 @@ void RemovePreparationFolder(const std::string& cacheFolder, const std::string& 
   if (host::OpenRoot(cacheFolder, folder) == host::Error::None) host::RemoveChildFolder(folder, prepared);
 }
 
-ErrorCode WriteLabelFile(const std::string& cacheFolder, const std::string& prepared, const std::string& label) {
+void SweepWorkFolders(const std::string& cacheFolder) {
   host::FileHandle folder;
+  if (host::OpenRoot(cacheFolder, folder) != host::Error::None) return;
+  host::SweepWorkEntries(folder, kPreparing);
+  host::SweepWorkEntries(folder, kSetAside);
+}
+
+ErrorCode WriteCopyNote(const std::string& cacheFolder, const std::string& folder, const std::string& name,
+                        const std::string& text) {
+  host::FileHandle root;
   host::FileHandle file;
-  const std::string line = label + "\n";
   std::size_t done = 0;
-  host::Error error = host::OpenRoot(cacheFolder, folder);
+  host::Error error = host::OpenRoot(cacheFolder, root);
   if (error == host::Error::None)
-    error = host::OpenBeneath(folder, prepared + "/" + kLabelFile, host::kWrite | host::kCreateNew, file);
-  if (error == host::Error::None) error = host::WriteFile(file, line.data(), line.size(), done);
+    error = host::OpenBeneath(root, folder + "/" + name, host::kWrite | host::kCreateTruncate, file);
+  if (error == host::Error::None) error = host::WriteFile(file, text.data(), text.size(), done);
   if (error == host::Error::None) error = host::CloseFile(file);
   return host::DosCode(error, kWriteFault, true);
+}
+
+std::string ReadCopyNote(const std::string& cacheFolder, const std::string& folder, const std::string& name) {
+  constexpr std::size_t kLongest = 256;
+  host::FileHandle root;
+  host::FileHandle file;
+  std::string text(kLongest, '\0');
+  std::size_t done = 0;
+  if (host::OpenRoot(cacheFolder, root) != host::Error::None ||
+      host::OpenBeneath(root, folder + "/" + name, host::kRead, file) != host::Error::None ||
+      host::ReadFile(file, text.data(), text.size(), done) != host::Error::None)
+    return {};
+  text.resize(done);
+  return text;
+}
+
+// An ISO image is told by the file the drive reads, whatever its name leads to now.
+std::string MediumIdentity(char letter) {
+  const DriveMapping* drive = Drives().Find(letter);
+  if (drive == nullptr) return {};
+  host::Info info;
+  host::Error error = host::Error::None;
+  if (const auto* iso = dynamic_cast<const IsoDrive*>(drive->drive.get())) {
+    error = iso->Image().Describe(info);
+  } else {
+    error = host::StatPath(drive->hostRoot, info);
+    if (!info.isRegular) return {};
+  }
+  if (error != host::Error::None) return {};
+  return std::to_string(info.device) + " " + std::to_string(info.inode) + " " + std::to_string(info.size) + " " +
+         std::to_string(info.ctimeNanos) + "\n";
 }
 
 }  // namespace dos

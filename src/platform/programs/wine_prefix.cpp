@@ -8,6 +8,7 @@
 #include "platform/host/environment.h"
 #include "platform/host/files.h"
 #include "platform/host/programs.h"
+#include "platform/mapping/cd_cache.h"
 #include "platform/programs/wine_registry.h"
 
 namespace programs {
@@ -38,9 +39,11 @@ std::string OwnerProblem(const std::string& prefix) {
   return {};
 }
 
-enum class Entry { Free, Shows, Taken };
+enum class Entry { Free, Shows, Ours, Taken };
 
-// What the prefix holds at a letter: nothing, a link to the folder, or anything else.
+// What the prefix holds at a letter: nothing, a link to the folder, a link into the
+// launcher's own setup cache (a copy of another image, or one that is gone), or anything
+// else.
 Entry EntryAt(const std::string& link, const std::string& realFolder) {
   std::string target;
   const host::Error error = host::ReadLink(link, target);
@@ -48,10 +51,10 @@ Entry EntryAt(const std::string& link, const std::string& realFolder) {
     std::string device;
     return host::ReadLink(link + ":", device) == host::Error::NoEntry ? Entry::Free : Entry::Taken;
   }
+  if (error != host::Error::None) return Entry::Taken;
   std::string real;
-  return error == host::Error::None && host::RealPath(link, real) == host::Error::None && real == realFolder
-             ? Entry::Shows
-             : Entry::Taken;
+  if (host::RealPath(link, real) == host::Error::None && real == realFolder) return Entry::Shows;
+  return target.starts_with(dos::CacheRoot() + "/") ? Entry::Ours : Entry::Taken;
 }
 
 // The letters to try: the wanted one, then D: to Z:.
@@ -105,6 +108,15 @@ WineDrive ShowCdInPrefix(const std::string& prefix, char wanted, const std::stri
   for (const char letter : Candidates(static_cast<char>(std::toupper(static_cast<unsigned char>(wanted))))) {
     const std::string link = prefix + "/dosdevices/" + static_cast<char>(std::tolower(letter)) + ":";
     Entry entry = EntryAt(link, realFolder);
+    // A letter the launcher gave an image's copy before is the launcher's to give again.
+    if (entry == Entry::Ours) {
+      if (const host::Error error = host::ReplaceLink(link, realFolder); error != host::Error::None) {
+        drive.why =
+            "The Wine prefix " + prefix + " cannot take the drive " + letter + ": (" + Reason(error) + ")";
+        return drive;
+      }
+      entry = Entry::Shows;
+    }
     if (entry == Entry::Free) {
       const host::Error error = host::MakeLink(link, realFolder);
       // Another launcher may have made it meanwhile, for this folder or another.

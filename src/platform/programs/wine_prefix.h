@@ -20,7 +20,9 @@ struct WineDrive {
 // the wanted letter or, where the prefix holds that letter for another place, at the
 // first free one from D: on, and that letter marked "cdrom" in its system.reg. An entry
 // that holds a letter (a link to another place, the device link "x::" of a drive) is
-// never changed; one that already shows the folder is used as it is. The entry stays for
+// never changed; one that already shows the folder is used as it is. A link into the
+// launcher's own setup cache (a copy made before, gone or not) is the launcher's: it is
+// pointed at the folder. The entry stays for
 // later starts. A prefix that Wine has not made yet is begun as Wine begins one (its
 // folder, dosdevices with c: and z:, drive_c) with a system.reg of the architecture
 // Wine would give it, so that Wine's first start keeps the drive.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "platform/dos/drive_table.h"
 #include "platform/dos/find.h"
 #include "platform/dos/short_names.h"
 #include "platform/host/local_time.h"
@@ -248,6 +249,56 @@ TEST_F(IsoDriveTest, ReadsEveryFileAsItsHostBytesInBlocksOfAnySize) {
       EXPECT_EQ(open->Close(), dos::kOk);
     }
   }
+}
+
+// A host file takes a file of the image from the kernel, from the file's place in the
+// image on, after bytes read through the program as well; an image cut short since it
+// was opened gives a read fault, not a short copy.
+TEST_F(IsoDriveTest, AHostFileTakesAFileOfTheImageFromTheKernel) {
+  const fs::path image = MakeImage("rr.iso", "-R");
+  const std::shared_ptr<dos::Drive> drive = Open(image);
+  ASSERT_TRUE(drive);
+  drives.Map('C');
+  dos::Drive& host = *dos::Drives().Find('C')->drive;
+  const struct {
+    dos::DosNames path;
+    const char* host;
+    std::size_t readFirst;
+  } files[] = {
+      {{"SETUP.EXE"}, "SETUP.EXE", 0},
+      {{"SETUP.EXE"}, "SETUP.EXE", 1000},
+      {{"ORV3", "DISK1", "FILE1.DAT"}, "ORV3/DISK1/FILE1.DAT", 2048},
+      {{"EMPTY.TXT"}, "EMPTY.TXT", 0},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(std::string(file.host) + " after " + std::to_string(file.readFirst) + " bytes read");
+    std::unique_ptr<dos::DriveFile> source;
+    ASSERT_EQ(drive->Open(file.path, dos::OpenMode::Read, source), dos::kOk);
+    std::unique_ptr<dos::DriveFile> copy;
+    ASSERT_EQ(host.Create({"COPY.BIN"}, copy), dos::kOk);
+    std::string head(file.readFirst, '\0');
+    std::size_t done = 0;
+    ASSERT_EQ(source->Read(head.data(), head.size(), done), dos::kOk);
+    ASSERT_EQ(copy->Write(head.data(), done, done), dos::kOk);
+    const std::size_t whole = fs::file_size(tree / file.host);
+    for (std::size_t at = file.readFirst;; at += done) {
+      ASSERT_EQ(copy->CopyFrom(*source, 100'000, done), dos::kOk);
+      EXPECT_EQ(done, std::min<std::size_t>(100'000, whole - at));
+      if (done < 100'000) break;
+    }
+    ASSERT_EQ(copy->Close(), dos::kOk);
+    EXPECT_EQ(test::ReadHostFile(drives.Host('C', "COPY.BIN")), test::ReadHostFile(tree / file.host));
+  }
+
+  std::unique_ptr<dos::DriveFile> source;
+  ASSERT_EQ(drive->Open({"SETUP.EXE"}, dos::OpenMode::Read, source), dos::kOk);
+  fs::resize_file(image, std::size_t{20} * 2048);
+  std::unique_ptr<dos::DriveFile> copy;
+  ASSERT_EQ(host.Create({"CUT.BIN"}, copy), dos::kOk);
+  std::size_t done = 0;
+  dos::ErrorCode error = dos::kOk;
+  for (int step = 0; step < 10 && error == dos::kOk; ++step) error = copy->CopyFrom(*source, 100'000, done);
+  EXPECT_EQ(error, dos::kReadFault);
 }
 
 TEST_F(IsoDriveTest, ResolvesPathsWithoutRegardToCaseAgainstTheDosNames) {

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "support/environment.h"
 #include "support/floppy_tools.h"
 #include "support/temp_drives.h"
 
@@ -117,6 +118,42 @@ TEST_F(WinePrefixTest, ALetterHeldForAnotherPlaceIsLeftAndTheNextFreeOneTaken) {
     if (!before.contains(link)) after.erase(link);
     EXPECT_EQ(after, before) << "only the CD's entry is new";
     EXPECT_NE(Registry().find("\"" + link + "\"=\"cdrom\""), std::string::npos);
+  }
+}
+
+// A letter that links into the launcher's own setup cache (the copy of an image made
+// before, still there or gone since the image changed) is the launcher's: it shows the
+// CD now, and no new letter is taken each time an image changes. A link next to the
+// cache, or to a folder that only starts with its name, is another place.
+TEST_F(WinePrefixTest, ALetterOfAnEarlierCopyInTheCacheShowsTheCdNow) {
+  const fs::path base = folder / "xdg-cache";
+  const test::EnvironmentVariable cache("XDG_CACHE_HOME", base.c_str());
+  fs::create_directories(base / "orvcd/ORV-0123456789abcdef/CD-00000000000000aa");
+  const struct {
+    const char* what;
+    fs::path target;
+    char letter;
+  } cases[] = {
+      {"a copy still there", base / "orvcd/ORV-0123456789abcdef/CD-00000000000000aa", 'D'},
+      {"a copy gone", base / "orvcd/ORV-0123456789abcdef/CD-00000000000000bb", 'D'},
+      {"beside the cache", base / "other", 'E'},
+      {"a folder named like the cache", base / "orvcd-not", 'E'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(prefix);
+    MakeExistingPrefix();
+    fs::create_directory_symlink(c.target, prefix / "dosdevices/d:");
+    const programs::WineDrive drive = Show();
+    EXPECT_EQ(drive.letter, c.letter) << drive.why;
+    const std::string link = std::string(1, static_cast<char>(std::tolower(c.letter))) + ":";
+    EXPECT_EQ(fs::read_symlink(prefix / "dosdevices" / link), cd);
+    if (c.letter != 'D') {
+      EXPECT_EQ(fs::read_symlink(prefix / "dosdevices/d:"), c.target) << "left as it was";
+    }
+    for (const auto& [name, target] : Entries(prefix / "dosdevices")) {
+      EXPECT_FALSE(name.ends_with(".tmp")) << "no work link left: " << name;
+    }
   }
 }
 
