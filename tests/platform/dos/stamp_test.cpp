@@ -6,6 +6,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/dos/stamp.h"
+#include "support/environment.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -33,6 +34,26 @@ TEST(Stamp, LocalTimeInTwoSecondSteps) {
   };
   for (const auto& c : cases) EXPECT_EQ(dos::StampFromUnixTime(c.time), c.stamp) << c.time;
   EXPECT_EQ(dos::UnixTimeFromStamp(Stamp(1995, 6, 15, 13, 45, 30)), LocalTime(1995, 6, 15, 13, 45, 30));
+}
+
+// What a conversion remembers belongs to the zone it was made in.
+TEST(Stamp, ANewZoneConvertsAnew) {
+  const std::int64_t noon = 946728000;  // 2000-01-01 12:00:00 UTC
+  std::uint32_t stamps[2] = {};
+  std::int64_t times[2] = {};
+  {
+    for (int zone = 0; zone < 2; ++zone) {
+      const test::EnvironmentVariable tz("TZ", zone == 0 ? "UTC0" : "EST5");
+      dos::ReadTimeZone();
+      stamps[zone] = dos::StampFromUnixTime(noon);
+      times[zone] = dos::UnixTimeFromStamp(Stamp(2000, 1, 1, 12, 0, 0));
+    }
+  }
+  dos::ReadTimeZone();
+  EXPECT_EQ(stamps[0], Stamp(2000, 1, 1, 12, 0, 0));
+  EXPECT_EQ(stamps[1], Stamp(2000, 1, 1, 7, 0, 0));
+  EXPECT_EQ(times[0], noon);
+  EXPECT_EQ(times[1], noon + 5 * 3600);
 }
 
 class FileStampTest : public testing::Test {
