@@ -141,6 +141,7 @@ ErrorCode MakeAbsolute(const std::string& path, DosPath& out) {
   std::string_view rest = path;
   out.drive = table.CurrentDrive();
   out.components.clear();
+  out.components.reserve(4);  // the depth of most paths, in one allocation
   if (HasDrivePrefix(path)) {
     out.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
     rest.remove_prefix(2);

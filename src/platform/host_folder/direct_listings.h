@@ -9,6 +9,8 @@ class DirectListings : public ListingSource {
  public:
   bool Keeps() const override { return false; }
   bool StartWalk(const std::string& rootPath, FolderWalk& walk) override;
+  bool FolderWalkOf(const void*, const DosNames&, FolderWalk&) override { return false; }
+  void RememberFolderWalk(const void*, const DosNames&, const FolderWalk&) override {}
   std::shared_ptr<const host::FileHandle> Folder(
       const FolderId& folder, const std::function<host::Error(host::FileHandle&)>& open) override;
   bool Owner(const FolderId&, std::string_view, std::string&, std::optional<ListedFacts>&) override {

@@ -319,6 +319,7 @@ void HostFolderDrive::Recheck(detail::ListingSource& listings, Walk& walk) const
     listings.Checked(was, std::numeric_limits<std::int64_t>::min());
     return;
   }
+  if (IdOf(now) != was) listings.Checked(was, std::numeric_limits<std::int64_t>::min());
   walk.info = now;
   walk.isLink = link;
   walk.way.back() = IdOf(now);
@@ -345,12 +346,18 @@ ErrorCode HostFolderDrive::WalkAgain(detail::ListingSource& listings, const DosN
 ErrorCode HostFolderDrive::WalkTo(detail::ListingSource& listings, const DosNames& path, Walk& walk,
                                   bool find) const {
   walk = Walk();
-  if (!listings.StartWalk(root_, walk) || !walk.info.isDirectory) return kInvalidDrive;
-  walk.way.push_back(IdOf(walk.info));
-  walk.lookup.exists = true;
-  for (std::size_t i = 0; i < path.size(); ++i) {
+  std::size_t first = 0;
+  if (path.size() > 1 && listings.FolderWalkOf(this, path, walk)) {
+    first = path.size() - 1;
+  } else {
+    if (!listings.StartWalk(root_, walk) || !walk.info.isDirectory) return kInvalidDrive;
+    walk.way.push_back(IdOf(walk.info));
+    walk.lookup.exists = true;
+  }
+  for (std::size_t i = first; i < path.size(); ++i) {
     if (!walk.info.isDirectory) return kPathNotFound;
     const bool last = i + 1 == path.size();
+    if (last && i > first) listings.RememberFolderWalk(this, path, walk);
     if (find && last) Recheck(listings, walk);
     walk.parent = walk.info;
     // The next look-ups are made in the folder the walk has reached.

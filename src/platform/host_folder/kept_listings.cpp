@@ -16,9 +16,16 @@ constexpr std::size_t kLeastAdded = 1024;
 }  // namespace
 
 KeptListings::Kept* KeptListings::Find(const FolderId& folder) {
-  const auto found = index_.find(folder);
-  if (found == index_.end()) return nullptr;
-  recent_.splice(recent_.begin(), recent_, found->second);
+  // A copy asks for its two folders in turn.
+  if (recent_.empty()) return nullptr;
+  if (recent_.front().folder == folder) return &recent_.front();
+  Iterator found = std::next(recent_.begin());
+  if (found == recent_.end() || found->folder != folder) {
+    const auto indexed = index_.find(folder);
+    if (indexed == index_.end()) return nullptr;
+    found = indexed->second;
+  }
+  recent_.splice(recent_.begin(), recent_, found);
   return &recent_.front();
 }
 
@@ -27,6 +34,7 @@ void KeptListings::Drop(Iterator kept) {
   bytes_ -= Bytes(*kept);
   index_.erase(kept->folder);
   recent_.erase(kept);
+  folderWalks_.clear();
 }
 
 bool KeptListings::Listed(const Kept& kept, std::size_t i) {
@@ -76,12 +84,20 @@ void KeptListings::Keep(const FolderId& folder, std::int64_t changeNanos, std::i
 
 void KeptListings::Checked(const FolderId& folder, std::int64_t changeNanos) {
   const auto found = index_.find(folder);
-  if (found == index_.end()) return;
+  if (found == index_.end()) {
+    folderWalks_.clear();  // what the walks saw of the folder is not known to hold
+    return;
+  }
   if (!found->second->still || found->second->changeNanos != changeNanos) Drop(found->second);
 }
 
+// Told of every write through the layer: the copy's own folder is the first one asked.
 void KeptListings::Written(const FolderId& folder) {
-  if (const auto found = index_.find(folder); found != index_.end()) found->second->factsHold = false;
+  if (!recent_.empty() && recent_.front().folder == folder) {
+    recent_.front().factsHold = false;
+  } else if (const auto found = index_.find(folder); found != index_.end()) {
+    found->second->factsHold = false;
+  }
 }
 
 void KeptListings::Learned(const FolderId& folder, const std::string& hostName, const ListedFacts& facts) {
@@ -117,6 +133,7 @@ void KeptListings::Add(Kept& kept, const std::string& hostName) {
   if ((twin && at->first == hostName) || Listed(kept, kept.listing->FindHost(hostName))) return;
   const std::string upper = UpperCase(hostName);
   if (twin || !IsValidShortName(upper) || Listed(kept, kept.listing->Find(upper))) {
+    folderWalks_.clear();  // the aliases may move
     Rebuild(kept, hostName, {});
     return;
   }
@@ -126,6 +143,7 @@ void KeptListings::Add(Kept& kept, const std::string& hostName) {
 
 // Without aliases there are no twins and no numbers, so a removal moves nothing else.
 void KeptListings::Remove(Kept& kept, const std::string& hostName) {
+  folderWalks_.clear();
   if (const auto made = kept.added.find(hostName); made != kept.added.end() && made->first == hostName) {
     kept.added.erase(made);
     return;
@@ -156,6 +174,31 @@ void KeptListings::Rebuild(Kept& kept, std::string_view more, std::string_view w
   kept.added.clear();
 }
 
+bool KeptListings::FolderWalkOf(const void* drive, const DosNames& path, FolderWalk& walk) {
+  for (const FolderWalkMemo& memo : folderWalks_) {
+    if (memo.drive != drive || memo.folder.size() + 1 != path.size() ||
+        !std::equal(memo.folder.begin(), memo.folder.end(), path.begin())) {
+      continue;
+    }
+    walk_.reset();  // as a walk from the root forgets it
+    walk = memo.walk;
+    return true;
+  }
+  return false;
+}
+
+void KeptListings::RememberFolderWalk(const void* drive, const DosNames& path, const FolderWalk& walk) {
+  for (FolderWalkMemo& memo : folderWalks_) {
+    if (memo.drive == drive) {
+      memo.folder.assign(path.begin(), path.end() - 1);
+      memo.walk = walk;
+      return;
+    }
+  }
+  if (folderWalks_.size() == kFolderWalks) folderWalks_.erase(folderWalks_.begin());
+  folderWalks_.push_back({drive, DosNames(path.begin(), path.end() - 1), walk});
+}
+
 bool KeptListings::StartWalk(const std::string& rootPath, FolderWalk& walk) {
   walk_.reset();  // any other walk forgets the remembered one
   Root* root = RootOf(rootPath);
@@ -166,7 +209,10 @@ bool KeptListings::StartWalk(const std::string& rootPath, FolderWalk& walk) {
 }
 
 void KeptListings::Answer(const void* drive, const DosNames& path, FolderWalk walk, Lookup& out) {
-  out = walk.lookup;
+  out = std::move(walk.lookup);
+  // What the calls that take the walk ask of its look-up.
+  walk.lookup.exists = out.exists;
+  walk.lookup.blocked = out.blocked;
   walkDrive_ = drive;
   walkPath_ = path;
   walk_ = std::move(walk);
@@ -195,12 +241,25 @@ KeptListings::Root* KeptListings::RootOf(const std::string& path) {
 
 std::shared_ptr<const host::FileHandle> KeptListings::Folder(
     const FolderId& folder, const std::function<host::Error(host::FileHandle&)>& open) {
-  if (const auto found = folders_.find(folder); found != folders_.end()) return found->second;
-  auto opened = std::make_shared<host::FileHandle>();
-  if (open(*opened) != host::Error::None) return nullptr;
-  if (folders_.size() >= kMaxHandles) folders_.clear();
-  folders_.emplace(folder, opened);
-  return opened;
+  for (const auto& [id, handle] : lastFolders_) {
+    if (id == folder && handle) return handle;
+  }
+  Handle held;
+  if (const auto found = folders_.find(folder); found != folders_.end()) {
+    held = found->second;
+  } else {
+    auto opened = std::make_shared<host::FileHandle>();
+    if (open(*opened) != host::Error::None) return nullptr;
+    if (folders_.size() >= kMaxHandles) {
+      folders_.clear();
+      lastFolders_ = {};
+    }
+    folders_.emplace(folder, opened);
+    held = std::move(opened);
+  }
+  lastFolders_[1] = std::move(lastFolders_[0]);
+  lastFolders_[0] = {folder, held};
+  return held;
 }
 
 std::size_t KeptListings::Names(const Kept& kept) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/drive.h"
@@ -39,6 +41,9 @@ class KeptListings : public WalkState, public ListingSource {
 
   bool Keeps() const override { return true; }
   bool StartWalk(const std::string& rootPath, FolderWalk& walk) override;
+  // Forgotten whenever a kept folder's names may have moved otherwise than by an addition.
+  bool FolderWalkOf(const void* drive, const DosNames& path, FolderWalk& walk) override;
+  void RememberFolderWalk(const void* drive, const DosNames& path, const FolderWalk& walk) override;
   // Held open, so that its id is given to no other folder: an id that matches is that folder.
   std::shared_ptr<const host::FileHandle> Folder(
       const FolderId& folder, const std::function<host::Error(host::FileHandle&)>& open) override;
@@ -87,8 +92,8 @@ class KeptListings : public WalkState, public ListingSource {
   void Drop(Iterator kept);
   // Whether the listing's entry i is there still.
   static bool Listed(const Kept& kept, std::size_t i);
-  static void Add(Kept& kept, const std::string& hostName);
-  static void Remove(Kept& kept, const std::string& hostName);
+  void Add(Kept& kept, const std::string& hostName);
+  void Remove(Kept& kept, const std::string& hostName);
   // A listing of the names as they are now, without their facts.
   static void Rebuild(Kept& kept, std::string_view more, std::string_view without);
   static std::size_t Names(const Kept& kept);
@@ -104,9 +109,17 @@ class KeptListings : public WalkState, public ListingSource {
   std::size_t names_ = 0;  // of every kept folder
   std::size_t bytes_ = 0;
   std::map<FolderId, Handle> folders_;  // at most kMaxHandles
+  std::array<std::pair<FolderId, Handle>, 2> lastFolders_;  // the latest two asked for, as a copy walks two folders
   const void* walkDrive_ = nullptr;
   DosNames walkPath_;
   std::optional<FolderWalk> walk_;
+  struct FolderWalkMemo {
+    const void* drive;
+    DosNames folder;
+    FolderWalk walk;
+  };
+  static constexpr std::size_t kFolderWalks = 4;  // a copy walks two drives, a check or two more
+  std::vector<FolderWalkMemo> folderWalks_;  // the latest of each drive
 };
 
 }  // namespace dos::detail

@@ -32,6 +32,11 @@ class ListingSource {
   // Sets the walk's root handle and info (as the scope saw it first); false when the root
   // cannot be opened.
   virtual bool StartWalk(const std::string& rootPath, FolderWalk& walk) = 0;
+  // Where the drive's walk of the path stood before its last component, when a walk of the
+  // same folder was remembered; false otherwise.
+  virtual bool FolderWalkOf(const void* drive, const DosNames& path, FolderWalk& walk) = 0;
+  // A walk of the path as it stands before its last component.
+  virtual void RememberFolderWalk(const void* drive, const DosNames& path, const FolderWalk& walk) = 0;
   // A folder on a walk, opened by open when it is not held; null when it cannot be opened.
   virtual std::shared_ptr<const host::FileHandle> Folder(
       const FolderId& folder, const std::function<host::Error(host::FileHandle&)>& open) = 0;
