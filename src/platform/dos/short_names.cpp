@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -93,7 +94,14 @@ bool IsValidShortName(std::string_view name) {
 
 bool UpperLess(std::string_view a, std::string_view b) {
   const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
+  std::size_t i = 0;
+  // The names of one folder often share long beginnings: equal bytes go eight at a time.
+  for (std::uint64_t x = 0, y = 0; i + sizeof x <= common; i += sizeof x) {
+    std::memcpy(&x, a.data() + i, sizeof x);
+    std::memcpy(&y, b.data() + i, sizeof y);
+    if (x != y) break;
+  }
+  for (; i < common; ++i) {
     if (a[i] == b[i]) continue;
     const char x = UpperCase(a[i]);
     const char y = UpperCase(b[i]);

@@ -17,7 +17,7 @@ class DirectListings : public ListingSource {
     return false;
   }
   std::shared_ptr<const FolderListing> Listing(const FolderId&) override { return nullptr; }
-  void Keep(const FolderId&, std::int64_t, std::int64_t, std::shared_ptr<const FolderListing>) override {}
+  void Keep(const FolderId&, std::int64_t, std::int64_t, std::shared_ptr<FolderListing>) override {}
   void Checked(const FolderId&, std::int64_t) override {}
   void Changed(const FolderWalk&, bool) override {}
   void Written(const FolderId&) override {}

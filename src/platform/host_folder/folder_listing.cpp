@@ -1,6 +1,7 @@
 #include "platform/host_folder/folder_listing.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/dos/short_names.h"
 
@@ -8,18 +9,18 @@ namespace dos::detail {
 
 void FolderListing::Builder::Add(std::string_view hostName) {
   FolderListing& listing = *listing_;
-  const auto facts = static_cast<std::uint32_t>(listing.facts_.size());
-  listing.entries_.push_back({static_cast<std::uint32_t>(listing.names_.size()), facts,
+  listing.entries_.push_back({static_cast<std::uint32_t>(listing.names_.size()), kNoFacts,
                               static_cast<std::uint16_t>(hostName.size()), false});
   listing.names_.append(hostName);
 }
 
 void FolderListing::Builder::Add(std::string_view hostName, const ListedFacts& facts) {
   Add(hostName);
-  listing_->facts_.push_back(facts);
+  listing_->entries_.back().facts = static_cast<std::uint32_t>(listing_->facts_.size());
+  listing_->facts_.push_back(listing_->Pack(facts));
 }
 
-std::shared_ptr<const FolderListing> FolderListing::Builder::Finish() {
+std::shared_ptr<FolderListing> FolderListing::Builder::Finish() {
   FolderListing& listing = *listing_;
   listing.withFacts_ = withFacts_;
   std::sort(listing.entries_.begin(), listing.entries_.end(), [&](const Entry& a, const Entry& b) {
@@ -46,6 +47,44 @@ std::shared_ptr<const FolderListing> FolderListing::Builder::Finish() {
   return std::move(listing_);
 }
 
+FolderListing::Packed FolderListing::Pack(const ListedFacts& facts) {
+  auto device = std::find(devices_.begin(), devices_.end(), facts.id.volume);
+  if (device == devices_.end()) device = devices_.insert(device, facts.id.volume);
+  return {facts.id.entry, facts.size, facts.stamp, static_cast<std::uint16_t>(device - devices_.begin()),
+          facts.attr,     facts.kind};
+}
+
+ListedFacts FolderListing::Facts(std::size_t i) const {
+  ListedFacts facts;
+  if (entries_[i].facts == kNoFacts) return facts;
+  const Packed& packed = facts_[entries_[i].facts];
+  facts.id = {devices_[packed.device], packed.entry};
+  facts.size = packed.size;
+  facts.stamp = packed.stamp;
+  facts.attr = packed.attr;
+  facts.kind = packed.kind;
+  return facts;
+}
+
+bool FolderListing::Append(std::string_view hostName, std::string_view upper) {
+  if (!entries_.empty() && !(HostName(entries_.size() - 1) < hostName)) return false;
+  if (!byDosName_.empty() && !UpperLess(HostName(byDosName_.back()), upper)) return false;
+  byDosName_.push_back(static_cast<std::uint32_t>(entries_.size()));
+  entries_.push_back(
+      {static_cast<std::uint32_t>(names_.size()), kNoFacts, static_cast<std::uint16_t>(hostName.size()), false});
+  names_.append(hostName);
+  return true;
+}
+
+void FolderListing::SetFacts(std::size_t i, const ListedFacts& facts) {
+  if (entries_[i].facts == kNoFacts) {
+    entries_[i].facts = static_cast<std::uint32_t>(facts_.size());
+    facts_.push_back(Pack(facts));
+  } else {
+    facts_[entries_[i].facts] = Pack(facts);
+  }
+}
+
 std::string FolderListing::DosName(std::size_t i) const {
   if (!entries_[i].alias) return UpperCase(HostName(i));
   // In the order of the entries, as ShortNamesOf gives them.
@@ -54,11 +93,28 @@ std::string FolderListing::DosName(std::size_t i) const {
   return found->second;
 }
 
+namespace {
+
+bool Owns(std::string_view hostName, std::string_view dosName) {
+  return hostName.size() == dosName.size() && std::equal(hostName.begin(), hostName.end(), dosName.begin(),
+                                                         [](char a, char b) { return UpperCase(a) == b; });
+}
+
+}  // namespace
+
+// A copy looks its names up in their order, and a folder it fills gets names after all
+// the others: the entry after the latest found, and the end, are tried first.
 std::size_t FolderListing::Find(std::string_view dosName) const {
-  const auto kept =
-      std::lower_bound(byDosName_.begin(), byDosName_.end(), dosName,
-                       [this](std::uint32_t i, std::string_view name) { return UpperLess(HostName(i), name); });
-  if (kept != byDosName_.end() && !UpperLess(dosName, HostName(*kept))) return *kept;
+  if (next_ < byDosName_.size() && Owns(HostName(byDosName_[next_]), dosName)) return byDosName_[next_++];
+  if (!byDosName_.empty() && !UpperLess(HostName(byDosName_.back()), dosName)) {
+    const auto kept =
+        std::lower_bound(byDosName_.begin(), byDosName_.end(), dosName,
+                         [this](std::uint32_t i, std::string_view name) { return UpperLess(HostName(i), name); });
+    if (Owns(HostName(*kept), dosName)) {
+      next_ = static_cast<std::size_t>(kept - byDosName_.begin()) + 1;
+      return *kept;
+    }
+  }
   const auto alias =
       std::lower_bound(byAlias_.begin(), byAlias_.end(), dosName,
                        [this](std::uint32_t a, std::string_view name) { return aliases_[a].second < name; });
@@ -76,8 +132,9 @@ std::size_t FolderListing::FindHost(std::string_view hostName) const {
 
 std::size_t FolderListing::Bytes() const {
   return sizeof(FolderListing) + names_.capacity() + entries_.capacity() * sizeof(Entry) +
-         facts_.capacity() * sizeof(ListedFacts) + byDosName_.capacity() * sizeof(std::uint32_t) +
-         aliases_.capacity() * sizeof(aliases_[0]) + byAlias_.capacity() * sizeof(std::uint32_t);
+         facts_.capacity() * sizeof(Packed) + devices_.capacity() * sizeof(std::uint64_t) +
+         byDosName_.capacity() * sizeof(std::uint32_t) + aliases_.capacity() * sizeof(aliases_[0]) +
+         byAlias_.capacity() * sizeof(std::uint32_t);
 }
 
 }  // namespace dos::detail

@@ -36,8 +36,9 @@ struct ListedFacts {
 
 // The entries of one folder as listed once: the host names in byte order, the DOS name
 // of each (its upper-cased form or an alias, as ShortNames gives them) and, for a
-// listing with details, their facts. It never changes, so a find can walk it while the
-// folder goes on changing. About 12 bytes an entry besides its name, 32 more with facts.
+// listing with details, their facts. A find walks it while the folder goes on changing,
+// so it changes only while nothing else holds it. About 12 bytes an entry besides its
+// name, 24 more with facts.
 class FolderListing {
  public:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
@@ -48,7 +49,7 @@ class FolderListing {
     explicit Builder(bool withFacts) : withFacts_(withFacts) {}
     void Add(std::string_view hostName);
     void Add(std::string_view hostName, const ListedFacts& facts);
-    std::shared_ptr<const FolderListing> Finish();
+    std::shared_ptr<FolderListing> Finish();
 
    private:
     bool withFacts_;
@@ -59,7 +60,8 @@ class FolderListing {
   std::string_view HostName(std::size_t i) const { return {names_.data() + entries_[i].name, entries_[i].size}; }
   std::string DosName(std::size_t i) const;
   bool HasFacts() const { return withFacts_; }
-  const ListedFacts& Facts(std::size_t i) const { return facts_[entries_[i].facts]; }
+  // Nothing (kind 0) for an entry appended since the listing was made, until it is told.
+  ListedFacts Facts(std::size_t i) const;
   // The entry that has the DOS name (upper case); kNone when none has it.
   std::size_t Find(std::string_view dosName) const;
   std::size_t FindHost(std::string_view hostName) const;
@@ -67,21 +69,40 @@ class FolderListing {
   // About what it takes in memory.
   std::size_t Bytes() const;
 
+  // For a listing that nothing else holds. A name that sorts after every other, both as
+  // it is and upper-cased (upper, a valid 8.3 name that no entry has, not even as an
+  // alias), joins at the end; false when it does not sort there.
+  bool Append(std::string_view hostName, std::string_view upper);
+  void SetFacts(std::size_t i, const ListedFacts& facts);
+
  private:
+  static constexpr std::uint32_t kNoFacts = UINT32_MAX;
   struct Entry {
     std::uint32_t name;   // offset in names_
-    std::uint32_t facts;  // index in facts_, which stay in the order the entries came in
+    std::uint32_t facts;  // index in facts_, which stay in the order the entries came in; or kNoFacts
     std::uint16_t size;   // of the name
     bool alias;
   };
+  // ListedFacts with the volume as an index into devices_: most folders hold one.
+  struct Packed {
+    std::uint64_t entry;
+    std::uint32_t size;
+    std::uint32_t stamp;
+    std::uint16_t device;
+    std::uint8_t attr;
+    std::uint8_t kind;
+  };
+  Packed Pack(const ListedFacts& facts);
 
   std::string names_;
   std::vector<Entry> entries_;  // in the byte order of the host names
-  std::vector<ListedFacts> facts_;
+  std::vector<Packed> facts_;
+  std::vector<std::uint64_t> devices_;
   std::vector<std::uint32_t> byDosName_;                        // the entries that keep their upper-cased form
   std::vector<std::pair<std::uint32_t, std::string>> aliases_;  // the others' aliases, by entry
   std::vector<std::uint32_t> byAlias_;                          // of aliases_, in the order of the aliases
   bool withFacts_ = false;
+  mutable std::size_t next_ = 0;  // in byDosName_, after the latest entry Find found: one thread asks
 };
 
 }  // namespace dos::detail

@@ -113,7 +113,7 @@ class ListedEntries : public EntryStream {
   bool Next(DirEntry& entry) override {
     while (next_ < listing_->Size()) {
       const std::size_t i = next_++;
-      const ListedFacts& facts = listing_->Facts(i);
+      const ListedFacts facts = listing_->Facts(i);
       if (!facts.Listed()) continue;
       entry = EntryOf(listing_->DosName(i), std::string(listing_->HostName(i)), facts);
       return true;
@@ -242,7 +242,7 @@ std::shared_ptr<const FolderListing> HostFolderDrive::NamesOf(detail::ListingSou
           &folder) != host::Error::None) {
     return nullptr;
   }
-  std::shared_ptr<const FolderListing> listing = names.Finish();
+  std::shared_ptr<FolderListing> listing = names.Finish();
   listings.Keep(IdOf(folder), folder.ctimeNanos, listedAt, listing);
   if (direct && listedAt - folder.ctimeNanos > detail::kStillNanos) {
     listing_ = std::make_shared<Listing>(Listing{IdOf(folder), folder.ctimeNanos, listing});
@@ -259,8 +259,9 @@ ErrorCode HostFolderDrive::ListWithFacts(detail::ListingSource& listings, const 
       walk.Root(), walk.relative, true,
       [&](const host::FolderEntry& entry) { entries.Add(entry.name, FactsOf(entry, walk)); }, &folder);
   if (error != host::Error::None) return error == host::Error::NoEntry ? kPathNotFound : kAccessDenied;
-  listing = entries.Finish();
-  listings.Keep(IdOf(folder), folder.ctimeNanos, listedAt, listing);
+  std::shared_ptr<FolderListing> listed = entries.Finish();
+  listings.Keep(IdOf(folder), folder.ctimeNanos, listedAt, listed);
+  listing = std::move(listed);
   return kOk;
 }
 

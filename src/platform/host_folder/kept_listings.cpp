@@ -37,6 +37,8 @@ void KeptListings::Drop(Iterator kept) {
   folderWalks_.clear();
 }
 
+bool KeptListings::Alone(const Kept& kept) { return kept.listing.use_count() == 1; }
+
 bool KeptListings::Listed(const Kept& kept, std::size_t i) {
   return i != FolderListing::kNone && !(i < kept.gone.size() && kept.gone[i]);
 }
@@ -51,9 +53,8 @@ bool KeptListings::Owner(const FolderId& folder, std::string_view dosName, std::
   if (const std::size_t i = listing.Find(dosName); Listed(*kept, i)) {
     hostName = listing.HostName(i);
     // What the layer writes moves no folder's facts.
-    if (listing.HasFacts() && (kept->factsHold || (listing.Facts(i).kind & ListedFacts::kFolder) != 0)) {
-      facts = listing.Facts(i);
-    }
+    const ListedFacts listed = listing.Facts(i);
+    if (listed.kind != 0 && (kept->factsHold || (listed.kind & ListedFacts::kFolder) != 0)) facts = listed;
   } else if (const auto made = kept->added.find(dosName); made != kept->added.end()) {
     hostName = made->first;
     facts = made->second;
@@ -67,7 +68,7 @@ std::shared_ptr<const FolderListing> KeptListings::Listing(const FolderId& folde
 }
 
 void KeptListings::Keep(const FolderId& folder, std::int64_t changeNanos, std::int64_t listedAt,
-                        std::shared_ptr<const FolderListing> listing) {
+                        std::shared_ptr<FolderListing> listing) {
   if (const auto found = index_.find(folder); found != index_.end()) Drop(found->second);
   Kept kept;
   kept.folder = folder;
@@ -105,6 +106,8 @@ void KeptListings::Learned(const FolderId& folder, const std::string& hostName, 
   if (kept == nullptr) return;
   if (const auto made = kept->added.find(hostName); made != kept->added.end() && made->first == hostName) {
     made->second = facts;
+  } else if (const std::size_t i = kept->listing->FindHost(hostName); Listed(*kept, i) && Alone(*kept)) {
+    kept->listing->SetFacts(i, facts);
   }
 }
 
@@ -125,19 +128,20 @@ void KeptListings::Changed(const FolderWalk& walk, bool added) {
   Trim();
 }
 
-// A free 8.3 name moves no other entry's DOS name: every alias was the first free
-// candidate of its basis, and a name that was free is no earlier candidate of any.
+// The walk before the change found no entry that has the name's DOS name (its upper-cased
+// form), so the name is free, and a free 8.3 name moves no other entry's DOS name: every
+// alias was the first free candidate of its basis, and a name that was free is no earlier
+// candidate of any.
 void KeptListings::Add(Kept& kept, const std::string& hostName) {
-  const auto at = kept.added.lower_bound(hostName);
-  const bool twin = at != kept.added.end() && !UpperLess(hostName, at->first);  // a made name owns its form
-  if ((twin && at->first == hostName) || Listed(kept, kept.listing->FindHost(hostName))) return;
   const std::string upper = UpperCase(hostName);
-  if (twin || !IsValidShortName(upper) || Listed(kept, kept.listing->Find(upper))) {
+  if (!IsValidShortName(upper)) {
     folderWalks_.clear();  // the aliases may move
     Rebuild(kept, hostName, {});
     return;
   }
-  kept.added.emplace_hint(at, hostName, std::nullopt);
+  // A folder the layer fills in the order of its names grows at its end.
+  if (kept.added.empty() && Alone(kept) && kept.listing->Append(hostName, upper)) return;
+  kept.added.emplace(hostName, std::nullopt);
   if (kept.added.size() > std::max(kLeastAdded, kept.listing->Size() / 4)) Rebuild(kept, {}, {});
 }
 

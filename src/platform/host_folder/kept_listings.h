@@ -30,9 +30,10 @@ namespace dos::detail {
 // than the bound is listed again on each pass, as without a scope.
 class KeptListings : public WalkState, public ListingSource {
  public:
+  // A copy of one folder of a million files keeps its listing and the copy's beside it.
   static constexpr std::size_t kMaxFolders = 4096;
-  static constexpr std::size_t kMaxNames = 1 << 18;
-  static constexpr std::size_t kMaxBytes = std::size_t{96} << 20;
+  static constexpr std::size_t kMaxNames = std::size_t{1} << 22;
+  static constexpr std::size_t kMaxBytes = std::size_t{128} << 20;
   static constexpr std::size_t kMaxHandles = 64;  // folders held open
 
   explicit KeptListings(std::size_t maxFolders = kMaxFolders, std::size_t maxNames = kMaxNames,
@@ -51,7 +52,7 @@ class KeptListings : public WalkState, public ListingSource {
              std::optional<ListedFacts>& facts) override;
   std::shared_ptr<const FolderListing> Listing(const FolderId& folder) override;
   void Keep(const FolderId& folder, std::int64_t changeNanos, std::int64_t listedAt,
-            std::shared_ptr<const FolderListing> listing) override;
+            std::shared_ptr<FolderListing> listing) override;
   void Checked(const FolderId& folder, std::int64_t changeNanos) override;
   // The folder's names follow the change; the next find in it lists it again.
   void Changed(const FolderWalk& walk, bool added) override;
@@ -77,7 +78,7 @@ class KeptListings : public WalkState, public ListingSource {
   // A listing and the changes the layer made in its folder since.
   struct Kept {
     FolderId folder;
-    std::shared_ptr<const FolderListing> listing;
+    std::shared_ptr<FolderListing> listing;  // changed in place while no find holds it
     std::int64_t changeNanos = 0;
     bool still = false;      // a later find may keep the listing while the folder's time has not moved
     bool factsHold = false;  // listed with facts, and nothing written in the folder since
@@ -90,6 +91,8 @@ class KeptListings : public WalkState, public ListingSource {
 
   Kept* Find(const FolderId& folder);
   void Drop(Iterator kept);
+  // No find holds the listing: it may change in place.
+  static bool Alone(const Kept& kept);
   // Whether the listing's entry i is there still.
   static bool Listed(const Kept& kept, std::size_t i);
   void Add(Kept& kept, const std::string& hostName);
@@ -109,7 +112,8 @@ class KeptListings : public WalkState, public ListingSource {
   std::size_t names_ = 0;  // of every kept folder
   std::size_t bytes_ = 0;
   std::map<FolderId, Handle> folders_;  // at most kMaxHandles
-  std::array<std::pair<FolderId, Handle>, 2> lastFolders_;  // the latest two asked for, as a copy walks two folders
+  std::array<std::pair<FolderId, Handle>, 2>
+      lastFolders_;  // the latest two asked for, as a copy walks two folders
   const void* walkDrive_ = nullptr;
   DosNames walkPath_;
   std::optional<FolderWalk> walk_;
@@ -119,7 +123,7 @@ class KeptListings : public WalkState, public ListingSource {
     FolderWalk walk;
   };
   static constexpr std::size_t kFolderWalks = 4;  // a copy walks two drives, a check or two more
-  std::vector<FolderWalkMemo> folderWalks_;  // the latest of each drive
+  std::vector<FolderWalkMemo> folderWalks_;       // the latest of each drive
 };
 
 }  // namespace dos::detail

@@ -48,7 +48,7 @@ class ListingSource {
   virtual std::shared_ptr<const FolderListing> Listing(const FolderId& folder) = 0;
   // A listing made at listedAt of the folder with this change time.
   virtual void Keep(const FolderId& folder, std::int64_t changeNanos, std::int64_t listedAt,
-                    std::shared_ptr<const FolderListing> listing) = 0;
+                    std::shared_ptr<FolderListing> listing) = 0;
   // A find looks in the folder, whose change time is this now: a listing from another
   // time, or from a time too close to its listing to tell, goes.
   virtual void Checked(const FolderId& folder, std::int64_t changeNanos) = 0;

@@ -229,7 +229,7 @@ TEST_F(KeptListingsTest, FoldersBeyondTheHeldOnesAreOpenedAgain) {
   }
 }
 
-std::shared_ptr<const dos::detail::FolderListing> Listing(int count, const std::string& stem = "F") {
+std::shared_ptr<dos::detail::FolderListing> Listing(int count, const std::string& stem = "F") {
   dos::detail::FolderListing::Builder names(false);
   for (int i = 0; i < count; ++i) names.Add(stem + std::to_string(i));
   return names.Finish();
