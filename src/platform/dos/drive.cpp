@@ -28,7 +28,7 @@ ErrorCode Drive::Stream(const DosNames& folder, std::unique_ptr<EntryStream>& en
   return code;
 }
 
-ErrorCode Drive::Find(const DosNames& path, Lookup& out) { return Resolve(path, out); }
+ErrorCode Drive::ResolveForFind(const DosNames& path, Lookup& out) { return Resolve(path, out); }
 
 ErrorCode DriveFile::CopyFrom(DriveFile&, std::size_t, std::size_t& done) {
   done = 0;

@@ -105,7 +105,7 @@ class Drive {
   virtual ErrorCode Stream(const DosNames& folder, std::unique_ptr<EntryStream>& entries);
   // Resolve for a find of one name: a drive that keeps what it saw of a folder looks at
   // the folder again (by default Resolve).
-  virtual ErrorCode Find(const DosNames& path, Lookup& out);
+  virtual ErrorCode ResolveForFind(const DosNames& path, Lookup& out);
   // Only regular files open; anything else gives kAccessDenied.
   virtual ErrorCode Open(const DosNames& path, OpenMode mode, std::unique_ptr<DriveFile>& file) = 0;
   // Creates the file, or cuts an existing one to 0 bytes as a plain file, open for

@@ -81,7 +81,7 @@ struct SearchState {
       path.push_back(pattern);
       Lookup entry;
       // A folder that cannot be read fails the find, as its listing would.
-      if (const ErrorCode code = drive.Find(path, entry); code != kOk) return code;
+      if (const ErrorCode code = drive.ResolveForFind(path, entry); code != kOk) return code;
       if (entry.exists && !entry.entry.special) {
         Offer(std::move(entry.entry.dosName), std::move(entry.entry.longName), entry.entry.attr, entry.entry);
       }

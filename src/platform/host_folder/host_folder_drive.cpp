@@ -415,7 +415,7 @@ ErrorCode HostFolderDrive::LookUp(const DosNames& path, bool find, Lookup& out) 
 
 ErrorCode HostFolderDrive::Resolve(const DosNames& path, Lookup& out) { return LookUp(path, false, out); }
 
-ErrorCode HostFolderDrive::Find(const DosNames& path, Lookup& out) { return LookUp(path, true, out); }
+ErrorCode HostFolderDrive::ResolveForFind(const DosNames& path, Lookup& out) { return LookUp(path, true, out); }
 
 ErrorCode HostFolderDrive::Stream(const DosNames& folder, std::unique_ptr<EntryStream>& entries) {
   detail::ListingSource& listings = detail::Listings();

@@ -26,7 +26,7 @@ class HostFolderDrive : public Drive {
   HostFolderDrive(std::string hostRoot, bool readOnly);
 
   ErrorCode Resolve(const DosNames& path, Lookup& out) override;
-  ErrorCode Find(const DosNames& path, Lookup& out) override;
+  ErrorCode ResolveForFind(const DosNames& path, Lookup& out) override;
   ErrorCode List(const DosNames& folder, std::vector<DirEntry>& entries) override;
   ErrorCode Stream(const DosNames& folder, std::unique_ptr<EntryStream>& entries) override;
   ErrorCode Open(const DosNames& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override;
