@@ -53,7 +53,7 @@ TEST(Stamp, ANewZoneConvertsAnew) {
   EXPECT_EQ(stamps[0], Stamp(2000, 1, 1, 12, 0, 0));
   EXPECT_EQ(stamps[1], Stamp(2000, 1, 1, 7, 0, 0));
   EXPECT_EQ(times[0], noon);
-  EXPECT_EQ(times[1], noon + 5 * 3600);
+  EXPECT_EQ(times[1], noon + std::int64_t{5} * 3600);
 }
 
 class FileStampTest : public testing::Test {
