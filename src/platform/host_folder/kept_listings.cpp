@@ -107,7 +107,9 @@ void KeptListings::Learned(const FolderId& folder, const std::string& hostName, 
   if (const auto made = kept->added.find(hostName); made != kept->added.end() && made->first == hostName) {
     made->second = facts;
   } else if (const std::size_t i = kept->listing->FindHost(hostName); Listed(*kept, i) && Alone(*kept)) {
+    bytes_ -= Bytes(*kept);
     kept->listing->SetFacts(i, facts);
+    bytes_ += Bytes(*kept);
   }
 }
 
