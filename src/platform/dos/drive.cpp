@@ -1,6 +1,34 @@
 #include "platform/dos/drive.h"
 
+#include <utility>
+
 namespace dos {
+namespace {
+
+class ListedEntries : public EntryStream {
+ public:
+  explicit ListedEntries(std::vector<DirEntry> entries) : entries_(std::move(entries)) {}
+  bool Next(DirEntry& entry) override {
+    if (next_ == entries_.size()) return false;
+    entry = std::move(entries_[next_++]);
+    return true;
+  }
+
+ private:
+  std::vector<DirEntry> entries_;
+  std::size_t next_ = 0;
+};
+
+}  // namespace
+
+ErrorCode Drive::Stream(const DosNames& folder, std::unique_ptr<EntryStream>& entries) {
+  std::vector<DirEntry> listed;
+  const ErrorCode code = List(folder, listed);
+  if (code == kOk) entries = std::make_unique<ListedEntries>(std::move(listed));
+  return code;
+}
+
+ErrorCode Drive::ResolveForFind(const DosNames& path, Lookup& out) { return Resolve(path, out); }
 
 ErrorCode DriveFile::CopyFrom(DriveFile&, std::size_t, std::size_t& done) {
   done = 0;

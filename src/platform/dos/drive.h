@@ -79,6 +79,15 @@ class DriveFile {
   virtual ErrorCode CopyFrom(DriveFile& source, std::size_t size, std::size_t& done);
 };
 
+// A folder's entries as List gives them, one at a time. It holds what it hands out, so
+// the folder may change meanwhile.
+class EntryStream {
+ public:
+  virtual ~EntryStream() = default;
+  // False at the end.
+  virtual bool Next(DirEntry& entry) = 0;
+};
+
 // The contract of every call: the DOS code, with kPathNotFound for a folder on the way
 // that is missing or no folder. The layer has already refused what DOS refuses (writes
 // to a read-only drive or entry, opening a folder, names that are no 8.3 names), so a
@@ -92,6 +101,11 @@ class Drive {
   // The entries of a folder that DOS may see, in the drive's stable order, without "."
   // and "..". A folder that is there but cannot be read gives kAccessDenied.
   virtual ErrorCode List(const DosNames& folder, std::vector<DirEntry>& entries) = 0;
+  // The entries of List for a find, one at a time (by default List's, handed out).
+  virtual ErrorCode Stream(const DosNames& folder, std::unique_ptr<EntryStream>& entries);
+  // Resolve for a find of one name: a drive that keeps what it saw of a folder looks at
+  // the folder again (by default Resolve).
+  virtual ErrorCode ResolveForFind(const DosNames& path, Lookup& out);
   // Only regular files open; anything else gives kAccessDenied.
   virtual ErrorCode Open(const DosNames& path, OpenMode mode, std::unique_ptr<DriveFile>& file) = 0;
   // Creates the file, or cuts an existing one to 0 bytes as a plain file, open for

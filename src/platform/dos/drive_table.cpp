@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 #include <utility>
 
 #include "platform/dos/path_lookup.h"
@@ -19,26 +20,19 @@ int IndexOf(char letter) {
   return (upper >= 'A' && upper <= 'Z') ? upper - 'A' : -1;
 }
 
-std::vector<std::string> SplitComponents(const std::string& text) {
-  std::vector<std::string> components;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find('\\', start), text.size());
-    if (end > start) components.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return components;
-}
-
-// Applies "." and ".." the DOS way: ".." at the root stays at the root.
-void Append(std::vector<std::string>& components, const std::vector<std::string>& more) {
-  for (const std::string& component : more) {
-    if (component == ".") continue;
+// Appends the components of text, separated by "\", applying "." and ".." the DOS way:
+// ".." at the root stays at the root. Empty components are dropped.
+void Append(std::vector<std::string>& components, std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\\'), text.size());
+    const std::string_view component = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (component.empty() || component == ".") continue;
     if (component == "..") {
       if (!components.empty()) components.pop_back();
       continue;
     }
-    components.push_back(component);
+    components.emplace_back(component);
   }
 }
 
@@ -144,16 +138,17 @@ std::string DosPath::ToString() const { return std::string(1, drive) + ":" + Dir
 
 ErrorCode MakeAbsolute(const std::string& path, DosPath& out) {
   const DriveTable& table = Drives();
-  std::string rest = path;
-  out = DosPath();
+  std::string_view rest = path;
   out.drive = table.CurrentDrive();
+  out.components.clear();
+  out.components.reserve(4);  // the depth of most paths, in one allocation
   if (HasDrivePrefix(path)) {
     out.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
-    rest = path.substr(2);
+    rest.remove_prefix(2);
   }
   if (table.Find(out.drive) == nullptr) return kInvalidDrive;
-  if (!rest.starts_with('\\')) Append(out.components, SplitComponents(table.CurrentDir(out.drive)));
-  Append(out.components, SplitComponents(rest));
+  if (!rest.starts_with('\\')) Append(out.components, table.CurrentDir(out.drive));
+  Append(out.components, rest);
   return kOk;
 }
 

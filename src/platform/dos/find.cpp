@@ -1,23 +1,14 @@
 #include "platform/dos/find.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/path_lookup.h"
 #include "platform/dos/short_names.h"
 
 namespace dos {
-
-struct SearchState {
-  std::vector<SearchRec> entries;
-  std::size_t next = 0;
-};
-
-SearchRec::SearchRec() = default;
-SearchRec::~SearchRec() = default;
-SearchRec::SearchRec(SearchRec&&) noexcept = default;
-SearchRec& SearchRec::operator=(SearchRec&&) noexcept = default;
-
 namespace {
 
 // The DOS rule: ordinary files always match; hidden, system and directory entries only
@@ -49,47 +40,6 @@ std::string VolumeLabel(Drive& drive, char letter) {
   return label.size() > 8 ? label.substr(0, 8) + "." + label.substr(8) : label;
 }
 
-struct Search {
-  std::string pattern;  // upper case
-  std::uint8_t mask;
-  std::vector<SearchRec>& found;
-
-  void Offer(std::string dosName, std::string longName, std::uint8_t attr, const DirEntry& entry) {
-    if (MaskAdmits(mask, attr) && MatchesPattern(pattern, dosName)) {
-      found.push_back(EntryOf(std::move(dosName), std::move(longName), attr, entry));
-    }
-  }
-
-  void Offer(DirEntry& entry) {
-    if (!entry.special) Offer(std::move(entry.dosName), std::move(entry.longName), entry.attr, entry);
-  }
-
-  ErrorCode Folder(const detail::Resolved& folder) {
-    Drive& drive = *folder.drive;
-    if (!HasWildcards(pattern) && !(folder.IsRoot() && (mask & faVolumeID))) {
-      // One name needs no listing: the drive looks it up.
-      DosNames path = folder.path;
-      path.push_back(pattern);
-      Lookup entry;
-      // A folder that cannot be read fails the find, as its listing would.
-      if (const ErrorCode code = drive.Resolve(path, entry); code != kOk) return code;
-      if (entry.exists) Offer(entry.entry);
-      return kOk;
-    }
-    const DirEntry& self = folder.lookup.entry;
-    if (folder.IsRoot()) {
-      Offer(VolumeLabel(drive, folder.letter), {}, faVolumeID, self);
-    } else {
-      Offer(".", ".", faDirectory, self);
-      Offer("..", "..", faDirectory, self);
-    }
-    std::vector<DirEntry> entries;
-    if (const ErrorCode code = drive.List(folder.path, entries); code != kOk) return code;
-    for (DirEntry& entry : entries) Offer(entry);
-    return kOk;
-  }
-};
-
 void SplitPattern(const std::string& pattern, std::string& folder, std::string& name) {
   std::size_t cut = pattern.rfind('\\');
   if (cut == std::string::npos && pattern.size() >= 2 && pattern[1] == ':') cut = 1;
@@ -104,6 +54,70 @@ void SplitPattern(const std::string& pattern, std::string& folder, std::string& 
 
 }  // namespace
 
+// What a search hands out: first the entries of its own (the label, "." and "..", or the
+// one name looked up), then those of the folder's stream that match, as the stream gives
+// them, so that a huge folder is never copied.
+struct SearchState {
+  std::string pattern;  // upper case
+  std::uint8_t mask = 0;
+  bool everyName = false;
+  std::vector<SearchRec> first;
+  std::size_t next = 0;
+  std::unique_ptr<EntryStream> entries;
+
+  bool Admits(const std::string& dosName, std::uint8_t attr) const {
+    return MaskAdmits(mask, attr) && (everyName || MatchesPattern(pattern, dosName));
+  }
+
+  void Offer(std::string dosName, std::string longName, std::uint8_t attr, const DirEntry& entry) {
+    if (Admits(dosName, attr)) first.push_back(EntryOf(std::move(dosName), std::move(longName), attr, entry));
+  }
+
+  ErrorCode Open(const detail::Resolved& folder) {
+    Drive& drive = *folder.drive;
+    if (!HasWildcards(pattern) && !(folder.IsRoot() && (mask & faVolumeID))) {
+      // One name needs no listing: the drive looks it up.
+      DosNames path = folder.path;
+      path.push_back(pattern);
+      Lookup entry;
+      // A folder that cannot be read fails the find, as its listing would.
+      if (const ErrorCode code = drive.ResolveForFind(path, entry); code != kOk) return code;
+      if (entry.exists && !entry.entry.special) {
+        Offer(std::move(entry.entry.dosName), std::move(entry.entry.longName), entry.entry.attr, entry.entry);
+      }
+      return kOk;
+    }
+    const DirEntry& self = folder.lookup.entry;
+    if (folder.IsRoot()) {
+      Offer(VolumeLabel(drive, folder.letter), {}, faVolumeID, self);
+    } else {
+      Offer(".", ".", faDirectory, self);
+      Offer("..", "..", faDirectory, self);
+    }
+    return drive.Stream(folder.path, entries);
+  }
+
+  bool Next(SearchRec& found) {
+    if (next < first.size()) {
+      found = std::move(first[next++]);
+      return true;
+    }
+    if (!entries) return false;
+    for (DirEntry entry; entries->Next(entry);) {
+      if (entry.special || !Admits(entry.dosName, entry.attr)) continue;
+      found = EntryOf(std::move(entry.dosName), std::move(entry.longName), entry.attr, entry);
+      return true;
+    }
+    entries.reset();
+    return false;
+  }
+};
+
+SearchRec::SearchRec() = default;
+SearchRec::~SearchRec() = default;
+SearchRec::SearchRec(SearchRec&&) noexcept = default;
+SearchRec& SearchRec::operator=(SearchRec&&) noexcept = default;
+
 ErrorCode FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& rec) {
   FindClose(rec);
   std::string folderPart;
@@ -116,20 +130,25 @@ ErrorCode FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& re
   if (name.empty()) return kFileNotFound;
 
   auto state = std::make_unique<SearchState>();
-  if (const ErrorCode listed = Search{UpperCase(name), attr, state->entries}.Folder(folder); listed != kOk) {
-    return listed;
-  }
-  if (state->entries.empty()) return HasWildcards(name) ? kNoMoreFiles : kFileNotFound;
+  state->pattern = UpperCase(name);
+  state->mask = attr;
+  state->everyName = MatchesAnyName(state->pattern);
+  if (const ErrorCode opened = state->Open(folder); opened != kOk) return opened;
+  SearchRec found;
+  if (!state->Next(found)) return HasWildcards(name) ? kNoMoreFiles : kFileNotFound;
+  rec = std::move(found);
   rec.state_ = std::move(state);
-  return FindNext(rec);
+  return kOk;
 }
 
 ErrorCode FindNext(SearchRec& rec) {
-  if (!rec.state_ || rec.state_->next >= rec.state_->entries.size()) return kNoMoreFiles;
+  if (!rec.state_) return kNoMoreFiles;
   std::unique_ptr<SearchState> state = std::move(rec.state_);
-  rec = std::move(state->entries[state->next++]);
+  SearchRec found;
+  const bool more = state->Next(found);
+  if (more) rec = std::move(found);
   rec.state_ = std::move(state);
-  return kOk;
+  return more ? kOk : kNoMoreFiles;
 }
 
 void FindClose(SearchRec& rec) { rec.state_.reset(); }

@@ -2,7 +2,8 @@
 
 #include <memory>
 #include <typeindex>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace dos {
 
@@ -29,16 +30,19 @@ class KeepListings {
   static T* State() {
     KeepListings* scope = Outermost();
     if (scope == nullptr) return nullptr;
-    std::unique_ptr<WalkState>& state = scope->states_[std::type_index(typeid(T))];
-    if (!state) state = std::make_unique<T>();
-    return static_cast<T*>(state.get());  // keyed by T's type, so it is a T
+    // Asked for every call of a drive, and there are few kinds.
+    const std::type_index kind(typeid(T));
+    for (auto& [stateKind, state] : scope->states_) {
+      if (stateKind == kind) return static_cast<T*>(state.get());  // kept under T's type, so it is a T
+    }
+    return static_cast<T*>(scope->states_.emplace_back(kind, std::make_unique<T>()).second.get());
   }
 
  private:
   static KeepListings* Outermost();
 
   bool outermost_ = false;
-  std::unordered_map<std::type_index, std::unique_ptr<WalkState>> states_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<WalkState>>> states_;
 };
 
 }  // namespace dos

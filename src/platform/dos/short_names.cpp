@@ -1,6 +1,8 @@
 #include "platform/dos/short_names.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -90,17 +92,57 @@ bool IsValidShortName(std::string_view name) {
   return valid(base) && valid(ext);
 }
 
-std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
-  std::vector<std::string> names(hostNames.size());
-  std::unordered_set<std::string> taken;
-  for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    std::string upper = UpperCase(hostNames[i]);
-    if (IsValidShortName(upper) && taken.insert(upper).second) names[i] = std::move(upper);
+bool UpperLess(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  // The names of one folder often share long beginnings: equal bytes go eight at a time.
+  for (std::uint64_t x = 0, y = 0; i + sizeof x <= common; i += sizeof x) {
+    std::memcpy(&x, a.data() + i, sizeof x);
+    std::memcpy(&y, b.data() + i, sizeof y);
+    if (x != y) break;
   }
+  for (; i < common; ++i) {
+    if (a[i] == b[i]) continue;
+    const char x = UpperCase(a[i]);
+    const char y = UpperCase(b[i]);
+    if (x != y) return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+  }
+  return a.size() < b.size();
+}
+
+namespace {
+
+// Only a name of up to 12 characters can be one, and its upper-cased copy needs no heap.
+bool IsValidShortNameUpper(std::string_view name) {
+  return name.size() <= 12 && IsValidShortName(UpperCase(name));
+}
+
+}  // namespace
+
+ShortNameTable ShortNamesOf(std::span<const std::string_view> hostNames) {
+  ShortNameTable table;
+  // Of twins the first in host order keeps the upper-cased form, the later ones get aliases.
+  std::vector<std::uint32_t>& kept = table.kept;
+  for (std::size_t i = 0; i < hostNames.size(); ++i) {
+    if (IsValidShortNameUpper(hostNames[i])) kept.push_back(static_cast<std::uint32_t>(i));
+  }
+  const auto byUpper = [&](std::uint32_t a, std::uint32_t b) { return UpperLess(hostNames[a], hostNames[b]); };
+  std::stable_sort(kept.begin(), kept.end(), byUpper);
+  const auto twins = [&](std::uint32_t a, std::uint32_t b) { return !byUpper(a, b) && !byUpper(b, a); };
+  kept.erase(std::unique(kept.begin(), kept.end(), twins), kept.end());
+  std::vector<bool> aliased(hostNames.size(), true);
+  for (std::uint32_t i : kept) aliased[i] = false;
+  const auto taken = [&](const std::string& candidate) {
+    const auto at =
+        std::lower_bound(kept.begin(), kept.end(), candidate,
+                         [&](std::uint32_t a, const std::string& b) { return UpperLess(hostNames[a], b); });
+    return at != kept.end() && !UpperLess(candidate, hostNames[*at]);
+  };
+  std::unordered_set<std::string> given;
   // Numbers for one basis only grow, so each search starts where the last one ended.
   std::unordered_map<std::string, int> nextNumber;
   for (std::size_t i = 0; i < hostNames.size(); ++i) {
-    if (!names[i].empty()) continue;
+    if (!aliased[i]) continue;
     const Basis basis = MakeBasis(hostNames[i]);
     std::string suffix;
     if (!basis.extension.empty()) suffix.append(1, '.').append(basis.extension);
@@ -109,12 +151,21 @@ std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
       const std::string tail = std::string(1, '~').append(std::to_string(number));
       std::string candidate = basis.primary.substr(0, 8 - std::min<std::size_t>(tail.size(), 7));
       candidate.append(tail).append(suffix);
-      if (taken.insert(candidate).second) {
-        names[i] = std::move(candidate);
+      if (!taken(candidate) && given.insert(candidate).second) {
+        table.aliases.emplace_back(i, std::move(candidate));
         break;
       }
     }
   }
+  return table;
+}
+
+std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames) {
+  const std::vector<std::string_view> views(hostNames.begin(), hostNames.end());
+  std::vector<std::string> names;
+  names.reserve(hostNames.size());
+  for (const std::string& name : hostNames) names.push_back(UpperCase(name));
+  for (auto& [index, alias] : ShortNamesOf(views).aliases) names[index] = std::move(alias);
   return names;
 }
 
@@ -128,6 +179,12 @@ bool MatchesPattern(std::string_view pattern, std::string_view shortName) {
     if (want.ext[i] != '?' && want.ext[i] != have.ext[i]) return false;
   }
   return true;
+}
+
+bool MatchesAnyName(std::string_view pattern) {
+  const Fields want = SplitFields(pattern, true);
+  return std::all_of(std::begin(want.base), std::end(want.base), [](char c) { return c == '?'; }) &&
+         std::all_of(std::begin(want.ext), std::end(want.ext), [](char c) { return c == '?'; });
 }
 
 bool HasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }

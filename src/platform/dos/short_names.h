@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dos {
@@ -17,10 +21,24 @@ bool IsValidShortName(std::string_view name);
 // BASE~N.EXT, numbered in the order of the host names. The result is parallel to
 // hostNames.
 std::vector<std::string> ShortNames(const std::vector<std::string>& hostNames);
+// The same names without a string for each: the entries that keep their upper-cased form
+// (by index into hostNames, in the byte order of that form), and the aliases of the others
+// (by index, in the order of the host names).
+struct ShortNameTable {
+  std::vector<std::uint32_t> kept;
+  std::vector<std::pair<std::size_t, std::string>> aliases;
+};
+ShortNameTable ShortNamesOf(std::span<const std::string_view> hostNames);
+
+// The byte order of the upper-cased forms, without making them.
+bool UpperLess(std::string_view a, std::string_view b);
 
 // DOS 8.3 wildcard matching: "*" fills the rest of its field with "?", "?" matches
 // one character or the end of the field; without regard to case.
 bool MatchesPattern(std::string_view pattern, std::string_view shortName);
+
+// True for a pattern that every name matches ("*.*", "????????.???").
+bool MatchesAnyName(std::string_view pattern);
 
 bool HasWildcards(std::string_view text);
 

@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/error.h"
@@ -19,7 +21,7 @@ struct Info {
   std::int64_t size = 0;
   std::int64_t mtimeSeconds = 0;  // seconds since the epoch
   std::int64_t mtimeNanos = 0;    // the same time in nanoseconds
-  std::int64_t ctimeNanos = 0;    // the last change of the entry or its content, in nanoseconds
+  std::int64_t ctimeNanos = 0;    // the last change of the entry itself (for a folder: of its entries too)
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool ownerExecutable = false;
@@ -76,15 +78,19 @@ Error OpenChildFolder(const FileHandle& folder, const std::string& name, FileHan
 Error StatBeneath(const FileHandle& root, const std::string& relative, Info& info);
 // The names of a folder's entries, without "." and "..".
 Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<std::string>& names);
-// As ListBeneath, with what lstat says of each entry and its DOS attribute bits (as
-// ReadDosAttrib reads them, through a link too).
+// One entry as the other ListBeneath hands it on: with details, what lstat says of it and
+// its DOS attribute bits (as ReadDosAttrib reads them, through a link too). The name is
+// good until the next entry.
 struct FolderEntry {
-  std::string name;
+  std::string_view name;
+  bool stated = false;  // lstat answered: it was there still
   Info info;
   bool isLink = false;
   std::optional<std::uint8_t> dosAttrib;
 };
-Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<FolderEntry>& entries);
+// folder, when given, gets what the folder read is.
+Error ListBeneath(const FileHandle& root, const std::string& relative, bool details,
+                  const std::function<void(const FolderEntry&)>& take, Info* folder = nullptr);
 // Opens a regular file only: anything else gives AccessDenied, and opening never blocks.
 // info, when given, gets what the opened file is; a file made anew without it is not
 // looked at again (O_EXCL made it a regular one).

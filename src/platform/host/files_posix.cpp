@@ -352,9 +352,13 @@ namespace {
 
 // Calls take(name, entry) for every entry but "." and "..".
 template <typename Take>
-Error ReadFolder(const FileHandle& root, const std::string& relative, Take take) {
+Error ReadFolder(const FileHandle& root, const std::string& relative, Take take, Info* folder = nullptr) {
   Fd fd(OpenAt(root, relative, O_RDONLY | O_DIRECTORY));
   if (fd.Get() < 0) return LastError();
+  if (struct stat st; folder != nullptr) {
+    if (fstat(fd.Get(), &st) != 0) return LastError();
+    *folder = InfoOf(st);
+  }
   const std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd.Get()));
   if (!dir) return LastError();
   fd.Release();
@@ -374,19 +378,24 @@ Error ListBeneath(const FileHandle& root, const std::string& relative, std::vect
   return ReadFolder(root, relative, [&](int, const dirent& entry) { names.emplace_back(entry.d_name); });
 }
 
-Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<FolderEntry>& entries) {
-  entries.clear();
-  return ReadFolder(root, relative, [&](int folder, const dirent& entry) {
-    FolderEntry& listed = entries.emplace_back();
-    listed.name = entry.d_name;
-    struct stat st;
-    if (fstatat(folder, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-      listed.info = InfoOf(st);
-      listed.isLink = S_ISLNK(st.st_mode);
-    }
-    char text[32];
-    listed.dosAttrib = DosAttribOf(text, GetDosAttribAt(folder, entry.d_name, text, sizeof text - 1));
-  });
+Error ListBeneath(const FileHandle& root, const std::string& relative, bool details,
+                  const std::function<void(const FolderEntry&)>& take, Info* folderInfo) {
+  FolderEntry listed;
+  return ReadFolder(
+      root, relative,
+      [&](int folder, const dirent& entry) {
+        listed.name = entry.d_name;
+        if (details) {
+          struct stat st;
+          listed.stated = fstatat(folder, entry.d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+          listed.info = listed.stated ? InfoOf(st) : Info();
+          listed.isLink = listed.stated && S_ISLNK(st.st_mode);
+          char text[32];
+          listed.dosAttrib = DosAttribOf(text, GetDosAttribAt(folder, entry.d_name, text, sizeof text - 1));
+        }
+        take(listed);
+      },
+      folderInfo);
 }
 
 Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle,

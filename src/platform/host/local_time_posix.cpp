@@ -1,5 +1,6 @@
 #include <ctime>
 
+#include <array>
 #include <atomic>
 
 #include "platform/dos/stamp.h"
@@ -16,10 +17,31 @@ void ReadZoneWhenAsked() {
   if (zoneRead.exchange(asked, std::memory_order_relaxed) != asked) tzset();
 }
 
-}  // namespace
+// The files of a tree share few distinct times, and each one's conversion asks the zone's
+// rules: the latest conversions each way are remembered until the zone is read again.
+template <typename From, typename To>
+class Remembered {
+ public:
+  template <typename Convert>
+  To Of(From from, Convert convert) {
+    ReadZoneWhenAsked();
+    Slot& slot = slots_[static_cast<std::size_t>(from) % slots_.size()];
+    const std::uint64_t reading = zoneRead.load(std::memory_order_relaxed);
+    if (!slot.used || slot.reading != reading || slot.from != from) slot = {from, convert(from), reading, true};
+    return slot.to;
+  }
 
-std::uint32_t StampOfHostTime(std::int64_t seconds) {
-  ReadZoneWhenAsked();
+ private:
+  struct Slot {
+    From from{};
+    To to{};
+    std::uint64_t reading = 0;
+    bool used = false;
+  };
+  std::array<Slot, 64> slots_;
+};
+
+std::uint32_t Stamp(std::int64_t seconds) {
   const std::time_t time = static_cast<std::time_t>(seconds);
   std::tm local{};
   if (localtime_r(&time, &local) == nullptr) return dos::PackStamp({});
@@ -27,8 +49,7 @@ std::uint32_t StampOfHostTime(std::int64_t seconds) {
       {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
 }
 
-std::int64_t HostTimeOfStamp(std::uint32_t stamp) {
-  ReadZoneWhenAsked();
+std::int64_t HostTime(std::uint32_t stamp) {
   const dos::StampTime fields = dos::UnpackStamp(stamp);
   std::tm local{};
   local.tm_year = fields.year - 1900;
@@ -47,6 +68,18 @@ std::int64_t HostTimeOfStamp(std::uint32_t stamp) {
     time = asUtc - there.tm_gmtoff;
   }
   return static_cast<std::int64_t>(time);
+}
+
+}  // namespace
+
+std::uint32_t StampOfHostTime(std::int64_t seconds) {
+  thread_local Remembered<std::int64_t, std::uint32_t> stamps;
+  return stamps.Of(seconds, Stamp);
+}
+
+std::int64_t HostTimeOfStamp(std::uint32_t stamp) {
+  thread_local Remembered<std::uint32_t, std::int64_t> times;
+  return times.Of(stamp, HostTime);
 }
 
 std::int64_t NowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }

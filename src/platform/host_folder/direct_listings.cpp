@@ -4,7 +4,7 @@
 
 namespace dos::detail {
 
-bool DirectListings::StartWalk(const std::string& rootPath, bool, FolderWalk& walk) {
+bool DirectListings::StartWalk(const std::string& rootPath, FolderWalk& walk) {
   auto root = std::make_shared<host::FileHandle>();
   if (host::OpenRoot(rootPath, *root) != host::Error::None) return false;
   walk.root = std::move(root);

@@ -7,16 +7,21 @@ namespace dos::detail {
 // Every folder opened and listed anew, nothing kept between calls.
 class DirectListings : public ListingSource {
  public:
-  bool StartWalk(const std::string& rootPath, bool deep, FolderWalk& walk) override;
+  bool Keeps() const override { return false; }
+  bool StartWalk(const std::string& rootPath, FolderWalk& walk) override;
+  bool FolderWalkOf(const void*, const DosNames&, FolderWalk&) override { return false; }
+  void RememberFolderWalk(const void*, const DosNames&, const FolderWalk&) override {}
   std::shared_ptr<const host::FileHandle> Folder(
       const FolderId& folder, const std::function<host::Error(host::FileHandle&)>& open) override;
-  const FolderNames* Names(const FolderId&, std::int64_t) override { return nullptr; }
-  void Listed(const FolderId&, std::int64_t, const std::vector<std::string>&) override {}
-  const std::vector<DirEntry>* Entries(const FolderId&, std::int64_t) override { return nullptr; }
-  const DirEntry* Entry(const FolderId&, std::int64_t, const std::string&) override { return nullptr; }
-  void KeepEntries(const FolderId&, const std::vector<DirEntry>&) override {}
+  bool Owner(const FolderId&, std::string_view, std::string&, std::optional<ListedFacts>&) override {
+    return false;
+  }
+  std::shared_ptr<const FolderListing> Listing(const FolderId&) override { return nullptr; }
+  void Keep(const FolderId&, std::int64_t, std::int64_t, std::shared_ptr<FolderListing>) override {}
+  void Checked(const FolderId&, std::int64_t) override {}
   void Changed(const FolderWalk&, bool) override {}
   void Written(const FolderId&) override {}
+  void Learned(const FolderId&, const std::string&, const ListedFacts&) override {}
   void Answer(const void* drive, const DosNames& path, FolderWalk walk, Lookup& out) override;
   bool TakeWalk(const void*, const DosNames&, FolderWalk&) override { return false; }
 };

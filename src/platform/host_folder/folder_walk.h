@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/dos/drive.h"
 #include "platform/host/files.h"
+#include "platform/host_folder/folder_listing.h"
 
 namespace dos::detail {
 
@@ -29,9 +31,10 @@ struct FolderWalk {
   std::string relative;       // host names below the root; for a missing entry where it would go
   std::string hostName;       // the last host name; empty for the root
   std::vector<FolderId> way;  // the folders from the root down, the entry too when it is one
-  host::Info info;
-  host::Info parent;  // the folder that holds the entry
+  host::Info info;            // of the entry: from the host, or from facts (then without times)
+  host::Info parent;          // the folder that holds the entry
   bool isLink = false;
+  std::optional<ListedFacts> facts;  // of the entry, when a kept listing told what it is
   Lookup lookup;
 
   const host::FileHandle& Root() const { return *root; }
@@ -42,6 +45,18 @@ struct FolderWalk {
     if (error == host::Error::Escapes) return Found::Blocked;
     if (error != host::Error::None) return Found::Missing;
     if (child.isDirectory && std::find(way.begin(), way.end(), IdOf(child)) != way.end()) return Found::Blocked;
+    return Found::Yes;
+  }
+
+  // As Judge, for what a listing found; a folder on the way is judged anew, as the way may
+  // be another than the lister's.
+  Found Judge(const ListedFacts& listed) const {
+    if ((listed.kind & ListedFacts::kBlocked) != 0) return Found::Blocked;
+    if ((listed.kind & ListedFacts::kGone) != 0) return Found::Missing;
+    const FolderId id{listed.id.volume, listed.id.entry};
+    if ((listed.kind & ListedFacts::kFolder) != 0 && std::find(way.begin(), way.end(), id) != way.end()) {
+      return Found::Blocked;
+    }
     return Found::Yes;
   }
 

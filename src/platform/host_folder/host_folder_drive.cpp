@@ -1,8 +1,8 @@
 #include "platform/host_folder/host_folder_drive.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/dos/short_names.h"
@@ -14,8 +14,10 @@ namespace dos {
 namespace {
 
 using detail::FolderId;
+using detail::FolderListing;
 using detail::IdOf;
 using detail::Join;
+using detail::ListedFacts;
 
 // The DOS attributes of a host entry, from the bits kept with it (if any).
 std::uint8_t AttributesOf(const std::optional<std::uint8_t>& bits, const std::string& hostName,
@@ -45,6 +47,86 @@ DirEntry EntryOf(std::string dosName, std::string hostName, const std::string& h
   const std::uint8_t attr = AttributesOf(host::ReadDosAttrib(hostPath), hostName, info);
   return EntryOf(std::move(dosName), std::move(hostName), info, attr);
 }
+
+DirEntry EntryOf(std::string dosName, std::string hostName, const ListedFacts& facts) {
+  DirEntry entry;
+  entry.attr = facts.attr;
+  entry.dosName = std::move(dosName);
+  entry.longName = std::move(hostName);
+  entry.size = facts.size;
+  entry.stamp = facts.stamp;
+  entry.id = facts.id;
+  entry.hostExecutable =
+      (facts.kind & ListedFacts::kRegular) != 0 && (facts.kind & ListedFacts::kExecutable) != 0;
+  entry.special = (facts.kind & (ListedFacts::kFolder | ListedFacts::kRegular)) == 0;
+  return entry;
+}
+
+// What the walk needs of an entry that a listing told of; its times are not in it.
+host::Info InfoOf(const ListedFacts& facts) {
+  host::Info info;
+  info.isDirectory = (facts.kind & ListedFacts::kFolder) != 0;
+  info.isRegular = (facts.kind & ListedFacts::kRegular) != 0;
+  info.ownerExecutable = (facts.kind & ListedFacts::kExecutable) != 0;
+  info.size = facts.size;
+  info.device = facts.id.volume;
+  info.inode = facts.id.entry;
+  return info;
+}
+
+ListedFacts FactsOf(const DirEntry& entry, bool link) {
+  ListedFacts facts;
+  facts.id = entry.id;
+  facts.size = entry.size;
+  facts.stamp = entry.stamp;
+  facts.attr = entry.attr;
+  if ((entry.attr & faDirectory) != 0) facts.kind |= ListedFacts::kFolder;
+  if ((entry.attr & faDirectory) == 0 && !entry.special) facts.kind |= ListedFacts::kRegular;
+  if (link) facts.kind |= ListedFacts::kLink;
+  if (entry.hostExecutable) facts.kind |= ListedFacts::kExecutable;
+  return facts;
+}
+
+// The facts of an entry of the folder the walk stands in, judged on that walk's way.
+ListedFacts FactsOf(const host::FolderEntry& listed, const detail::FolderWalk& walk) {
+  host::Info info = listed.info;
+  host::Error error = listed.stated ? host::Error::None : host::Error::NoEntry;
+  if (listed.stated && listed.isLink)
+    error = host::StatBeneath(walk.Root(), Join(walk.relative, std::string(listed.name)), info);
+  ListedFacts facts;
+  switch (walk.Judge(error, info)) {
+    case detail::FolderWalk::Found::Blocked:
+      facts.kind = ListedFacts::kBlocked;
+      return facts;
+    case detail::FolderWalk::Found::Missing:
+      facts.kind = ListedFacts::kGone;
+      return facts;
+    case detail::FolderWalk::Found::Yes:
+      break;
+  }
+  const std::string name(listed.name);
+  return FactsOf(EntryOf({}, {}, info, AttributesOf(listed.dosAttrib, name, info)), listed.isLink);
+}
+
+// A listing's files and folders, one at a time.
+class ListedEntries : public EntryStream {
+ public:
+  explicit ListedEntries(std::shared_ptr<const FolderListing> listing) : listing_(std::move(listing)) {}
+  bool Next(DirEntry& entry) override {
+    while (next_ < listing_->Size()) {
+      const std::size_t i = next_++;
+      const ListedFacts facts = listing_->Facts(i);
+      if (!facts.Listed()) continue;
+      entry = EntryOf(listing_->DosName(i), std::string(listing_->HostName(i)), facts);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::shared_ptr<const FolderListing> listing_;
+  std::size_t next_ = 0;
+};
 
 int OpenFlags(OpenMode mode) {
   switch (mode) {
@@ -147,59 +229,111 @@ class HostFile : public DriveFile {
 
 }  // namespace
 
-// The sorted host names of one folder and the entry that owns each DOS name.
+// The names of the latest folder listed outside KeepListings, and its change time then.
 struct HostFolderDrive::Listing {
   FolderId folder;
-  std::int64_t mtimeNanos = 0;
-  std::vector<std::string> names;
-  std::unordered_map<std::string, std::size_t> owners;
+  std::int64_t changeNanos = 0;
+  std::shared_ptr<const FolderListing> names;
 };
 
-namespace {
-
-// A change within one tick of a file system's clock leaves a folder's time as it was (FAT
-// counts in 2 seconds), so only a folder that was already still that long is kept.
-constexpr std::int64_t kStillNanos = 3'000'000'000;
-
-}  // namespace
-
-std::shared_ptr<const HostFolderDrive::Listing> HostFolderDrive::ListingOf(detail::ListingSource& listings,
-                                                                           const Walk& walk) const {
-  const FolderId folder = IdOf(walk.info);
-  if (listing_ && listing_->folder == folder && listing_->mtimeNanos == walk.info.mtimeNanos) return listing_;
+std::shared_ptr<const FolderListing> HostFolderDrive::NamesOf(detail::ListingSource& listings,
+                                                              const Walk& walk) const {
+  const bool direct = !listings.Keeps();
+  if (direct && listing_ && listing_->folder == IdOf(walk.info) &&
+      listing_->changeNanos == walk.info.ctimeNanos) {
+    return listing_->names;
+  }
   const std::int64_t listedAt = host::NowNanos();
-  auto listing = std::make_shared<Listing>();
-  if (host::ListBeneath(walk.Root(), walk.relative, listing->names) != host::Error::None) return nullptr;
-  std::sort(listing->names.begin(), listing->names.end());
-  const std::vector<std::string> shortNames = ShortNames(listing->names);
-  for (std::size_t i = 0; i < shortNames.size(); ++i) listing->owners.emplace(shortNames[i], i);
-  listing->folder = folder;
-  listing->mtimeNanos = walk.info.mtimeNanos;
-  listings.Listed(folder, walk.info.mtimeNanos, listing->names);
-  if (listedAt - walk.info.mtimeNanos > kStillNanos) listing_ = listing;
+  FolderListing::Builder names(false);
+  host::Info folder;
+  if (host::ListBeneath(
+          walk.Root(), walk.relative, false, [&names](const host::FolderEntry& entry) { names.Add(entry.name); },
+          &folder) != host::Error::None) {
+    return nullptr;
+  }
+  std::shared_ptr<FolderListing> listing = names.Finish();
+  listings.Keep(IdOf(folder), folder.ctimeNanos, listedAt, listing);
+  if (direct && listedAt - folder.ctimeNanos > detail::kStillNanos) {
+    listing_ = std::make_shared<Listing>(Listing{IdOf(folder), folder.ctimeNanos, listing});
+  }
   return listing;
+}
+
+ErrorCode HostFolderDrive::ListWithFacts(detail::ListingSource& listings, const Walk& walk,
+                                         std::shared_ptr<const FolderListing>& listing) const {
+  const std::int64_t listedAt = host::NowNanos();
+  FolderListing::Builder entries(true);
+  host::Info folder;
+  const host::Error error = host::ListBeneath(
+      walk.Root(), walk.relative, true,
+      [&](const host::FolderEntry& entry) { entries.Add(entry.name, FactsOf(entry, walk)); }, &folder);
+  if (error != host::Error::None) return error == host::Error::NoEntry ? kPathNotFound : kAccessDenied;
+  std::shared_ptr<FolderListing> listed = entries.Finish();
+  listings.Keep(IdOf(folder), folder.ctimeNanos, listedAt, listed);
+  listing = std::move(listed);
+  return kOk;
 }
 
 // The upper-case form sorts first among twins that differ in case, so a hit on it is the
 // entry that owns the DOS name; a hit on any other form might belong to a later twin, so
-// the folder's DOS names answer for those.
-HostFolderDrive::Found HostFolderDrive::ChildOf(detail::ListingSource& listings, const Walk& walk,
-                                                const std::string& dosName, std::string& name, host::Info& child,
-                                                bool& link) const {
-  if (const FolderNames* names = listings.Names(IdOf(walk.info), walk.info.mtimeNanos)) {
-    const std::string* owner = names->Owner(dosName);
-    if (owner == nullptr) return Found::Missing;
-    name = *owner;
-    return walk.Stat(name, child, link);
+// the folder's DOS names answer for those. A kept listing's facts spare the look-up,
+// except for a find, which asks the host what the entry is now.
+HostFolderDrive::Found HostFolderDrive::ChildOf(detail::ListingSource& listings, Walk& walk,
+                                                const std::string& dosName, bool find, Child& child) const {
+  std::string owner;
+  std::optional<ListedFacts> facts;
+  if (listings.Owner(IdOf(walk.info), dosName, owner, facts)) {
+    if (owner.empty()) return Found::Missing;
+    child.name = std::move(owner);
+    if (facts && !find) {
+      child.info = InfoOf(*facts);
+      child.link = (facts->kind & ListedFacts::kLink) != 0;
+      child.facts = facts;
+      return walk.Judge(*facts);
+    }
+    const Found found = walk.Stat(child.name, child.info, child.link);
+    // A folder the layer made is walked through again and again: once is enough to ask.
+    if (found == Found::Yes && child.info.isDirectory && !facts) {
+      const std::string path = HostPathOf(Join(walk.relative, child.name));
+      listings.Learned(IdOf(walk.info), child.name, FactsOf(EntryOf({}, {}, path, child.info), child.link));
+    }
+    return found;
   }
-  name = dosName;
-  if (const Found direct = walk.Stat(name, child, link); direct != Found::Missing) return direct;
-  const std::shared_ptr<const Listing> listing = ListingOf(listings, walk);
+  child.name = dosName;
+  if (const Found direct = walk.Stat(child.name, child.info, child.link); direct != Found::Missing) return direct;
+  const std::shared_ptr<const FolderListing> listing = NamesOf(listings, walk);
   if (!listing) return Found::Missing;
-  const auto owner = listing->owners.find(dosName);
-  if (owner == listing->owners.end()) return Found::Missing;
-  name = listing->names[owner->second];
-  return walk.Stat(name, child, link);
+  const std::size_t owned = listing->Find(dosName);
+  if (owned == FolderListing::kNone) return Found::Missing;
+  child.name = listing->HostName(owned);
+  return walk.Stat(child.name, child.info, child.link);
+}
+
+// A find looks at the folder the walk stands on as it is now: its kept listing stays only
+// while the folder's change time has not moved.
+void HostFolderDrive::Recheck(detail::ListingSource& listings, Walk& walk) const {
+  if (!listings.Keeps()) return;  // a walk without kept listings saw the folder itself
+  host::Info now;
+  bool link = walk.isLink;
+  // The folder is judged on the way to it, which it is not on itself.
+  const FolderId was = walk.way.back();
+  bool found = true;
+  if (walk.relative.empty()) {
+    found = host::HandleInfo(walk.Root(), now) == host::Error::None;
+  } else {
+    walk.way.pop_back();
+    found = walk.Stat(walk.hostName, now, link) == Found::Yes;
+    walk.way.push_back(was);
+  }
+  if (!found || !now.isDirectory) {
+    listings.Checked(was, std::numeric_limits<std::int64_t>::min());
+    return;
+  }
+  if (IdOf(now) != was) listings.Checked(was, std::numeric_limits<std::int64_t>::min());
+  walk.info = now;
+  walk.isLink = link;
+  walk.way.back() = IdOf(now);
+  listings.Checked(IdOf(now), now.ctimeNanos);
 }
 
 HostFolderDrive::HostFolderDrive(std::string hostRoot, bool readOnly)
@@ -214,17 +348,27 @@ std::string HostFolderDrive::HostPathOf(const std::string& relative) const {
 // where the look-up's walk ended.
 ErrorCode HostFolderDrive::WalkAgain(detail::ListingSource& listings, const DosNames& path, Walk& walk) const {
   if (listings.TakeWalk(this, path, walk)) return kOk;
-  return WalkTo(listings, path, walk);
+  return WalkTo(listings, path, walk, false);
 }
 
-// Within KeepListings the folders on the way stay open from one walk to the next.
-ErrorCode HostFolderDrive::WalkTo(detail::ListingSource& listings, const DosNames& path, Walk& walk) const {
+// Within KeepListings the folders on the way stay open from one walk to the next, and
+// their kept listings answer for them.
+ErrorCode HostFolderDrive::WalkTo(detail::ListingSource& listings, const DosNames& path, Walk& walk,
+                                  bool find) const {
   walk = Walk();
-  if (!listings.StartWalk(root_, path.size() > 1, walk) || !walk.info.isDirectory) return kInvalidDrive;
-  walk.way.push_back(IdOf(walk.info));
-  walk.lookup.exists = true;
-  for (std::size_t i = 0; i < path.size(); ++i) {
+  std::size_t first = 0;
+  if (path.size() > 1 && listings.FolderWalkOf(this, path, walk)) {
+    first = path.size() - 1;
+  } else {
+    if (!listings.StartWalk(root_, walk) || !walk.info.isDirectory) return kInvalidDrive;
+    walk.way.push_back(IdOf(walk.info));
+    walk.lookup.exists = true;
+  }
+  for (std::size_t i = first; i < path.size(); ++i) {
     if (!walk.info.isDirectory) return kPathNotFound;
+    const bool last = i + 1 == path.size();
+    if (last && i > first) listings.RememberFolderWalk(this, path, walk);
+    if (find && last) Recheck(listings, walk);
     walk.parent = walk.info;
     // The next look-ups are made in the folder the walk has reached.
     if (i > 0) {
@@ -236,45 +380,39 @@ ErrorCode HostFolderDrive::WalkTo(detail::ListingSource& listings, const DosName
       if (!next) return kPathNotFound;
       walk.folder = std::move(next);
     }
-    const std::string dosName = UpperCase(path[i]);
-    std::string name;
-    host::Info child;
-    bool link = false;
+    std::string dosName = UpperCase(path[i]);
+    Child child;
     const Found found =
-        IsValidShortName(dosName) ? ChildOf(listings, walk, dosName, name, child, link) : Found::Missing;
+        IsValidShortName(dosName) ? ChildOf(listings, walk, dosName, find && last, child) : Found::Missing;
     if (found == Found::Yes) {
-      walk.relative = Join(walk.relative, name);
-      walk.hostName = std::move(name);
-      walk.info = child;
-      walk.isLink = link;
-      if (child.isDirectory) walk.way.push_back(IdOf(child));
-      walk.lookup.dosNames.push_back(dosName);
+      walk.relative = Join(walk.relative, child.name);
+      walk.hostName = std::move(child.name);
+      walk.info = child.info;
+      walk.isLink = child.link;
+      walk.facts = child.facts;
+      if (child.info.isDirectory) walk.way.push_back(IdOf(child.info));
+      walk.lookup.dosNames.push_back(std::move(dosName));
       continue;
     }
-    if (i + 1 < path.size()) return kPathNotFound;
+    if (!last) return kPathNotFound;
     walk.lookup.exists = false;
     walk.lookup.blocked = found == Found::Blocked;
-    walk.hostName = walk.lookup.blocked ? name : path[i];
+    walk.hostName = walk.lookup.blocked ? child.name : path[i];
     walk.relative = Join(walk.relative, walk.hostName);
     walk.info = host::Info();
+    walk.facts.reset();
   }
   return kOk;
 }
 
-ErrorCode HostFolderDrive::Resolve(const DosNames& path, Lookup& out) {
+ErrorCode HostFolderDrive::LookUp(const DosNames& path, bool find, Lookup& out) {
   detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  const ErrorCode code = WalkTo(listings, path, walk);
+  const ErrorCode code = WalkTo(listings, path, walk, find);
   if (code == kOk && walk.lookup.exists) {
     const std::string dosName = path.empty() ? std::string() : walk.lookup.dosNames.back();
-    const DirEntry* listed =
-        path.empty() ? nullptr : listings.Entry(IdOf(walk.parent), walk.parent.mtimeNanos, dosName);
-    if (listed != nullptr && listed->id == EntryId{walk.info.device, walk.info.inode}) {
-      // The listing read the attributes a moment ago; size and time are the walk's own.
-      walk.lookup.entry = EntryOf(dosName, walk.hostName, walk.info, listed->attr);
-    } else {
-      walk.lookup.entry = EntryOf(dosName, walk.hostName, HostPathOf(walk.relative), walk.info);
-    }
+    walk.lookup.entry = walk.facts ? EntryOf(dosName, walk.hostName, *walk.facts)
+                                   : EntryOf(dosName, walk.hostName, HostPathOf(walk.relative), walk.info);
   }
   if (code != kOk) {
     out = std::move(walk.lookup);
@@ -284,38 +422,29 @@ ErrorCode HostFolderDrive::Resolve(const DosNames& path, Lookup& out) {
   return code;
 }
 
-ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& entries) {
-  entries.clear();
+ErrorCode HostFolderDrive::Resolve(const DosNames& path, Lookup& out) { return LookUp(path, false, out); }
+
+ErrorCode HostFolderDrive::ResolveForFind(const DosNames& path, Lookup& out) { return LookUp(path, true, out); }
+
+ErrorCode HostFolderDrive::Stream(const DosNames& folder, std::unique_ptr<EntryStream>& entries) {
   detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  if (const ErrorCode code = WalkTo(listings, folder, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkTo(listings, folder, walk, false); code != kOk) return code;
   if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
-  if (const std::vector<DirEntry>* listedBefore = listings.Entries(IdOf(walk.info), walk.info.mtimeNanos)) {
-    entries = *listedBefore;
-    return kOk;
+  Recheck(listings, walk);
+  std::shared_ptr<const FolderListing> listing = listings.Listing(IdOf(walk.info));
+  if (!listing) {
+    if (const ErrorCode code = ListWithFacts(listings, walk, listing); code != kOk) return code;
   }
-  std::vector<host::FolderEntry> listed;
-  if (const host::Error error = host::ListBeneath(walk.Root(), walk.relative, listed);
-      error != host::Error::None) {
-    return error == host::Error::NoEntry ? kPathNotFound : kAccessDenied;
-  }
-  std::sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
-  std::vector<std::string> names;
-  names.reserve(listed.size());
-  for (const host::FolderEntry& entry : listed) names.push_back(entry.name);
-  const std::vector<std::string> shortNames = ShortNames(names);
-  listings.Listed(IdOf(walk.info), walk.info.mtimeNanos, names);
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    host::Info info = listed[i].info;
-    const host::Error error = listed[i].isLink
-                                  ? host::StatBeneath(walk.Root(), Join(walk.relative, names[i]), info)
-                                  : host::Error::None;
-    if (walk.Judge(error, info) != Found::Yes) continue;
-    if (!info.isDirectory && !info.isRegular) continue;
-    const std::uint8_t attr = AttributesOf(listed[i].dosAttrib, names[i], info);
-    entries.push_back(EntryOf(shortNames[i], names[i], info, attr));
-  }
-  listings.KeepEntries(IdOf(walk.info), entries);
+  entries = std::make_unique<ListedEntries>(std::move(listing));
+  return kOk;
+}
+
+ErrorCode HostFolderDrive::List(const DosNames& folder, std::vector<DirEntry>& entries) {
+  entries.clear();
+  std::unique_ptr<EntryStream> stream;
+  if (const ErrorCode code = Stream(folder, stream); code != kOk) return code;
+  for (DirEntry entry; stream->Next(entry);) entries.push_back(std::move(entry));
   return kOk;
 }
 
@@ -367,7 +496,7 @@ ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFil
 ErrorCode HostFolderDrive::MakeDir(const DosNames& path) {
   detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  if (const ErrorCode code = WalkTo(listings, path, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkTo(listings, path, walk, false); code != kOk) return code;
   if (walk.lookup.exists) return walk.info.isDirectory ? kAlreadyExists : kAccessDenied;
   if (walk.lookup.blocked) return kAccessDenied;
   listing_.reset();
@@ -380,7 +509,7 @@ ErrorCode HostFolderDrive::MakeDir(const DosNames& path) {
 ErrorCode HostFolderDrive::RemoveDir(const DosNames& path) {
   detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  if (const ErrorCode code = WalkTo(listings, path, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkTo(listings, path, walk, false); code != kOk) return code;
   if (!walk.lookup.exists || !walk.info.isDirectory) return kPathNotFound;
   if (path.empty()) return kAccessDenied;
   listing_.reset();
@@ -393,7 +522,7 @@ ErrorCode HostFolderDrive::RemoveDir(const DosNames& path) {
 ErrorCode HostFolderDrive::Erase(const DosNames& path) {
   detail::ListingSource& listings = detail::Listings();
   Walk walk;
-  if (const ErrorCode code = WalkTo(listings, path, walk); code != kOk) return code;
+  if (const ErrorCode code = WalkTo(listings, path, walk, false); code != kOk) return code;
   if (!walk.lookup.exists) return kFileNotFound;
   if (walk.info.isDirectory) return kAccessDenied;
   listing_.reset();
@@ -407,8 +536,8 @@ std::string HostFolderDrive::VolumeLabel() { return host::LastName(root_); }
 
 std::string HostFolderDrive::HostPath(const DosNames& path) {
   Walk walk;
-  return WalkTo(detail::Listings(), path, walk) == kOk && walk.lookup.exists ? HostPathOf(walk.relative)
-                                                                             : std::string();
+  return WalkTo(detail::Listings(), path, walk, false) == kOk && walk.lookup.exists ? HostPathOf(walk.relative)
+                                                                                    : std::string();
 }
 
 }  // namespace dos

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dos/drive.h"
 #include "platform/host/files.h"
@@ -16,14 +18,17 @@ namespace dos {
 // inside it, a folder link back onto its own way from the root is absent, and only
 // regular files are listed as files and opened. The DOS names of the latest folder
 // scanned are kept while that folder is unchanged, so that looking up every file of a
-// folder of lower-case names lists it once; within KeepListings, those of every folder
-// (each call asks the source of listings of the moment, kept or direct).
+// folder of lower-case names lists it once; within KeepListings, the listings of every
+// folder, which answer the look-ups until a find looks in the folder again (each call
+// asks the source of listings of the moment, kept or direct).
 class HostFolderDrive : public Drive {
  public:
   HostFolderDrive(std::string hostRoot, bool readOnly);
 
   ErrorCode Resolve(const DosNames& path, Lookup& out) override;
+  ErrorCode ResolveForFind(const DosNames& path, Lookup& out) override;
   ErrorCode List(const DosNames& folder, std::vector<DirEntry>& entries) override;
+  ErrorCode Stream(const DosNames& folder, std::unique_ptr<EntryStream>& entries) override;
   ErrorCode Open(const DosNames& path, OpenMode mode, std::unique_ptr<DriveFile>& file) override;
   ErrorCode Create(const DosNames& path, std::unique_ptr<DriveFile>& file) override;
   ErrorCode MakeDir(const DosNames& path) override;
@@ -37,12 +42,24 @@ class HostFolderDrive : public Drive {
   using Walk = detail::FolderWalk;
   using Found = Walk::Found;
   struct Listing;
+  // What ChildOf found.
+  struct Child {
+    std::string name;
+    host::Info info;
+    bool link = false;
+    std::optional<detail::ListedFacts> facts;
+  };
 
-  ErrorCode WalkTo(detail::ListingSource& listings, const DosNames& path, Walk& walk) const;
+  // find: a find's look-up, which sees the folder that holds the last component as it is now.
+  ErrorCode WalkTo(detail::ListingSource& listings, const DosNames& path, Walk& walk, bool find) const;
   ErrorCode WalkAgain(detail::ListingSource& listings, const DosNames& path, Walk& walk) const;
-  Found ChildOf(detail::ListingSource& listings, const Walk& walk, const std::string& dosName, std::string& name,
-                host::Info& child, bool& link) const;
-  std::shared_ptr<const Listing> ListingOf(detail::ListingSource& listings, const Walk& walk) const;
+  ErrorCode LookUp(const DosNames& path, bool find, Lookup& out);
+  Found ChildOf(detail::ListingSource& listings, Walk& walk, const std::string& dosName, bool find,
+                Child& child) const;
+  void Recheck(detail::ListingSource& listings, Walk& walk) const;
+  std::shared_ptr<const detail::FolderListing> NamesOf(detail::ListingSource& listings, const Walk& walk) const;
+  ErrorCode ListWithFacts(detail::ListingSource& listings, const Walk& walk,
+                          std::shared_ptr<const detail::FolderListing>& listing) const;
   std::string HostPathOf(const std::string& relative) const;
 
   std::string root_;

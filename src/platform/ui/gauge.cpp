@@ -26,21 +26,26 @@ void Gauge::SetMaxValue(std::int32_t value) {
   RepaintIfChanged(before);
 }
 
+// Called for every block of a copy: with the range and the width as they are, what the
+// gauge shows moves with the percentage alone.
 void Gauge::SetProgress(std::int32_t value) {
   if (value < minValue_ || value > maxValue_) return;
-  const Look before = Shown();
+  const std::int64_t before = PercentDone();
   progress_ = value;
-  RepaintIfChanged(before);
+  if (PercentDone() != before) Repaint(true);
 }
 
 Gauge::Look Gauge::Shown() const { return {PercentDone(), FilledWidth()}; }
 
 void Gauge::RepaintIfChanged(const Look& before) {
   const Look now = Shown();
-  if (now == before) return;
+  if (now != before) Repaint(now.percent != before.percent);
+}
+
+void Gauge::Repaint(bool percentMoved) {
   update();
   // Told once per step of the percentage shown, not for every block of a copy.
-  if (now.percent != before.percent && QAccessible::isActive()) {
+  if (percentMoved && QAccessible::isActive()) {
     QAccessibleValueChangeEvent event(this, progress_);
     QAccessible::updateAccessibility(&event);
   }

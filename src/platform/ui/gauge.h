@@ -41,6 +41,7 @@ class Gauge : public QWidget {
   };
   Look Shown() const;
   void RepaintIfChanged(const Look& before);
+  void Repaint(bool percentMoved);
   QRect BarArea() const;
   int FilledWidth() const;
 

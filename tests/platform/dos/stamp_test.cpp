@@ -55,6 +55,29 @@ TEST(Stamp, ZoneReadWhenACommandAsks) {
   dos::ReadTimeZone();
 }
 
+// What a conversion remembers belongs to the zone it was made in.
+TEST(Stamp, ANewZoneConvertsAnew) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a Windows process takes its zone from the system's setting, not from TZ";
+#endif
+  const std::int64_t noon = 946728000;  // 2000-01-01 12:00:00 UTC
+  std::uint32_t stamps[2] = {};
+  std::int64_t times[2] = {};
+  {
+    for (int zone = 0; zone < 2; ++zone) {
+      const test::EnvironmentVariable tz("TZ", zone == 0 ? "UTC0" : "EST5");
+      dos::ReadTimeZone();
+      stamps[zone] = host::StampOfHostTime(noon);
+      times[zone] = host::HostTimeOfStamp(Stamp(2000, 1, 1, 12, 0, 0));
+    }
+  }
+  dos::ReadTimeZone();
+  EXPECT_EQ(stamps[0], Stamp(2000, 1, 1, 12, 0, 0));
+  EXPECT_EQ(stamps[1], Stamp(2000, 1, 1, 7, 0, 0));
+  EXPECT_EQ(times[0], noon);
+  EXPECT_EQ(times[1], noon + std::int64_t{5} * 3600);
+}
+
 class FileStampTest : public testing::Test {
  protected:
   void SetUp() override {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +146,62 @@ TEST_F(KeptListingsTest, ACaseTwinMadeOnTheHostIsSeenOnceTheFolderTimeMoves) {
 }
 #endif
 
+#ifndef _WIN32  // the cases include a twin that differs only in case
+// Between two finds in a folder the look-ups trust what the first one listed; whatever
+// another program did in the folder meanwhile is in the second find, and in the look-ups
+// after it.
+TEST(KeptListingsOnTheHost, WhatAnotherProgramChangedInAFolderIsInTheNextFind) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* change;
+    void (*make)(test::TempDrives& drives);
+    std::vector<std::string> after;
+  } cases[] = {
+      {"a file added",
+       [](test::TempDrives& drives) { drives.Write('E', "SUB\\ADDED.TXT", "new"); },
+       {"ADDED.TXT", "OLD", "PLAIN.TXT", "README.TXT"}},
+      {"a file removed",
+       [](test::TempDrives& drives) { fs::remove(drives.Host('E', "SUB/PLAIN.TXT")); },
+       {"OLD", "README.TXT"}},
+      {"a file renamed",
+       [](test::TempDrives& drives) {
+         fs::rename(drives.Host('E', "SUB/PLAIN.TXT"), drives.Host('E', "SUB/RENAMED.TXT"));
+       },
+       {"OLD", "README.TXT", "RENAMED.TXT"}},
+      {"a twin that takes the name",
+       [](test::TempDrives& drives) { drives.Write('E', "SUB\\README.TXT", "upper"); },
+       {"OLD", "PLAIN.TXT", "README.TXT", "README~1.TXT"}},
+      {"the folder made anew",
+       [](test::TempDrives& drives) {
+         fs::remove_all(drives.Host('E', "SUB"));
+         drives.Write('E', "SUB\\OTHER.TXT", "other");
+       },
+       {"OTHER.TXT"}},
+  };
+  for (const auto& c : cases) {
+    test::TempDrives drives;
+    drives.Map('E');
+    drives.Write('E', "SUB\\PLAIN.TXT", "plain");
+    drives.Write('E', "SUB\\readme.txt", "lower");
+    drives.MakeDir('E', "SUB\\OLD");
+    const dos::KeepListings listings;
+    const auto names = [] {
+      std::vector<std::string> found = NamesIn("E:\\SUB\\*.*");
+      std::erase_if(found, [](const std::string& name) { return name.starts_with('.'); });
+      std::sort(found.begin(), found.end());
+      return found;
+    };
+    ASSERT_EQ(names(), (std::vector<std::string>{"OLD", "PLAIN.TXT", "README.TXT"})) << c.change;
+    c.make(drives);
+    EXPECT_EQ(names(), c.after) << c.change;
+    for (const std::string& name : c.after) {
+      std::uint8_t attr = 0;
+      EXPECT_EQ(dos::GetFAttr("E:\\SUB\\" + name, attr), 0) << c.change << ": " << name;
+    }
+  }
+}
+#endif
+
 #ifndef _WIN32  // a Windows folder holds no two names that differ only in case
 // After the outermost scope nothing is kept: what the host holds now is what DOS sees.
 TEST_F(KeptListingsTest, NothingIsKeptAfterTheOutermostScope) {
@@ -176,48 +237,78 @@ TEST_F(KeptListingsTest, FoldersBeyondTheHeldOnesAreOpenedAgain) {
   }
 }
 
-dos::FolderNames Names(int count, const std::string& stem = "F") {
-  std::vector<std::string> made;
-  made.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) made.push_back(stem + std::to_string(i));
-  return dos::FolderNames(made);
+std::shared_ptr<dos::detail::FolderListing> Listing(int count, const std::string& stem = "F") {
+  dos::detail::FolderListing::Builder names(false);
+  for (int i = 0; i < count; ++i) names.Add(stem + std::to_string(i));
+  return names.Finish();
 }
+
+bool IsKept(dos::detail::KeptListings& folders, const dos::detail::FolderId& folder) {
+  std::string hostName;
+  std::optional<dos::detail::ListedFacts> facts;
+  return folders.Owner(folder, "F0", hostName, facts);
+}
+
+// Listed long after the folders' time last moved.
+constexpr std::int64_t kChanged = 7;
+constexpr std::int64_t kListedAt = kChanged + 2 * dos::detail::kStillNanos;
 
 // The least recently used folders go first; the newest stays whatever its size.
 TEST(KeptListings, TheBoundDropsTheLeastRecentlyUsed) {
-  const auto names = [](int count) { return Names(count); };
   dos::detail::KeptListings folders(2, 10);
   const dos::detail::FolderId a{1, 1}, b{1, 2}, c{1, 3};
-  folders.Keep(a, 7, names(2));
-  folders.Keep(b, 7, names(2));
-  ASSERT_NE(folders.Find(a, 7), nullptr);
-  folders.Keep(c, 7, names(2));
-  EXPECT_NE(folders.Find(a, 7), nullptr);
-  EXPECT_EQ(folders.Find(b, 7), nullptr);
-  EXPECT_EQ(folders.Find(a, 8), nullptr) << "a folder whose time moved is dropped";
-  EXPECT_EQ(folders.Find(a, 7), nullptr);
-  folders.Keep(a, 7, names(20));
-  EXPECT_NE(folders.Find(a, 7), nullptr);
-  EXPECT_EQ(folders.Find(c, 7), nullptr);
+  folders.Keep(a, kChanged, kListedAt, Listing(2));
+  folders.Keep(b, kChanged, kListedAt, Listing(2));
+  ASSERT_TRUE(IsKept(folders, a));
+  folders.Keep(c, kChanged, kListedAt, Listing(2));
+  EXPECT_TRUE(IsKept(folders, a));
+  EXPECT_FALSE(IsKept(folders, b));
+  folders.Checked(a, kChanged + 1);
+  EXPECT_FALSE(IsKept(folders, a)) << "a folder whose time moved is dropped";
+  folders.Keep(a, kChanged, kListedAt, Listing(20));
+  EXPECT_TRUE(IsKept(folders, a));
+  EXPECT_FALSE(IsKept(folders, c));
+}
+
+// A find keeps a listing only while the folder's time is the one it was listed at, and
+// only when that time was far enough before the listing to tell a later change from it.
+TEST(KeptListings, AFindKeepsAListingOnlyWhileItsTimeTells) {
+  const struct {
+    const char* what;
+    std::int64_t listedAt;
+    std::int64_t timeAtTheFind;
+    bool kept;
+  } cases[] = {
+      {"unchanged", kListedAt, kChanged, true},
+      {"changed since", kListedAt, kChanged + 1, false},
+      {"listed within a tick of its change", kChanged + dos::detail::kStillNanos / 2, kChanged, false},
+  };
+  for (const auto& c : cases) {
+    dos::detail::KeptListings folders;
+    const dos::detail::FolderId folder{1, 1};
+    folders.Keep(folder, kChanged, c.listedAt, Listing(2));
+    folders.Checked(folder, c.timeAtTheFind);
+    EXPECT_EQ(IsKept(folders, folder), c.kept) << c.what;
+  }
 }
 
 // Long names weigh more than short ones: the bound in bytes drops folders that the bound
 // in names would keep.
 TEST(KeptListings, TheBoundInBytesCountsTheNamesLength) {
   const std::string longStem(200, 'L');
-  const std::size_t shortFolder = Names(10).Bytes();
-  const std::size_t longFolder = Names(10, longStem).Bytes();
-  ASSERT_GT(longFolder, shortFolder + std::size_t{3000});
+  const std::size_t shortFolder = Listing(10)->Bytes();
+  const std::size_t longFolder = Listing(10, longStem)->Bytes();
+  ASSERT_GT(longFolder, shortFolder + std::size_t{1500});
   dos::detail::KeptListings folders(100, 1000, 2 * shortFolder + shortFolder / 2);
   const dos::detail::FolderId a{1, 1}, b{1, 2}, c{1, 3};
-  folders.Keep(a, 7, Names(10));
-  folders.Keep(b, 7, Names(10));
-  EXPECT_NE(folders.Find(a, 7), nullptr);
-  EXPECT_NE(folders.Find(b, 7), nullptr);
-  folders.Keep(c, 7, Names(10, longStem));
-  EXPECT_NE(folders.Find(c, 7), nullptr) << "the newest stays whatever its size";
-  EXPECT_EQ(folders.Find(a, 7), nullptr);
-  EXPECT_EQ(folders.Find(b, 7), nullptr);
+  folders.Keep(a, kChanged, kListedAt, Listing(10));
+  folders.Keep(b, kChanged, kListedAt, Listing(10));
+  EXPECT_TRUE(IsKept(folders, a));
+  EXPECT_TRUE(IsKept(folders, b));
+  folders.Keep(c, kChanged, kListedAt, Listing(10, longStem));
+  EXPECT_TRUE(IsKept(folders, c)) << "the newest stays whatever its size";
+  EXPECT_FALSE(IsKept(folders, a));
+  EXPECT_FALSE(IsKept(folders, b));
 }
 
 }  // namespace
