@@ -229,16 +229,31 @@ TEST_F(OrvcdWindow, APreparationKilledIsRemovedByTheNextRunAndALiveOneStays) {
     ASSERT_TRUE(menu_.waitForStarted());
     ClickAt("ORV CD", test::ItemPoint("Everything", "Install 3.1"));
   };
-  start();
-  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  // The preparation may be over before the click's tool returns: the watch runs beside it
+  // and kills the run the moment its work folder appears.
   std::filesystem::path killed;
-  while (killed.empty() && std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& name : CacheEntries(cache)) {
-      if (name.ends_with(".tmp")) killed = name;
-    }
-  }
+  std::thread watch;
+  const auto killAtItsWorkFolder = [&] {
+    const auto pid = static_cast<pid_t>(menu_.processId());
+    watch = std::thread([&, pid] {
+      const auto deadline = std::chrono::steady_clock::now() + 30s;
+      while (killed.empty() && std::chrono::steady_clock::now() < deadline) {
+        for (const std::string& name : CacheEntries(cache)) {
+          if (name.ends_with(".tmp")) {
+            ::kill(pid, SIGKILL);
+            killed = name;
+          }
+        }
+      }
+    });
+  };
+  menu_.setProcessEnvironment(env);
+  menu_.start(ORVCD_BINARY, {"--cd", QString::fromStdString(image.string())});
+  ASSERT_TRUE(menu_.waitForStarted());
+  killAtItsWorkFolder();
+  ClickAt("ORV CD", test::ItemPoint("Everything", "Install 3.1"));
+  watch.join();
   ASSERT_FALSE(killed.empty()) << "the preparation's work folder";
-  ::kill(static_cast<pid_t>(menu_.processId()), SIGKILL);
   EXPECT_EQ(RunToEnd(menu_).exitCode, -1);
   ASSERT_TRUE(std::filesystem::is_directory(killed)) << "a killed run leaves it";
 
