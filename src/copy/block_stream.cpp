@@ -13,22 +13,22 @@ constexpr std::size_t kKernelPiece = std::size_t{1024} * 1024;
 
 BlockPipe::BlockPipe(dos::File& source, dos::File& dest) : source_(source), dest_(dest) {}
 
-int BlockPipe::Read(unsigned& count) {
+dos::ErrorCode BlockPipe::Read(unsigned& count) {
   count = 0;
   if (taken_ == filled_ && !atEnd_) {
-    if (const int code = Flush(); code != 0) return code;
-    if (const int code = Fill(); code != 0) return code;
+    if (const dos::ErrorCode code = Flush(); code != dos::kOk) return code;
+    if (const dos::ErrorCode code = Fill(); code != dos::kOk) return code;
   }
   count = static_cast<unsigned>(std::min(kBlock, filled_ - taken_));
   taken_ += count;
-  return 0;
+  return dos::kOk;
 }
 
-int BlockPipe::Fill() {
+dos::ErrorCode BlockPipe::Fill() {
   taken_ = written_ = flushed_ = 0;
   unsigned got = 0;
   if (inKernel_) {
-    const int code = dest_.BlockCopy(source_, kKernelPiece, got);
+    const dos::ErrorCode code = dest_.BlockCopy(source_, kKernelPiece, got);
     if (code != dos::kInvalidFunction) {
       filled_ = flushed_ = got;
       atEnd_ = got < kKernelPiece;
@@ -37,20 +37,20 @@ int BlockPipe::Fill() {
     inKernel_ = false;
     piece_ = std::make_unique_for_overwrite<char[]>(kPiece);
   }
-  const int code = source_.BlockRead(piece_.get(), kPiece, got);
+  const dos::ErrorCode code = source_.BlockRead(piece_.get(), kPiece, got);
   filled_ = got;
   atEnd_ = got < kPiece;
   return code;
 }
 
-int BlockPipe::Flush() {
-  if (written_ <= flushed_) return 0;
+dos::ErrorCode BlockPipe::Flush() {
+  if (written_ <= flushed_) return dos::kOk;
   const auto held = static_cast<unsigned>(written_ - flushed_);
   unsigned done = 0;
-  const int code = dest_.BlockWrite(piece_.get() + flushed_, held, done);
+  const dos::ErrorCode code = dest_.BlockWrite(piece_.get() + flushed_, held, done);
   flushed_ += done;
-  if (code != 0) return code;
-  return done == held ? 0 : dos::kDiskFull;
+  if (code != dos::kOk) return code;
+  return done == held ? dos::kOk : dos::kDiskFull;
 }
 
 }  // namespace copy

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 
+#include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 
 namespace copy {
@@ -22,13 +23,13 @@ class BlockPipe {
   BlockPipe(dos::File& source, dos::File& dest);
 
   // count: up to 2048 bytes, fewer only at the end of the file (0 there).
-  [[nodiscard]] int Read(unsigned& count);
+  [[nodiscard]] dos::ErrorCode Read(unsigned& count);
   void Write() { written_ = taken_; }
   // What was let through, on the file; a medium that takes less gives 101.
-  [[nodiscard]] int Flush();
+  [[nodiscard]] dos::ErrorCode Flush();
 
  private:
-  [[nodiscard]] int Fill();
+  [[nodiscard]] dos::ErrorCode Fill();
 
   dos::File& source_;
   dos::File& dest_;

@@ -20,6 +20,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/gauge.h"
 #include "support/app_test.h"
+#include "support/dos_files.h"
 #include "support/dos_tree.h"
 #include "support/held.h"
 #include "support/message_pass.h"
@@ -306,12 +307,7 @@ TEST_P(CopyFailure, RaisesTheCodeReleasesEverythingAndGoesNoFurther) {
     vanish.emplace([this] { fs::remove(drives.Host('S', "SRC\\SUB\\G.TXT")); });
   }
 
-  try {
-    CopyTree(session, "S:\\SRC", "T:");
-    ADD_FAILURE() << "no I/O error";
-  } catch (const dos::IoError& error) {
-    EXPECT_EQ(error.Code(), GetParam().code);
-  }
+  EXPECT_EQ(test::IoErrorCodeOf([this] { CopyTree(session, "S:\\SRC", "T:"); }), GetParam().code);
 
   EXPECT_EQ(test::OpenFileCount(), openBefore);
   EXPECT_FALSE(OnTarget("SUB\\G.TXT"));
@@ -368,13 +364,8 @@ TEST_P(LongPaths, CopiesWhatFitsAndEndsBeforeAPathThatDoesNot) {
   if (tooLongFile) drives.Write('S', Deep(kDeepest - 1, "LONGNAME.TXT"), "l");  // 264
   SizeGauge(1'000'000);
 
-  try {
-    CopyTree(session, "S:\\" + Deep(0), "T:");
-    EXPECT_FALSE(tooLongFile) << "no I/O error";
-  } catch (const dos::IoError& error) {
-    EXPECT_TRUE(tooLongFile);
-    EXPECT_EQ(error.Code(), dos::kPathNotFound);
-  }
+  EXPECT_EQ(test::IoErrorCodeOf([this] { CopyTree(session, "S:\\" + Deep(0), "T:"); }),
+            tooLongFile ? dos::kPathNotFound : 0);
 
   // The walk enters AAAAAAAA before it comes to F.TXT, which an error there leaves out.
   std::vector<std::string> expected = {Below(kDeepest - 1, "H")};
@@ -401,14 +392,8 @@ TEST_F(TreeCopyTest, AFolderThatCannotBeReadEndsTheCopyWithTheIoError) {
   fs::permissions(drives.Host('T'), fs::perms::all);
   fs::permissions(locked, fs::perms::none);
   SizeGauge(1'000'000);
-  const int code = test::RunUnprivileged([this] {
-    try {
-      CopyTree(session, "S:\\SRC", "T:");
-      return 0;
-    } catch (const dos::IoError& error) {
-      return error.Code();
-    }
-  });
+  const int code = test::RunUnprivileged(
+      [this] { return test::IoErrorCodeOf([this] { CopyTree(session, "S:\\SRC", "T:"); }); });
   fs::permissions(locked, fs::perms::owner_all);
   if (code == test::kCannotDropPrivileges) GTEST_SKIP() << "no user that permission bits stop";
   EXPECT_EQ(code, dos::kAccessDenied);

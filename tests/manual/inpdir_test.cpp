@@ -19,6 +19,7 @@
 #include "platform/ui/drive_combo_box.h"
 #include "platform/ui/label.h"
 #include "support/app_test.h"
+#include "support/dos_files.h"
 #include "support/held.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
@@ -222,15 +223,14 @@ TEST_F(ChooserTest, ADirectoryThatCannotBeEnteredRaisesTheErrorBeforeTheDialogSh
     dialog.reset();
     std::string directory = c.given;
     bool shown = false;
-    try {
-      Choose(directory, [&](TInpDirectory& chooser) {
-        shown = true;
-        chooser.Close();
-      });
-      ADD_FAILURE() << c.given << " was entered";
-    } catch (const dos::IoError& error) {
-      EXPECT_EQ(error.Code(), c.code) << c.given;
-    }
+    EXPECT_EQ(test::IoErrorCodeOf([&] {
+                Choose(directory, [&](TInpDirectory& chooser) {
+                  shown = true;
+                  chooser.Close();
+                });
+              }),
+              c.code)
+        << c.given;
     EXPECT_EQ(directory, c.left) << c.given;
     QTest::qWait(0);
     EXPECT_FALSE(shown) << c.given;

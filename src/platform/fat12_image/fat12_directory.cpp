@@ -1,5 +1,6 @@
 #include "platform/fat12_image/fat12_directory.h"
 
+#include "platform/dos/little_endian.h"
 #include "platform/dos/short_names.h"
 
 namespace dos {
@@ -7,13 +8,6 @@ namespace {
 
 // A name that begins with 0xE5 is stored with 0x05, so that it does not read as deleted.
 constexpr std::uint8_t kE5StandIn = 0x05;
-
-std::uint32_t Le16(const std::uint8_t* p) { return p[0] | (std::uint32_t{p[1]} << 8); }
-
-void Put16(std::uint8_t* p, std::uint32_t value) {
-  p[0] = static_cast<std::uint8_t>(value);
-  p[1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 std::string Trimmed(const std::uint8_t* begin, std::size_t size) {
   while (size > 0 && begin[size - 1] == ' ') --size;

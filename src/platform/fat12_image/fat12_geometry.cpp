@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/dos/little_endian.h"
 #include "platform/dos/short_names.h"
 
 namespace dos {
@@ -11,19 +12,6 @@ namespace {
 
 // FAT12 ends where FAT16 begins.
 constexpr std::uint32_t kMaxFat12Clusters = 4084;
-
-std::uint32_t Le16(const std::uint8_t* p) { return p[0] | (std::uint32_t{p[1]} << 8); }
-std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | (Le16(p + 2) << 16); }
-
-void Put16(std::uint8_t* p, std::uint32_t value) {
-  p[0] = static_cast<std::uint8_t>(value);
-  p[1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void Put32(std::uint8_t* p, std::uint32_t value) {
-  Put16(p, value);
-  Put16(p + 2, value >> 16);
-}
 
 // A fixed-width text field of the boot sector or a directory entry: no terminating NUL.
 void PutText(std::uint8_t* p, std::string_view text) { std::copy(text.begin(), text.end(), p); }

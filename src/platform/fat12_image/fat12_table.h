@@ -19,7 +19,7 @@ class Fat12Table {
   static constexpr std::uint32_t kFree = 0;
   static constexpr std::uint32_t kEndOfChain = 0xFFF;
 
-  // The first copy, as the image holds it; errno, 0 for none, EIO when it is cut short.
+  // The first copy, as the image holds it; the host's error, Other when it is cut short.
   host::Error Load(const host::ImageFile& image, const Fat12Geometry& geometry);
 
   std::uint32_t Get(std::uint32_t cluster) const;
@@ -36,7 +36,7 @@ class Fat12Table {
   std::vector<std::uint32_t> FindFree(std::uint32_t count, std::uint32_t from);
 
   bool Dirty() const { return dirtyBegin_ != dirtyEnd_; }
-  // Writes what changed since the last flush to every copy; errno, 0 for none.
+  // Writes what changed since the last flush to every copy; the host's error, if any.
   host::Error Flush(host::ImageFile& image);
 
  private:

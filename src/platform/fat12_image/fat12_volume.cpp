@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/host/files.h"
+#include "platform/host/paths.h"
 
 namespace dos {
 namespace {
@@ -69,9 +70,7 @@ ErrorCode Fat12Volume::Open(const std::string& hostFile, std::shared_ptr<Fat12Vo
   host::ImageFile image;
   if (const host::Error error = host::ImageFile::Open(hostFile, image, readOnly); error != host::Error::None)
     return host::DosCode(error, kAccessDenied);
-  const std::size_t slash = hostFile.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : hostFile.substr(0, slash);
-  return OpenImage(std::move(image), folder, durability, volume);
+  return OpenImage(std::move(image), host::FolderOf(hostFile), durability, volume);
 }
 
 ErrorCode Fat12Volume::OpenImage(host::ImageFile image, std::string folder, Fat12Durability durability,

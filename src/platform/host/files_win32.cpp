@@ -14,7 +14,9 @@
 
 #include "platform/host/environment.h"
 #include "platform/host/files.h"
+#include "platform/host/handle_access.h"
 #include "platform/host/win32_error.h"
+#include "platform/host/win32_handles.h"
 #include "platform/host/win32_text.h"
 
 // The Win32 side of files.h. A look-up beneath a root opens one component at a time
@@ -26,36 +28,6 @@
 namespace host {
 namespace {
 
-// FileHandle and the descriptors of files.h are ints: Windows keeps every kernel handle
-// within 32 bits, so that 32- and 64-bit processes can share them.
-HANDLE ToHandle(int value) { return LongToHandle(value); }
-int FromHandle(HANDLE handle) { return HandleToLong(handle); }
-
-// A handle that closes itself.
-class Handle {
- public:
-  explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE) : handle_(handle) {}
-  ~Handle() { Close(); }
-  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) {
-      Close();
-      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
-    }
-    return *this;
-  }
-  HANDLE Get() const { return handle_; }
-  bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-  HANDLE Release() { return std::exchange(handle_, INVALID_HANDLE_VALUE); }
-
- private:
-  void Close() {
-    if (IsOpen()) CloseHandle(handle_);
-  }
-  HANDLE handle_;
-};
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr ACCESS_MASK kFolderAccess = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 constexpr std::int64_t kEpochIn100ns = 116'444'736'000'000'000;  // 1970-01-01 in FILETIME's count
 constexpr int kMaxLinks = 40;
@@ -96,6 +68,8 @@ Info InfoOf(DWORD attributes, DWORD tag, std::int64_t size, std::int64_t lastWri
   return info;
 }
 
+}  // namespace
+
 Error Query(HANDLE handle, Info& info, bool& isLink) {
   BY_HANDLE_FILE_INFORMATION data;
   if (!GetFileInformationByHandle(handle, &data)) return LastWin32Error();
@@ -112,10 +86,8 @@ Error Query(HANDLE handle, Info& info, bool& isLink) {
   return Error::None;
 }
 
-// Opens a name relative to a held folder; a reparse point is opened as itself.
 NTSTATUS OpenRelative(HANDLE folder, const std::wstring& name, ACCESS_MASK access, ULONG disposition,
-                      ULONG options, Handle& opened, void* security = nullptr,
-                      ULONG attributes = FILE_ATTRIBUTE_NORMAL) {
+                      ULONG options, Handle& opened, void* security, ULONG attributes, DWORD share) {
   UNICODE_STRING text;
   text.Buffer = const_cast<wchar_t*>(name.c_str());
   text.Length = static_cast<USHORT>(name.size() * sizeof(wchar_t));
@@ -125,11 +97,13 @@ NTSTATUS OpenRelative(HANDLE folder, const std::wstring& name, ACCESS_MASK acces
   IO_STATUS_BLOCK status{};
   HANDLE handle = INVALID_HANDLE_VALUE;
   const NTSTATUS result =
-      NtCreateFile(&handle, access | SYNCHRONIZE, &object, &status, nullptr, attributes, kShareAll, disposition,
+      NtCreateFile(&handle, access | SYNCHRONIZE, &object, &status, nullptr, attributes, share, disposition,
                    options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
   opened = Handle(NT_SUCCESS(result) ? handle : INVALID_HANDLE_VALUE);
   return result;
 }
+
+namespace {
 
 // The two layouts of a name surrogate's reparse data, as the file system keeps them.
 struct ReparseHead {
@@ -244,14 +218,8 @@ std::wstring FinalPath(HANDLE handle) {
   return path;
 }
 
-// Where an entry opened by name in a folder really is. Windows ignores case in the
-// look-up, and Wine follows a Linux link without a sign on the handle: only the final
-// paths tell.
-enum class Place {
-  Child,      // the folder's entry, spelled as asked
-  Respelled,  // the folder's entry under another spelling (case, or its short name)
-  Elsewhere,  // somewhere else: reached through a link that no tag announced
-};
+}  // namespace
+
 Place PlaceOf(HANDLE folder, HANDLE entry, const std::wstring& name) {
   const std::wstring parent = FinalPath(folder);
   const std::wstring path = FinalPath(entry);
@@ -263,6 +231,8 @@ Place PlaceOf(HANDLE folder, HANDLE entry, const std::wstring& name) {
   }
   return path.compare(slash + 1, std::wstring::npos, name) == 0 ? Place::Child : Place::Respelled;
 }
+
+namespace {
 
 // Walks relative beneath root and opens its last component as asked: "." stays, ".."
 // climbs the way walked (never above the root), a link is replaced by its target.
@@ -337,24 +307,6 @@ Error WalkBeneath(HANDLE root, const std::wstring& rootPath, const std::string& 
   return FromNtStatus(OpenRelative(current.Get(), L"", open.access, FILE_OPEN, open.options, opened));
 }
 
-}  // namespace
-
-struct HandleAccess {
-  static int& Raw(FileHandle& handle) { return handle.fd_; }
-  static int Raw(const FileHandle& handle) { return handle.fd_; }
-  static std::string& RootPath(FileHandle& handle) { return handle.rootPath_; }
-  static const std::string& RootPath(const FileHandle& handle) { return handle.rootPath_; }
-};
-
-namespace {
-
-HANDLE HandleOf(const FileHandle& handle) { return ToHandle(HandleAccess::Raw(handle)); }
-
-void Adopt(FileHandle& handle, Handle opened) {
-  handle = FileHandle();
-  HandleAccess::Raw(handle) = FromHandle(opened.Release());
-}
-
 Error OpenAt(const FileHandle& root, const std::string& relative, const Open& open, Handle& opened) {
   return WalkBeneath(HandleOf(root), Wide(HandleAccess::RootPath(root)), relative, open, opened);
 }
@@ -369,8 +321,8 @@ Error OpenParent(const FileHandle& root, const std::string& relative, Handle& pa
   return OpenAt(root, slash == std::string::npos ? std::string() : relative.substr(0, slash), open, parent);
 }
 
-// Removes an opened entry: at once where the file system can (POSIX semantics), else
-// when its last handle closes.
+}  // namespace
+
 Error RemoveOpened(HANDLE handle) {
   FILE_DISPOSITION_INFO_EX posix{FILE_DISPOSITION_FLAG_DELETE | FILE_DISPOSITION_FLAG_POSIX_SEMANTICS};
   if (SetFileInformationByHandle(handle, kDispositionInfoEx, &posix, sizeof posix)) return Error::None;
@@ -383,6 +335,8 @@ Error RemoveOpened(HANDLE handle) {
   return SetFileInformationByHandle(handle, FileDispositionInfo, &classic, sizeof classic) ? Error::None
                                                                                            : LastWin32Error();
 }
+
+namespace {
 
 Error RemoveChild(HANDLE folder, const std::wstring& name, ULONG options) {
   Handle entry;

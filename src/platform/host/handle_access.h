@@ -4,7 +4,8 @@
 
 #include "platform/host/files.h"
 
-// For the *_posix.cpp files only: the descriptor and root path inside a FileHandle.
+// For the host seam's own files only: the descriptor (on Windows the handle) and root path
+// inside a FileHandle.
 namespace host {
 
 struct HandleAccess {

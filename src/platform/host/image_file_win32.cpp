@@ -8,6 +8,7 @@
 
 #include "platform/host/image_file.h"
 #include "platform/host/win32_error.h"
+#include "platform/host/win32_handles.h"
 #include "platform/host/win32_text.h"
 
 namespace host {
@@ -15,11 +16,6 @@ namespace {
 
 std::atomic<ImageFileObserver*> theObserver{nullptr};
 
-// The image's handle is kept in the int of image_file.h: Windows keeps every kernel
-// handle within 32 bits.
-HANDLE ToHandle(int value) { return LongToHandle(value); }
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kChunk = 1u << 30;
 
 OVERLAPPED At(std::uint64_t offset) {
@@ -134,6 +130,14 @@ Error ImageFile::Sync() {
   return Error::None;
 }
 
+Error ImageFile::Identity(std::uint64_t& device, std::uint64_t& inode) const {
+  BY_HANDLE_FILE_INFORMATION data;
+  if (!GetFileInformationByHandle(ToHandle(fd_), &data)) return LastWin32Error();
+  device = data.dwVolumeSerialNumber;
+  inode = (std::uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow;
+  return Error::None;
+}
+
 namespace {
 
 // FILE_RENAME_INFORMATION with its flags, as NtSetInformationFile takes it.
@@ -145,27 +149,38 @@ struct RenameInformation {
 };
 constexpr ULONG kReplace = 0x1;           // FILE_RENAME_REPLACE_IF_EXISTS
 constexpr ULONG kPosix = 0x2;             // FILE_RENAME_POSIX_SEMANTICS
+constexpr int kRenameInformation = 10;    // FileRenameInformation
 constexpr int kRenameInformationEx = 65;  // FileRenameInformationEx
 
-// A rename over an image that is open elsewhere (another drive still reads the disk of
-// that name): with POSIX semantics, where the file system has them.
-Error ReplaceOpenImage(const std::wstring& from, const std::wstring& to) {
-  const HANDLE file = CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return LastWin32Error();
+// With POSIX semantics where the file system has them, so that an image open elsewhere
+// (another drive still reads the disk of that name) can be replaced; else the classic way.
+Error RenameByHandle(HANDLE file, const std::wstring& to) {
   // The native form of "\\?\C:\...": "\??\C:\...".
   const std::wstring target = L"\\??\\" + to.substr(to.starts_with(L"\\\\?\\") ? 4 : 0);
   std::vector<std::uint8_t> buffer(sizeof(RenameInformation) + target.size() * sizeof(wchar_t));
   auto* rename = reinterpret_cast<RenameInformation*>(buffer.data());
-  rename->flags = kReplace | kPosix;
   rename->root = nullptr;
   rename->length = static_cast<ULONG>(target.size() * sizeof(wchar_t));
   std::memcpy(rename->name, target.data(), rename->length);
   IO_STATUS_BLOCK status{};
-  const NTSTATUS result = NtSetInformationFile(file, &status, rename, static_cast<ULONG>(buffer.size()),
-                                               static_cast<FILE_INFORMATION_CLASS>(kRenameInformationEx));
-  CloseHandle(file);
+  rename->flags = kReplace | kPosix;
+  NTSTATUS result = NtSetInformationFile(file, &status, rename, static_cast<ULONG>(buffer.size()),
+                                         static_cast<FILE_INFORMATION_CLASS>(kRenameInformationEx));
+  const DWORD error = RtlNtStatusToDosError(result);
+  if (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+      error == ERROR_CALL_NOT_IMPLEMENTED) {
+    rename->flags = TRUE;  // FILE_RENAME_INFORMATION's ReplaceIfExists, in the same place
+    result = NtSetInformationFile(file, &status, rename, static_cast<ULONG>(buffer.size()),
+                                  static_cast<FILE_INFORMATION_CLASS>(kRenameInformation));
+  }
   return FromNtStatus(result);
+}
+
+Error ReplaceOpenImage(const std::wstring& from, const std::wstring& to) {
+  const Handle file(CreateFileW(from.c_str(), DELETE | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.IsOpen()) return LastWin32Error();
+  return RenameByHandle(file.Get(), to);
 }
 
 }  // namespace
@@ -177,6 +192,12 @@ Error RenameImage(const std::string& from, const std::string& to) {
     const Error error = LastWin32Error();
     if (error != Error::AccessDenied || ReplaceOpenImage(source, target) != Error::None) return error;
   }
+  if (ImageFileObserver* observer = theObserver) observer->Renamed(from, to);
+  return Error::None;
+}
+
+Error RenameOpenImage(HANDLE image, const std::string& from, const std::string& to) {
+  if (const Error error = RenameByHandle(image, LongPath(to)); error != Error::None) return error;
   if (ImageFileObserver* observer = theObserver) observer->Renamed(from, to);
   return Error::None;
 }

@@ -13,7 +13,8 @@
 // without O_TMPFILE) it is a work name, <base>.<pid>-<random><suffix>, and the run holds
 // an flock on the entry for as long as it lives: a later run removes the work entries
 // whose lock nobody holds. The pid in the name only keeps names apart; whether a run is
-// alive is told by its lock alone.
+// alive is told by its lock alone. Windows has neither unnamed files nor flock: there
+// every work file is named, and the lock is a handle that does not share deletion.
 namespace host {
 
 // base + "." + UniqueTag() + suffix: a name that no other run and no other call gives.
@@ -91,7 +92,7 @@ class WorkFile {
 };
 
 // Tests: false makes every work file take its work name at once, as on a file system
-// without O_TMPFILE. Returns the setting before.
+// without O_TMPFILE. Returns the setting before. On Windows it changes nothing.
 bool UseUnnamedWorkFiles(bool use);
 
 }  // namespace host

@@ -5,13 +5,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "platform/host/environment.h"
 #include "platform/host/errno_error.h"
 #include "platform/host/handle_access.h"
 #include "platform/host/work_files.h"
@@ -87,17 +85,6 @@ void RemoveBeneath(int folder) {
   for (const std::string& name : NamesIn(folder)) RemoveEntry(folder, name);
 }
 
-bool IsTag(const std::string& tag) {
-  const std::size_t dash = tag.find('-');
-  if (dash == 0 || dash == std::string::npos || tag.size() - dash - 1 != 16) return false;
-  for (std::size_t i = 0; i < tag.size(); ++i) {
-    const auto c = static_cast<unsigned char>(tag[i]);
-    if (i == dash) continue;
-    if (i < dash ? std::isdigit(c) == 0 : std::isxdigit(c) == 0 || std::isupper(c) != 0) return false;
-  }
-  return true;
-}
-
 int OpenFolderOf(const std::string& path) { return open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }
 
 // A link of the open file at path, through the descriptor itself where the kernel lets
@@ -110,17 +97,6 @@ int LinkOpenFile(int fd, const std::string& path) {
 }
 
 }  // namespace
-
-std::string WorkName(const std::string& base, const std::string& suffix) {
-  return base + "." + UniqueTag() + suffix;
-}
-
-bool IsWorkName(const std::string& name, const std::string& suffix) {
-  if (name.size() <= suffix.size() || !name.ends_with(suffix)) return false;
-  const std::string stem = name.substr(0, name.size() - suffix.size());
-  const std::size_t dot = stem.rfind('.');
-  return dot != std::string::npos && dot > 0 && IsTag(stem.substr(dot + 1));
-}
 
 WorkLock::~WorkLock() {
   if (fd_ >= 0) close(fd_);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/dos/little_endian.h"
+
 namespace dos {
 namespace {
 
@@ -20,11 +22,6 @@ enum LinkComponent : std::uint8_t {
   kRoot = 0x08,
   kVolumeRoot = 0x10,
 };
-
-std::uint32_t Le32(const std::uint8_t* bytes) {
-  return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-         std::uint32_t{bytes[3]} << 24;
-}
 
 // Days from 1970-01-01 to a date of the proleptic Gregorian calendar.
 std::int64_t DaysFromCivil(std::int64_t year, std::int64_t month, std::int64_t day) {

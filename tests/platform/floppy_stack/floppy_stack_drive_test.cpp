@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#ifndef _WIN32
 #include <QProcess>
+#endif
 #include <algorithm>
 #include <filesystem>
 #include <regex>
@@ -217,17 +219,29 @@ TEST_P(FloppyStackTest, WorkFilesOfRunsThatAreGoneGoWhenTheFolderIsOpened) {
       test::WriteBytes(folder / c.name, "left behind");
     }
   }
+#ifdef _WIN32
+  // There the lock is a handle that shares no deletion, met alike from any process.
+  host::FileHandle held;
+  ASSERT_EQ(host::OpenRoot(folder.Path().string(), held), host::Error::None);
+  host::WorkLock holder;
+  ASSERT_EQ(host::WorkLock::Take(held, live, holder), host::Error::None);
+#else
   QProcess holder;
   holder.start("flock", {"--exclusive", "--close", QString::fromStdString((folder / live).string()), "-c",
                          "echo held; sleep 60"});
   ASSERT_TRUE(holder.waitForReadyRead(10'000)) << "flock (util-linux) holds the live run's lock";
+#endif
 
   drive.reset();
   drive = SecondDrive();
 
   for (const auto& c : cases) EXPECT_EQ(fs::exists(folder / c.name), c.stays) << c.what;
+#ifdef _WIN32
+  holder = host::WorkLock();
+#else
   holder.kill();
   holder.waitForFinished();
+#endif
   drive.reset();
   drive = SecondDrive();
   EXPECT_FALSE(fs::exists(folder / live)) << "once that run is gone";
@@ -319,7 +333,12 @@ TEST_P(FloppyStackTest, ADiskTheHostCouldNotHoldWholeLeavesNothing) {
 }
 #endif
 
-INSTANTIATE_TEST_SUITE_P(WorkFiles, FloppyStackTest, testing::Values(WorkFiles::Unnamed, WorkFiles::Named),
+#ifdef _WIN32
+const WorkFiles kWorkFiles[] = {WorkFiles::Named};  // Windows has no unnamed files
+#else
+const WorkFiles kWorkFiles[] = {WorkFiles::Unnamed, WorkFiles::Named};
+#endif
+INSTANTIATE_TEST_SUITE_P(WorkFiles, FloppyStackTest, testing::ValuesIn(kWorkFiles),
                          [](const testing::TestParamInfo<WorkFiles>& info) {
                            return info.param == WorkFiles::Unnamed ? "Unnamed" : "Named";
                          });

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +11,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+#ifdef _WIN32
+constexpr bool kLinks = false;  // Wine lacks CreateSymbolicLinkW
+#else
+constexpr bool kLinks = true;
+#endif
 
 TEST(WorkNameTest, IsTheBaseTheRunsTagAndTheSuffix) {
   const std::string name = host::WorkName(".ORVQUILL-key", ".tmp");
@@ -40,13 +45,13 @@ TEST(SweepWorkEntriesTest, RemovesOnlyWhatNoLiveRunHolds) {
   const std::string dead = "C.12-00000000000000aa.tmp";
   fs::create_directories(folder / dead / "SUB");
   test::WriteBytes(folder / dead / "SUB" / "F.TXT", "half a copy");
-  fs::create_symlink(outside.Path(), folder / dead / "SUB" / "away");
+  if (kLinks) fs::create_symlink(outside.Path(), folder / dead / "SUB" / "away");
   const std::string locked = "C.12-00000000000000bb.tmp";
   fs::create_directory(folder / locked);
   const std::string deadFile = "C.12-00000000000000cc.tmp";
   test::WriteBytes(folder / deadFile, "x");
   const std::string link = "C.12-00000000000000dd.tmp";
-  fs::create_symlink(outside / "kept.txt", folder / link);
+  if (kLinks) fs::create_symlink(outside / "kept.txt", folder / link);
   test::WriteBytes(folder / "C.tmp", "no work name");
 
   host::FileHandle held;
@@ -61,7 +66,7 @@ TEST(SweepWorkEntriesTest, RemovesOnlyWhatNoLiveRunHolds) {
   EXPECT_FALSE(fs::exists(folder / dead));
   EXPECT_FALSE(fs::exists(folder / deadFile));
   EXPECT_TRUE(fs::is_directory(folder / locked));
-  EXPECT_TRUE(fs::is_symlink(folder / link));
+  EXPECT_EQ(fs::is_symlink(folder / link), kLinks);
   EXPECT_TRUE(fs::exists(folder / "C.tmp"));
   EXPECT_EQ(test::ReadBytes(outside / "kept.txt"), "not the sweep's");
   lock = host::WorkLock();
@@ -72,7 +77,12 @@ TEST(SweepWorkEntriesTest, RemovesOnlyWhatNoLiveRunHolds) {
 // Unnamed, a work file is nowhere in its folder until it takes its name; named, it has a
 // work name that another process finds locked, and dropped it leaves nothing.
 TEST(WorkFileTest, HasNoNameOrALockedOneUntilItIsPublished) {
-  for (const bool unnamed : {true, false}) {
+#ifdef _WIN32
+  const bool modes[] = {false};  // Windows has no unnamed files
+#else
+  const bool modes[] = {true, false};
+#endif
+  for (const bool unnamed : modes) {
     SCOPED_TRACE(unnamed ? "unnamed" : "named");
     const bool before = host::UseUnnamedWorkFiles(unnamed);
     test::TempFolder folder;
@@ -84,10 +94,12 @@ TEST(WorkFileTest, HasNoNameOrALockedOneUntilItIsPublished) {
       return std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator());
     };
     EXPECT_EQ(entries(), unnamed ? 1 : 2);
+#ifndef _WIN32  // Windows holds it by a share mode, which any process meets as the test's second lock does
     if (!unnamed) {
-      EXPECT_NE(QProcess::execute("flock", {"--nonblock", QString::fromStdString(work.WorkPath()), "true"}), 0)
+      EXPECT_NE(test::RunTool({"flock", "--nonblock", work.WorkPath(), "true"}).status, 0)
           << "another process finds it locked";
     }
+#endif
     host::ImageFile image;
     ASSERT_EQ(work.OpenImage(image), host::Error::None);
     ASSERT_EQ(image.WriteAt(0, "newer", 5), host::Error::None);

@@ -51,6 +51,14 @@ void MakeSocket(const fs::path& path) {
   ::close(fd);
 }
 
+// Appended, not joined with +: GCC 12 warns of an overlap that the + of a literal and a
+// string does not have (-Wrestrict, in a release build).
+std::string Numbered(const char* stem, int number) {
+  std::string name = stem;
+  name += std::to_string(number);
+  return name;
+}
+
 const std::string kLongFolder(255, 'b');  // its name needs more than one link component
 
 // A tree of links of every kind, as an image on D: (made with these options of the
@@ -166,7 +174,7 @@ TEST_P(IsoLinksTest, WhatALinkCannotReachAndTheSpecialFilesAreNeitherListedNorRe
 TEST_P(IsoLinksTest, AChainOfLinksEndsWhereTheKernelsEnds) {
   drives.MakeDir('C', "CHAIN");
   Link("../DOCS/README.TXT", "CHAIN/L1");
-  for (int i = 2; i <= 41; ++i) Link("L" + std::to_string(i - 1), "CHAIN/L" + std::to_string(i));
+  for (int i = 2; i <= 41; ++i) Link(Numbered("L", i - 1), Numbered("CHAIN/L", i));
   ASSERT_TRUE(test::MakeIsoImage(tree, image, GetParam()));
   ASSERT_TRUE(test::MapImage('D', image));
   for (const char* name : {"L1", "L40", "L41"}) {

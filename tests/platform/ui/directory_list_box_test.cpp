@@ -15,6 +15,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "support/app_test.h"
+#include "support/dos_files.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
@@ -122,12 +123,7 @@ TEST_F(DirectoryListBoxTest, ADirectoryThatCannotBeEnteredRaisesTheIoErrorAndCha
   };
   for (const Case& c : {Case{"C:\\NOPE", dos::kPathNotFound}, Case{"E:\\NOPE", dos::kPathNotFound},
                         Case{"Q:\\", dos::kInvalidDrive}}) {
-    try {
-      list->SetDirectory(c.directory);
-      ADD_FAILURE() << c.directory << " was entered";
-    } catch (const dos::IoError& error) {
-      EXPECT_EQ(error.Code(), c.code) << c.directory;
-    }
+    EXPECT_EQ(test::IoErrorCodeOf([&] { list->SetDirectory(c.directory); }), c.code) << c.directory;
     EXPECT_EQ(list->Directory(), "c:\\docs") << c.directory;
     EXPECT_EQ(dos::GetDir(0), "C:\\DOCS") << c.directory << ": the process stays with the list";
     EXPECT_EQ(dos::IOResult(), 0) << c.directory;
@@ -149,12 +145,7 @@ TEST_F(DirectoryListBoxTest, SettingAnotherDriveGoesToThatDrivesCurrentDirectory
 TEST_F(DirectoryListBoxTest, ADriveThatCannotBeEnteredRaisesTheIoErrorAndChangesNothing) {
   std::filesystem::remove_all(drives.Host('E'));
   for (char letter : {'E', 'Q'}) {
-    try {
-      list->SetDrive(letter);
-      ADD_FAILURE() << letter << " was entered";
-    } catch (const dos::IoError& error) {
-      EXPECT_EQ(error.Code(), dos::kInvalidDrive);
-    }
+    EXPECT_EQ(test::IoErrorCodeOf([&] { list->SetDrive(letter); }), dos::kInvalidDrive) << letter;
     EXPECT_EQ(list->Directory(), "c:\\docs");
     EXPECT_EQ(dos::GetDir(0), "C:\\DOCS");
   }
