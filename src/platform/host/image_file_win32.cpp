@@ -22,10 +22,6 @@ HANDLE ToHandle(int value) { return LongToHandle(value); }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kChunk = 1u << 30;
-constexpr std::size_t kCopyBuffer = 64 * 1024;
-constexpr std::int64_t kEpochIn100ns = 116'444'736'000'000'000;  // 1970-01-01 in FILETIME's count
-
-std::int64_t NanosOf(std::int64_t fileTime) { return (fileTime - kEpochIn100ns) * 100; }
 
 OVERLAPPED At(std::uint64_t offset) {
   OVERLAPPED at{};
@@ -33,6 +29,11 @@ OVERLAPPED At(std::uint64_t offset) {
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   return at;
 }
+
+constexpr std::size_t kCopyBuffer = 64 * 1024;
+constexpr std::int64_t kEpochIn100ns = 116'444'736'000'000'000;  // 1970-01-01 in FILETIME's count
+
+std::int64_t NanosOf(std::int64_t fileTime) { return (fileTime - kEpochIn100ns) * 100; }
 
 }  // namespace
 
@@ -107,46 +108,6 @@ Error ImageFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, st
   return Error::None;
 }
 
-Error ImageFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
-  std::size_t done = 0;
-  while (done < size) {
-    OVERLAPPED at = At(offset + done);
-    DWORD put = 0;
-    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - done, kChunk));
-    if (!::WriteFile(ToHandle(fd_), static_cast<const char*>(data) + done, ask, &put, &at))
-      return LastWin32Error();
-    if (put == 0) return Error::NoSpace;
-    done += put;
-  }
-  if (ImageFileObserver* observer = theObserver) observer->Wrote(offset, data, size);
-  return Error::None;
-}
-
-Error ImageFile::Resize(std::uint64_t size) {
-  // Sparse where the file system can, so that an extension takes no space.
-  DWORD unused = 0;
-  DeviceIoControl(ToHandle(fd_), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
-  FILE_END_OF_FILE_INFO end;
-  end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
-  if (!SetFileInformationByHandle(ToHandle(fd_), FileEndOfFileInfo, &end, sizeof end)) return LastWin32Error();
-  if (ImageFileObserver* observer = theObserver) observer->Resized(size);
-  return Error::None;
-}
-
-Error ImageFile::Sync() {
-  if (!FlushFileBuffers(ToHandle(fd_))) return LastWin32Error();
-  if (ImageFileObserver* observer = theObserver) observer->Synced();
-  return Error::None;
-}
-
-Error ImageFile::Identity(std::uint64_t& device, std::uint64_t& inode) const {
-  Info info;
-  if (const Error error = Describe(info); error != Error::None) return error;
-  device = info.device;
-  inode = info.inode;
-  return Error::None;
-}
-
 // Windows copies between files only whole (CopyFile2): a piece of the image passes
 // through a buffer.
 Error ImageFile::CopyTo(std::uint64_t offset, FileHandle& dest, std::size_t size, std::size_t& done) const {
@@ -183,6 +144,38 @@ Error ImageFile::Describe(Info& info) const {
   info.ctimeNanos = NanosOf(basic.ChangeTime.QuadPart);
   info.device = data.dwVolumeSerialNumber;
   info.inode = (std::uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow;
+  return Error::None;
+}
+
+Error ImageFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    OVERLAPPED at = At(offset + done);
+    DWORD put = 0;
+    const DWORD ask = static_cast<DWORD>(std::min<std::size_t>(size - done, kChunk));
+    if (!::WriteFile(ToHandle(fd_), static_cast<const char*>(data) + done, ask, &put, &at))
+      return LastWin32Error();
+    if (put == 0) return Error::NoSpace;
+    done += put;
+  }
+  if (ImageFileObserver* observer = theObserver) observer->Wrote(offset, data, size);
+  return Error::None;
+}
+
+Error ImageFile::Resize(std::uint64_t size) {
+  // Sparse where the file system can, so that an extension takes no space.
+  DWORD unused = 0;
+  DeviceIoControl(ToHandle(fd_), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &unused, nullptr);
+  FILE_END_OF_FILE_INFO end;
+  end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFileInformationByHandle(ToHandle(fd_), FileEndOfFileInfo, &end, sizeof end)) return LastWin32Error();
+  if (ImageFileObserver* observer = theObserver) observer->Resized(size);
+  return Error::None;
+}
+
+Error ImageFile::Sync() {
+  if (!FlushFileBuffers(ToHandle(fd_))) return LastWin32Error();
+  if (ImageFileObserver* observer = theObserver) observer->Synced();
   return Error::None;
 }
 
