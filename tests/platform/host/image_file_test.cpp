@@ -75,27 +75,32 @@ TEST_F(ImageFileTest, CopyToTakesThePieceAtItsOffsetAndStopsOnlyAtTheEnd) {
 TEST_F(ImageFileTest, DescribeTellsTheOpenFileAsItIsNow) {
   host::Info looked;
   ASSERT_EQ(host::StatBeneath(held, "IMAGE.BIN", looked), host::Error::None);
-  fs::rename(root / "IMAGE.BIN", root / "MOVED.BIN");
-  drives.Write('C', "MOVED.BIN", "short");
-  host::ImageFile written;
-  ASSERT_EQ(host::ImageFile::Open(test::HostText(root / "MOVED.BIN"), written), host::Error::None);
-  ASSERT_EQ(written.WriteAt(0, bytes.data(), 20), host::Error::None);
-
   host::Info info;
   ASSERT_EQ(image.Describe(info), host::Error::None);
-  host::Info now;
-  ASSERT_EQ(written.Describe(now), host::Error::None);
   EXPECT_EQ(info.device, looked.device);
   EXPECT_EQ(info.inode, looked.inode);
   EXPECT_TRUE(info.isRegular);
-  EXPECT_EQ(now.size, 20);
-  EXPECT_EQ(now.mtimeSeconds, now.mtimeNanos / 1'000'000'000);
-  EXPECT_NEAR(static_cast<double>(now.ctimeNanos), static_cast<double>(host::NowNanos()), kMinuteNanos);
+  EXPECT_EQ(info.size, 150'000);
+
+  // Wine finds the volume of an open file by its name as opened: once the name has gone,
+  // only the file's index tells it.
+  fs::rename(root / "IMAGE.BIN", root / "MOVED.BIN");
+  host::ImageFile written;
+  ASSERT_EQ(host::ImageFile::Open(test::HostText(root / "MOVED.BIN"), written), host::Error::None);
+  ASSERT_EQ(written.Resize(20), host::Error::None);
+  ASSERT_EQ(image.Describe(info), host::Error::None);
+  EXPECT_EQ(info.inode, looked.inode);
+  EXPECT_EQ(info.size, 20);
+  EXPECT_EQ(info.mtimeSeconds, info.mtimeNanos / 1'000'000'000);
+  EXPECT_NEAR(static_cast<double>(info.ctimeNanos), static_cast<double>(host::NowNanos()), kMinuteNanos);
+  host::Info now;
+  ASSERT_EQ(written.Describe(now), host::Error::None);
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   ASSERT_EQ(written.Identity(device, inode), host::Error::None);
   EXPECT_EQ(device, now.device);
   EXPECT_EQ(inode, now.inode);
+  EXPECT_EQ(inode, looked.inode);
 }
 
 }  // namespace
