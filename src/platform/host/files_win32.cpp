@@ -51,8 +51,8 @@ bool IsLinkTag(DWORD attributes, DWORD tag) {
 }
 
 // What lstat would say: a link is neither a folder nor a regular file.
-Info InfoOf(DWORD attributes, DWORD tag, std::int64_t size, std::int64_t lastWrite, std::uint64_t volume,
-            std::uint64_t fileId) {
+Info InfoOf(DWORD attributes, DWORD tag, std::int64_t size, std::int64_t lastWrite, std::int64_t change,
+            std::uint64_t volume, std::uint64_t fileId) {
   Info info;
   const bool link = IsLinkTag(attributes, tag);
   info.isDirectory = !link && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -63,6 +63,7 @@ Info InfoOf(DWORD attributes, DWORD tag, std::int64_t size, std::int64_t lastWri
   info.mtimeNanos = NanosOf(lastWrite);
   info.mtimeSeconds = info.mtimeNanos >= 0 ? info.mtimeNanos / 1'000'000'000
                                            : -((-info.mtimeNanos + 999'999'999) / 1'000'000'000);
+  info.ctimeNanos = NanosOf(change);
   info.device = volume;
   info.inode = fileId;
   return info;
@@ -73,6 +74,9 @@ Info InfoOf(DWORD attributes, DWORD tag, std::int64_t size, std::int64_t lastWri
 Error Query(HANDLE handle, Info& info, bool& isLink) {
   BY_HANDLE_FILE_INFORMATION data;
   if (!GetFileInformationByHandle(handle, &data)) return LastWin32Error();
+  // The change time is only in the basic information.
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) return LastWin32Error();
   FILE_ATTRIBUTE_TAG_INFO tag{};
   if ((data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
       !GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &tag, sizeof tag)) {
@@ -81,7 +85,7 @@ Error Query(HANDLE handle, Info& info, bool& isLink) {
   const auto size = static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
   const std::uint64_t id = (std::uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow;
   info = InfoOf(data.dwFileAttributes, tag.ReparseTag, size, Int64Of(data.ftLastWriteTime),
-                data.dwVolumeSerialNumber, id);
+                basic.ChangeTime.QuadPart, data.dwVolumeSerialNumber, id);
   isLink = IsLinkTag(data.dwFileAttributes, tag.ReparseTag);
   return Error::None;
 }
@@ -487,7 +491,7 @@ namespace {
 // Calls take(entry) for every entry of a held folder but "." and "..", with the
 // folder's volume as the device of each.
 template <typename Take>
-Error ReadFolder(const FileHandle& root, const std::string& relative, Take take) {
+Error ReadFolder(const FileHandle& root, const std::string& relative, Take take, Info* folderInfo = nullptr) {
   Handle folder;
   Open open;
   open.access = kFolderAccess;
@@ -495,6 +499,9 @@ Error ReadFolder(const FileHandle& root, const std::string& relative, Take take)
   if (const Error error = OpenAt(root, relative, open, folder); error != Error::None) return error;
   BY_HANDLE_FILE_INFORMATION data;
   if (!GetFileInformationByHandle(folder.Get(), &data)) return LastWin32Error();
+  if (bool isLink = false; folderInfo != nullptr) {
+    if (const Error error = Query(folder.Get(), *folderInfo, isLink); error != Error::None) return error;
+  }
   std::vector<std::uint8_t> buffer(64 * 1024);
   for (FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;; kind = FileIdBothDirectoryInfo) {
     if (!GetFileInformationByHandleEx(folder.Get(), kind, buffer.data(), static_cast<DWORD>(buffer.size()))) {
@@ -522,18 +529,27 @@ Error ListBeneath(const FileHandle& root, const std::string& relative, std::vect
   });
 }
 
-Error ListBeneath(const FileHandle& root, const std::string& relative, std::vector<FolderEntry>& entries) {
-  entries.clear();
-  return ReadFolder(root, relative, [&](const FILE_ID_BOTH_DIR_INFO& entry, std::string name, DWORD volume) {
-    FolderEntry& listed = entries.emplace_back();
-    listed.name = std::move(name);
-    // A reparse point's tag stands where the size of its extended attributes would.
-    const DWORD tag = (entry.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? entry.EaSize : 0;
-    listed.info = InfoOf(entry.FileAttributes, tag, entry.EndOfFile.QuadPart, entry.LastWriteTime.QuadPart,
-                         volume, static_cast<std::uint64_t>(entry.FileId.QuadPart));
-    listed.isLink = IsLinkTag(entry.FileAttributes, tag);
-    listed.dosAttrib = static_cast<std::uint8_t>(entry.FileAttributes & kDosBits);
-  });
+Error ListBeneath(const FileHandle& root, const std::string& relative, bool details,
+                  const std::function<void(const FolderEntry&)>& take, Info* folderInfo) {
+  FolderEntry listed;
+  return ReadFolder(
+      root, relative,
+      [&](const FILE_ID_BOTH_DIR_INFO& entry, const std::string& name, DWORD volume) {
+        listed.name = name;
+        if (details) {
+          // The listing carries what lstat would say: every entry it names is stated.
+          listed.stated = true;
+          // A reparse point's tag stands where the size of its extended attributes would.
+          const DWORD tag = (entry.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? entry.EaSize : 0;
+          listed.info =
+              InfoOf(entry.FileAttributes, tag, entry.EndOfFile.QuadPart, entry.LastWriteTime.QuadPart,
+                     entry.ChangeTime.QuadPart, volume, static_cast<std::uint64_t>(entry.FileId.QuadPart));
+          listed.isLink = IsLinkTag(entry.FileAttributes, tag);
+          listed.dosAttrib = static_cast<std::uint8_t>(entry.FileAttributes & kDosBits);
+        }
+        take(listed);
+      },
+      folderInfo);
 }
 
 Error OpenBeneath(const FileHandle& root, const std::string& relative, int flags, FileHandle& handle,

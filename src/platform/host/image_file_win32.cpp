@@ -1,6 +1,7 @@
 #include <windows.h>
 #include <winternl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <utility>
@@ -24,6 +25,11 @@ OVERLAPPED At(std::uint64_t offset) {
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
   return at;
 }
+
+constexpr std::size_t kCopyBuffer = 64 * 1024;
+constexpr std::int64_t kEpochIn100ns = 116'444'736'000'000'000;  // 1970-01-01 in FILETIME's count
+
+std::int64_t NanosOf(std::int64_t fileTime) { return (fileTime - kEpochIn100ns) * 100; }
 
 }  // namespace
 
@@ -95,6 +101,45 @@ Error ImageFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, st
     if (got == 0) break;
     done += got;
   }
+  return Error::None;
+}
+
+// Windows copies between files only whole (CopyFile2): a piece of the image passes
+// through a buffer.
+Error ImageFile::CopyTo(std::uint64_t offset, FileHandle& dest, std::size_t size, std::size_t& done) const {
+  done = 0;
+  std::vector<char> buffer(std::min(size, kCopyBuffer));
+  while (done < size) {
+    std::size_t got = 0;
+    if (const Error error = ReadAt(offset + done, buffer.data(), std::min(buffer.size(), size - done), got);
+        error != Error::None) {
+      return error;
+    }
+    if (got == 0) break;
+    std::size_t written = 0;
+    const Error error = WriteFile(dest, buffer.data(), got, written);
+    done += written;
+    if (error != Error::None) return error;
+  }
+  return Error::None;
+}
+
+// The volume's serial number and the file's index, as the look-ups beneath a root tell
+// them.
+Error ImageFile::Describe(Info& info) const {
+  BY_HANDLE_FILE_INFORMATION data;
+  if (!GetFileInformationByHandle(ToHandle(fd_), &data)) return LastWin32Error();
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandleEx(ToHandle(fd_), FileBasicInfo, &basic, sizeof basic)) return LastWin32Error();
+  info = Info();
+  info.isRegular = (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+  info.size = static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+  info.mtimeNanos = NanosOf(basic.LastWriteTime.QuadPart);
+  info.mtimeSeconds = info.mtimeNanos >= 0 ? info.mtimeNanos / 1'000'000'000
+                                           : -((-info.mtimeNanos + 999'999'999) / 1'000'000'000);
+  info.ctimeNanos = NanosOf(basic.ChangeTime.QuadPart);
+  info.device = data.dwVolumeSerialNumber;
+  info.inode = (std::uint64_t{data.nFileIndexHigh} << 32) | data.nFileIndexLow;
   return Error::None;
 }
 

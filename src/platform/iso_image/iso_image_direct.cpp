@@ -7,11 +7,8 @@
 
 // The image read without libiso9660, where that library is not at hand (Windows): the
 // file through the host seam, the primary volume descriptor checked here. The records
-// and every other descriptor are read by this module's own code either way. The
-// header's opaque handle is this reader's own then.
-struct _iso9660_s {  // NOLINT(bugprone-reserved-identifier)
-  host::ImageFile file;
-};
+// and every other descriptor are read by this module's own code either way. No library
+// state is kept: the header's opaque handle stays null.
 
 namespace dos {
 namespace {
@@ -43,26 +40,24 @@ bool ReadPrimary(const host::ImageFile& file, std::string& volumeId) {
 
 }  // namespace
 
+// What is told of the image is what the open file is, whatever its name leads to later.
 std::unique_ptr<IsoImage> IsoImage::Open(const std::string& hostFile) {
+  host::ImageFile file;
   host::Info info;
-  if (host::StatPath(hostFile, info) != host::Error::None || !info.isRegular ||
-      info.size < static_cast<std::int64_t>(17 * kIsoSectorSize)) {
-    return nullptr;
-  }
-  auto reader = std::make_unique<_iso9660_s>();
   std::string volumeId;
-  if (host::ImageFile::Open(hostFile, reader->file, true) != host::Error::None ||
-      !ReadPrimary(reader->file, volumeId)) {
+  if (host::ImageFile::Open(hostFile, file, true) != host::Error::None ||
+      file.Describe(info) != host::Error::None || !info.isRegular ||
+      info.size < static_cast<std::int64_t>(17 * kIsoSectorSize) || !ReadPrimary(file, volumeId)) {
     return nullptr;
   }
   return std::unique_ptr<IsoImage>(
-      new IsoImage(reader.release(), static_cast<std::uint64_t>(info.size), std::move(volumeId)));
+      new IsoImage(nullptr, std::move(file), static_cast<std::uint64_t>(info.size), std::move(volumeId)));
 }
 
-IsoImage::IsoImage(_iso9660_s* iso, std::uint64_t size, std::string volumeId)
-    : iso_(iso), size_(size), volumeId_(std::move(volumeId)) {}
+IsoImage::IsoImage(_iso9660_s* iso, host::ImageFile file, std::uint64_t size, std::string volumeId)
+    : iso_(iso), file_(std::move(file)), size_(size), volumeId_(std::move(volumeId)) {}
 
-IsoImage::~IsoImage() { delete iso_; }
+IsoImage::~IsoImage() = default;
 
 bool IsoImage::Holds(std::uint64_t offset, std::uint64_t size) const {
   return offset <= size_ && size <= size_ - offset;
@@ -73,7 +68,8 @@ bool IsoImage::ReadSectors(std::uint32_t first, std::uint32_t count, void* buffe
   const std::uint64_t bytes = std::uint64_t{count} * kIsoSectorSize;
   if (!Holds(offset, bytes)) return false;
   std::size_t done = 0;
-  return iso_->file.ReadAt(offset, buffer, bytes, done) == host::Error::None && done == bytes;
+  return file_.ReadAt(offset, buffer, static_cast<std::size_t>(bytes), done) == host::Error::None &&
+         done == bytes;
 }
 
 }  // namespace dos

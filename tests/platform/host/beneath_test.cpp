@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ class BeneathTest : public testing::TestWithParam<bool> {
  private:
   bool before_ = true;
 };
+
+constexpr std::int64_t kMinuteNanos = 60'000'000'000;
 
 const std::string kEscapes = "<error " + std::to_string(static_cast<int>(host::Error::Escapes)) + ">";
 
@@ -103,6 +106,40 @@ TEST_P(BeneathTest, ALinkThatLeadsOutIsNotFollowed) {
   host::FileHandle made;
   EXPECT_EQ(host::OpenBeneath(held, "OUT/MADE.TXT", host::kWrite | host::kCreateNew, made), host::Error::Escapes);
   EXPECT_FALSE(fs::exists(drives.Root() / "OUTSIDE" / "MADE.TXT"));
+}
+
+// A folder's listing comes with the folder's own facts, taken as it was read, and with
+// the entries' facts only when asked for.
+TEST_P(BeneathTest, AListingTellsTheFolderAndItsEntries) {
+  drives.MakeDir('C', "SUB\\INNER");
+  host::Info folder;
+  ASSERT_EQ(host::StatBeneath(held, "SUB", folder), host::Error::None);
+  for (const bool details : {true, false}) {
+    SCOPED_TRACE(details);
+    std::vector<std::string> names;
+    host::Info listed;
+    ASSERT_EQ(host::ListBeneath(
+                  held, "SUB", details,
+                  [&](const host::FolderEntry& entry) {
+                    names.emplace_back(entry.name);
+                    EXPECT_EQ(entry.stated, details);
+                    if (!details) return;
+                    EXPECT_EQ(entry.info.isDirectory, entry.name == "INNER");
+                    if (entry.name == "DEEP.TXT") {
+                      EXPECT_EQ(entry.info.size, 4);
+                    }
+                    EXPECT_NEAR(static_cast<double>(entry.info.ctimeNanos), static_cast<double>(host::NowNanos()),
+                                kMinuteNanos);
+                  },
+                  &listed),
+              host::Error::None);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"DEEP.TXT", "INNER"}));
+    EXPECT_EQ(listed.device, folder.device);
+    EXPECT_EQ(listed.inode, folder.inode);
+    EXPECT_EQ(listed.ctimeNanos, folder.ctimeNanos);
+    EXPECT_TRUE(listed.isDirectory);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolution, BeneathTest, testing::Values(true, false),
