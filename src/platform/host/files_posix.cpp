@@ -2,7 +2,6 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <pwd.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
@@ -22,6 +21,7 @@
 #include "platform/host/errno_error.h"
 #include "platform/host/files.h"
 #include "platform/host/handle_access.h"
+#include "platform/host/kernel_copy.h"
 
 namespace host {
 namespace {
@@ -544,54 +544,8 @@ Error WriteFile(FileHandle& handle, const void* buffer, std::size_t size, std::s
   return Error::None;
 }
 
-namespace {
-
-enum class CopyWay { Range, SendFile, ReadWrite };
-
-// One step of a copy by the given way: the bytes moved, 0 at the end, -1 with errno set.
-ssize_t CopyStep(CopyWay way, int source, int dest, std::size_t size) {
-  switch (way) {
-    case CopyWay::Range:
-      return copy_file_range(source, nullptr, dest, nullptr, size, 0);
-    case CopyWay::SendFile:
-      return sendfile(dest, source, nullptr, size);
-    case CopyWay::ReadWrite:
-      break;
-  }
-  char buffer[64 * 1024];
-  const ssize_t count = read(source, buffer, std::min(size, sizeof buffer));
-  if (count <= 0) return count;
-  for (ssize_t written = 0; written < count;) {
-    const ssize_t step = write(dest, buffer + written, static_cast<std::size_t>(count - written));
-    if (step < 0 && errno == EINTR) continue;
-    if (step <= 0) {
-      if (step == 0) errno = ENOSPC;
-      // What was read but not written goes back, so that the source's position tells.
-      (void)lseek(source, written - count, SEEK_CUR);
-      return written > 0 ? written : -1;
-    }
-    written += step;
-  }
-  return count;
-}
-
-}  // namespace
-
 Error CopyFileData(FileHandle& source, FileHandle& dest, std::size_t size, std::size_t& done) {
-  done = 0;
-  CopyWay way = CopyWay::Range;
-  while (done < size) {
-    const ssize_t count = CopyStep(way, FdOf(source), FdOf(dest), size - done);
-    if (count == 0) break;
-    if (count > 0) {
-      done += static_cast<std::size_t>(count);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (way == CopyWay::ReadWrite || !UnsupportedCall(errno)) return LastError();
-    way = way == CopyWay::Range ? CopyWay::SendFile : CopyWay::ReadWrite;
-  }
-  return Error::None;
+  return KernelCopy(FdOf(source), std::nullopt, FdOf(dest), size, done);
 }
 
 Error HandleInfo(const FileHandle& handle, Info& info) {

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "platform/host/errno_error.h"
 #include "platform/host/handle_access.h"
 #include "platform/host/image_file.h"
+#include "platform/host/kernel_copy.h"
 
 namespace host {
 namespace {
@@ -113,54 +113,8 @@ Error ImageFile::Identity(std::uint64_t& device, std::uint64_t& inode) const {
   return Error::None;
 }
 
-namespace {
-
-enum class CopyWay { Range, SendFile, ReadWrite };
-
-// One step of a copy from an offset by the given way: the bytes moved, 0 at the end, -1
-// with errno set.
-ssize_t CopyStep(CopyWay way, int source, std::uint64_t offset, int dest, std::size_t size) {
-  auto from = static_cast<off_t>(offset);
-  switch (way) {
-    case CopyWay::Range:
-      return copy_file_range(source, &from, dest, nullptr, size, 0);
-    case CopyWay::SendFile:
-      return sendfile(dest, source, &from, size);
-    case CopyWay::ReadWrite:
-      break;
-  }
-  char buffer[64 * 1024];
-  const ssize_t count = pread(source, buffer, std::min(size, sizeof buffer), from);
-  if (count <= 0) return count;
-  for (ssize_t written = 0; written < count;) {
-    const ssize_t step = write(dest, buffer + written, static_cast<std::size_t>(count - written));
-    if (step < 0 && errno == EINTR) continue;
-    if (step <= 0) {
-      if (step == 0) errno = ENOSPC;
-      return written > 0 ? written : -1;
-    }
-    written += step;
-  }
-  return count;
-}
-
-}  // namespace
-
 Error ImageFile::CopyTo(std::uint64_t offset, FileHandle& dest, std::size_t size, std::size_t& done) const {
-  done = 0;
-  CopyWay way = CopyWay::Range;
-  while (done < size) {
-    const ssize_t count = CopyStep(way, fd_, offset + done, HandleAccess::Raw(dest), size - done);
-    if (count == 0) break;
-    if (count > 0) {
-      done += static_cast<std::size_t>(count);
-      continue;
-    }
-    if (errno == EINTR) continue;
-    if (way == CopyWay::ReadWrite || !UnsupportedCall(errno)) return FromErrno(errno);
-    way = way == CopyWay::Range ? CopyWay::SendFile : CopyWay::ReadWrite;
-  }
-  return Error::None;
+  return KernelCopy(fd_, offset, HandleAccess::Raw(dest), size, done);
 }
 
 Error ImageFile::Describe(Info& info) const {
