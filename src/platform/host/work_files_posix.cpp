@@ -141,31 +141,6 @@ void SweepWorkEntries(const FileHandle& folder, const std::string& suffix) {
   }
 }
 
-WorkFile::~WorkFile() { Drop(); }
-
-WorkFile::WorkFile(WorkFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      folder_(std::move(other.folder_)),
-      finalPath_(std::move(other.finalPath_)),
-      workName_(std::exchange(other.workName_, {})),
-      device_(other.device_),
-      inode_(other.inode_),
-      published_(other.published_) {}
-
-WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
-  if (this != &other) {
-    Drop();
-    fd_ = std::exchange(other.fd_, -1);
-    folder_ = std::move(other.folder_);
-    finalPath_ = std::move(other.finalPath_);
-    workName_ = std::exchange(other.workName_, {});
-    device_ = other.device_;
-    inode_ = other.inode_;
-    published_ = other.published_;
-  }
-  return *this;
-}
-
 // Its work name goes while the lock is still held.
 void WorkFile::Drop() {
   if (!published_ && !workName_.empty()) unlink(WorkPath().c_str());

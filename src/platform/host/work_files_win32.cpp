@@ -111,31 +111,6 @@ void SweepWorkEntries(const FileHandle& folder, const std::string& suffix) {
   }
 }
 
-WorkFile::~WorkFile() { Drop(); }
-
-WorkFile::WorkFile(WorkFile&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)),
-      folder_(std::move(other.folder_)),
-      finalPath_(std::move(other.finalPath_)),
-      workName_(std::exchange(other.workName_, {})),
-      device_(other.device_),
-      inode_(other.inode_),
-      published_(other.published_) {}
-
-WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
-  if (this != &other) {
-    Drop();
-    fd_ = std::exchange(other.fd_, -1);
-    folder_ = std::move(other.folder_);
-    finalPath_ = std::move(other.finalPath_);
-    workName_ = std::exchange(other.workName_, {});
-    device_ = other.device_;
-    inode_ = other.inode_;
-    published_ = other.published_;
-  }
-  return *this;
-}
-
 // Its work name goes through the handle that holds it.
 void WorkFile::Drop() {
   if (fd_ >= 0) {

@@ -1,4 +1,6 @@
+// Work files: their names, and what a work file holds on every host.
 #include <cctype>
+#include <utility>
 
 #include "platform/host/environment.h"
 #include "platform/host/work_files.h"
@@ -29,6 +31,32 @@ bool IsWorkName(const std::string& name, const std::string& suffix) {
   const std::string stem = name.substr(0, name.size() - suffix.size());
   const std::size_t dot = stem.rfind('.');
   return dot != std::string::npos && dot > 0 && IsTag(stem.substr(dot + 1));
+}
+
+// What a work file holds is alike on every host; only how it is held and dropped differs.
+WorkFile::~WorkFile() { Drop(); }
+
+WorkFile::WorkFile(WorkFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      folder_(std::move(other.folder_)),
+      finalPath_(std::move(other.finalPath_)),
+      workName_(std::exchange(other.workName_, {})),
+      device_(other.device_),
+      inode_(other.inode_),
+      published_(other.published_) {}
+
+WorkFile& WorkFile::operator=(WorkFile&& other) noexcept {
+  if (this != &other) {
+    Drop();
+    fd_ = std::exchange(other.fd_, -1);
+    folder_ = std::move(other.folder_);
+    finalPath_ = std::move(other.finalPath_);
+    workName_ = std::exchange(other.workName_, {});
+    device_ = other.device_;
+    inode_ = other.inode_;
+    published_ = other.published_;
+  }
+  return *this;
 }
 
 }  // namespace host
