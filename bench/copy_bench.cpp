@@ -121,8 +121,8 @@ fs::path FreshFolder(const Tree& tree, const std::string& name) {
 }
 
 double TimeCopyTree(const Tree& tree) {
-  dos::MapFolder(dos::Drives(), 'S', (tree.root / "SRC").string(), true);
-  dos::MapFolder(dos::Drives(), 'T', FreshFolder(tree, "DEST").string());
+  mapping::MapFolder(dos::Drives(), 'S', (tree.root / "SRC").string(), true);
+  mapping::MapFolder(dos::Drives(), 'T', FreshFolder(tree, "DEST").string());
   const auto start = std::chrono::steady_clock::now();
   copy::CopySession session;
   copy::ProgressWindow window(session);

@@ -33,7 +33,7 @@ namespace {
 
 bool MapPath(char letter, const std::string& path, bool readOnly) {
   std::string why;
-  auto drive = dos::OpenDrive(path, readOnly, why, dos::WhenMissing::NewFloppy);
+  auto drive = mapping::OpenDrive(path, readOnly, why, mapping::WhenMissing::NewFloppy);
   if (!drive) {
     std::fprintf(stderr, "orv_copy_driver: %s: %s\n", path.c_str(), why.c_str());
     return false;

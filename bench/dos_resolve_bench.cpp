@@ -33,7 +33,7 @@ class Folder {
     Touch(root_ / "DIR" / "a long file name.data");
     if (still) fs::last_write_time(root_ / "DIR", fs::last_write_time(root_ / "DIR") - std::chrono::hours(1));
     dos::DriveTable table;
-    dos::MapFolder(table, 'D', root_.string());
+    mapping::MapFolder(table, 'D', root_.string());
     table.SetCurrentDrive('D');
     dos::InstallDrives(table);
   }
@@ -47,7 +47,7 @@ void Resolve(benchmark::State& state, const std::string& path, char first = 'F',
   Folder folder(static_cast<int>(state.range(0)), first, still);
   std::string host;
   for (auto _ : state) {
-    if (dos::HostPath(path, host) != 0) state.SkipWithError("not found");
+    if (mapping::HostPath(path, host) != 0) state.SkipWithError("not found");
     benchmark::DoNotOptimize(host);
   }
 }

@@ -65,7 +65,7 @@ const Image& BenchImage() {
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "xorriso could not make the image\n");
   fs::remove_all(tree);
   std::string why;
-  dos::Drives().Map('D', dos::OpenDrive(image.file.string(), true, why), image.file.string());
+  dos::Drives().Map('D', mapping::OpenDrive(image.file.string(), true, why), image.file.string());
   return image;
 }
 

@@ -121,7 +121,7 @@ std::shared_ptr<dos::Drive> UserImage(const fs::path& image) {
 std::shared_ptr<dos::Drive> StackDisk(const fs::path& image) {
   dos::ErrorCode error = dos::kOk;
   std::shared_ptr<dos::Drive> stack =
-      dos::OpenFloppyStack(image.parent_path().string(), dos::Fat12FloppyDisks(), error);
+      dos::OpenFloppyStack(image.parent_path().string(), mapping::Fat12FloppyDisks(), error);
   if (!stack || stack->MediumChanged("BENCH") != dos::kOk) std::abort();
   return stack;
 }
@@ -131,7 +131,7 @@ using Disk = std::shared_ptr<dos::Drive> (*)(const fs::path& image);
 // The tree onto a fresh image through the tree copy, as one disk of the disk creation.
 void CopyThroughTreeCopy(const fs::path& source, const fs::path& image, Disk disk) {
   dos::DriveTable table;
-  dos::MapFolder(table, 'S', source.string(), true);
+  mapping::MapFolder(table, 'S', source.string(), true);
   table.Map('A', disk(image), image.string());
   const dos::DriveTable saved = dos::InstallDrives(std::move(table));
   {

@@ -35,7 +35,7 @@ class DemoCd {
       std::ofstream(root_ / setup / "SETUP.EXE") << "setup\n";
     }
     dos::DriveTable table;
-    dos::MapFolder(table, 'D', root_.string(), true);
+    mapping::MapFolder(table, 'D', root_.string(), true);
     table.SetCurrentDrive('D');
     dos::InstallDrives(table);
   }
@@ -129,7 +129,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   }
   PaintCounter paints;
   for (auto _ : state) {
-    dos::CommandLine line = dos::ParseCommandLine({"--cd", cd.Path()}, "/", fs::temp_directory_path().string());
+    mapping::CommandLine line =
+        mapping::ParseCommandLine({"--cd", cd.Path()}, "/", fs::temp_directory_path().string());
     dos::InstallDrives(std::move(line.drives));
     paints.windowPainted = false;
     TMainForm* form = ui::App().CreateForm<TMainForm>();
@@ -155,7 +156,8 @@ void BM_OpenCdAndProbeProducts(benchmark::State& state) {
     return;
   }
   for (auto _ : state) {
-    dos::CommandLine line = dos::ParseCommandLine({"--cd", cd.Path()}, "/", fs::temp_directory_path().string());
+    mapping::CommandLine line =
+        mapping::ParseCommandLine({"--cd", cd.Path()}, "/", fs::temp_directory_path().string());
     dos::InstallDrives(std::move(line.drives));
     int found = 0;
     for (const char* setup :

@@ -73,10 +73,11 @@ std::vector<std::string> Arguments(const std::uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const fuzz::TempFolder cwd("orv-fuzz-cwd");
   MakeWorkingFolder(cwd.Path());
-  const dos::CommandLine line = dos::ParseCommandLine(Arguments(data, size), cwd.Path(), cwd.Path() + "/home");
-  if (line.action == dos::CommandLine::Action::UsageError && line.error.empty()) std::abort();
+  const mapping::CommandLine line =
+      mapping::ParseCommandLine(Arguments(data, size), cwd.Path(), cwd.Path() + "/home");
+  if (line.action == mapping::CommandLine::Action::UsageError && line.error.empty()) std::abort();
   // A path error's box says the path and its reason: its stderr line without the option.
-  if (line.action == dos::CommandLine::Action::PathError &&
+  if (line.action == mapping::CommandLine::Action::PathError &&
       (line.problem.empty() || !line.error.ends_with(": " + line.problem)))
     std::abort();
   return 0;

@@ -29,7 +29,7 @@ constexpr std::uint8_t kEntries = dos::faAnyFile & ~dos::faVolumeID;
 // CD's entries.
 enum class Tree { Cd, Copy };
 
-bool IsCopyNote(const std::string& name) { return name == dos::kLabelFile || name == dos::kMediumFile; }
+bool IsCopyNote(const std::string& name) { return name == mapping::kLabelFile || name == mapping::kMediumFile; }
 
 // FNV-1a over the records of a folder tree: every folder's path, every file's path, size
 // and stamp, which a complete copy has as its CD has them.
@@ -61,7 +61,7 @@ std::string Root(char letter) { return std::string(1, letter) + ":"; }
 
 // Empties and removes a folder of the cache that holds a copy, through the letter.
 void RemoveCopy(const std::string& cacheFolder, const std::string& folder, char letter) {
-  dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + folder);
+  mapping::MapFolder(dos::Drives(), letter, cacheFolder + "/" + folder);
   dos::SearchRec entry;
   for (dos::ErrorCode found = dos::FindFirst(Root(letter) + "\\*.*", kEntries, entry); found == dos::kOk;
        found = dos::FindNext(entry)) {
@@ -75,7 +75,7 @@ void RemoveCopy(const std::string& cacheFolder, const std::string& folder, char 
   dos::FindClose(entry);
   // What could not be erased leaves no pending result behind.
   (void)dos::IOResult();
-  dos::RemovePreparationFolder(cacheFolder, folder);
+  mapping::RemovePreparationFolder(cacheFolder, folder);
 }
 
 // The tree copy makes plain files: the copy of a file its medium marks executable (a
@@ -89,8 +89,8 @@ void CarryExecutables(const std::string& source, const std::string& copy) {
     const std::string to = copy + "\\" + entry.Name;
     if ((entry.Attr & dos::faDirectory) != 0) {
       CarryExecutables(from, to);
-    } else if (dos::IsHostExecutable(from)) {
-      dos::Check(dos::MakeHostExecutable(to));
+    } else if (mapping::IsHostExecutable(from)) {
+      dos::Check(mapping::MakeHostExecutable(to));
     }
   }
 }
@@ -147,7 +147,7 @@ bool NeedsExtraction(const std::string& dosPath) {
   std::uint8_t attr = 0;
   if (dos::GetFAttr(dosPath, attr) != 0) return false;
   std::string host;
-  return dos::HostPath(dosPath, host) != 0 || host.empty();
+  return mapping::HostPath(dosPath, host) != 0 || host.empty();
 }
 
 PreparedCd::PreparedCd(CopySession& session, const std::string& cdRoot, const std::string& cacheFolder) {
@@ -156,15 +156,16 @@ PreparedCd::PreparedCd(CopySession& session, const std::string& cdRoot, const st
     return;
   const char letter = dos::Drives().FreeLetter('D');
   if (letter == 0) return;
-  dos::SweepWorkFolders(cacheFolder);
+  mapping::SweepWorkFolders(cacheFolder);
   // Taken before the CD is read: a change of the image meanwhile shows at the next use.
-  const std::string medium = dos::MediumIdentity(cdRoot.front());
+  const std::string medium = mapping::MediumIdentity(cdRoot.front());
   const std::string key = RecordsKey(cdRoot, Tree::Cd);
   const std::string name = "CD-" + key;
   cache_.letter = letter;
-  if (dos::HasPreparedFolder(cacheFolder, name)) DropIfChanged(cdRoot, cacheFolder, name, key, medium);
-  if (!dos::HasPreparedFolder(cacheFolder, name) && !Prepare(session, cdRoot, cacheFolder, name, medium)) return;
-  dos::MapFolder(dos::Drives(), letter, cacheFolder + "/" + name);
+  if (mapping::HasPreparedFolder(cacheFolder, name)) DropIfChanged(cdRoot, cacheFolder, name, key, medium);
+  if (!mapping::HasPreparedFolder(cacheFolder, name) && !Prepare(session, cdRoot, cacheFolder, name, medium))
+    return;
+  mapping::MapFolder(dos::Drives(), letter, cacheFolder + "/" + name);
   ready_ = true;
 }
 
@@ -180,21 +181,21 @@ PreparedCd::CacheLetter::~CacheLetter() {
 // removed; another run's copy of the same records may take the name meanwhile.
 void PreparedCd::DropIfChanged(const std::string& cdRoot, const std::string& cacheFolder, const std::string& name,
                                const std::string& key, const std::string& medium) {
-  dos::MapFolder(dos::Drives(), cache_.letter, cacheFolder + "/" + name);
+  mapping::MapFolder(dos::Drives(), cache_.letter, cacheFolder + "/" + name);
   if (RecordsKey(Root(cache_.letter), Tree::Copy) == key) {
-    if (!medium.empty() && dos::ReadCopyNote(cacheFolder, name, dos::kMediumFile) == medium) return;
+    if (!medium.empty() && mapping::ReadCopyNote(cacheFolder, name, mapping::kMediumFile) == medium) return;
     ComparePieces pieces;
     const bool same = SameContent(cdRoot, Root(cache_.letter), pieces);
     // A file that could not be read is told by the comparison, not by a pending result.
     (void)dos::IOResult();
     if (same) {
       // A note that cannot be written costs the next use a comparison, nothing more.
-      (void)dos::WriteCopyNote(cacheFolder, name, dos::kMediumFile, medium);
+      (void)mapping::WriteCopyNote(cacheFolder, name, mapping::kMediumFile, medium);
       return;
     }
   }
   dos::ErrorCode error = dos::kOk;
-  const dos::WorkFolder aside = dos::SetAsidePreparedFolder(cacheFolder, name, error);
+  const mapping::WorkFolder aside = mapping::SetAsidePreparedFolder(cacheFolder, name, error);
   dos::Check(error);
   if (!aside.Name().empty()) RemoveCopy(cacheFolder, aside.Name(), cache_.letter);
 }
@@ -206,18 +207,20 @@ bool PreparedCd::Prepare(CopySession& session, const std::string& cdRoot, const 
                          const std::string& name, const std::string& medium) {
   dos::ErrorCode error = dos::kOk;
   // Held until the copy has its name or is removed: a sweep of another run passes it by.
-  const dos::WorkFolder held = dos::NewPreparationFolder(cacheFolder, name, error);
+  const mapping::WorkFolder held = mapping::NewPreparationFolder(cacheFolder, name, error);
   dos::Check(error);
   const std::string& work = held.Name();
-  dos::MapFolder(dos::Drives(), cache_.letter, cacheFolder + "/" + work);
+  mapping::MapFolder(dos::Drives(), cache_.letter, cacheFolder + "/" + work);
   const auto discard = [&] { RemoveCopy(cacheFolder, work, cache_.letter); };
   bool complete = false;
   try {
     complete = Extract(session, cdRoot);
     const std::string label = LabelOf(cdRoot);
-    if (complete && !label.empty()) error = dos::WriteCopyNote(cacheFolder, work, dos::kLabelFile, label + "\n");
-    if (complete && error == dos::kOk) error = dos::WriteCopyNote(cacheFolder, work, dos::kMediumFile, medium);
-    if (complete && error == dos::kOk) error = dos::PlacePreparedFolder(cacheFolder, work, name);
+    if (complete && !label.empty())
+      error = mapping::WriteCopyNote(cacheFolder, work, mapping::kLabelFile, label + "\n");
+    if (complete && error == dos::kOk)
+      error = mapping::WriteCopyNote(cacheFolder, work, mapping::kMediumFile, medium);
+    if (complete && error == dos::kOk) error = mapping::PlacePreparedFolder(cacheFolder, work, name);
   } catch (const dos::IoError&) {
     discard();
     throw;
@@ -226,7 +229,7 @@ bool PreparedCd::Prepare(CopySession& session, const std::string& cdRoot, const 
   if (!complete) return false;
   // A lost race uses the copy that won; only a whole copy takes the name.
   if (error == dos::kAlreadyExists)
-    error = dos::HasPreparedFolder(cacheFolder, name) ? dos::kOk : dos::kAccessDenied;
+    error = mapping::HasPreparedFolder(cacheFolder, name) ? dos::kOk : dos::kAccessDenied;
   dos::Check(error);
   return true;
 }

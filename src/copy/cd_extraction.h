@@ -13,8 +13,8 @@ bool NeedsExtraction(const std::string& dosPath);
 // A host copy of a whole CD, for programs that need real files and read other folders
 // of their CD than their own, kept in the CD's cache folder under a name made of a key
 // of its records (every entry's path, attributes, size and stamp); its root holds the
-// CD's volume label for Wine (dos::kLabelFile) and the note of the image file it was
-// made from (dos::kMediumFile) beside the CD's files, and is mapped on a free letter
+// CD's volume label for Wine (mapping::kLabelFile) and the note of the image file it was
+// made from (mapping::kMediumFile) beside the CD's files, and is mapped on a free letter
 // while this object lives. A complete earlier copy of the same records is used when it
 // holds the CD's bytes: its note names the image file as it is now, or else its files
 // compare equal with the CD's. One that fails is removed; otherwise the CD is copied in

@@ -21,15 +21,15 @@ namespace {
 // A folder or an image file as the CD drive; empty when it is neither.
 std::string MapAsCd(const std::string& hostPath) {
   std::string why;
-  std::shared_ptr<dos::Drive> drive = dos::OpenDrive(hostPath, true, why);
+  std::shared_ptr<dos::Drive> drive = mapping::OpenDrive(hostPath, true, why);
   if (!drive) return {};
-  const char letter = dos::MapCd(dos::Drives(), std::move(drive), hostPath);
+  const char letter = mapping::MapCd(dos::Drives(), std::move(drive), hostPath);
   if (letter == 0) return {};
   return std::string(1, letter) + ":";
 }
 
 std::string MountedCd() {
-  for (const std::string& point : dos::MountedMedia()) {
+  for (const std::string& point : mapping::MountedMedia()) {
     std::string root = MapAsCd(point);
     if (root.empty()) continue;
     if (HoldsProduct(root)) return root;
@@ -39,7 +39,8 @@ std::string MountedCd() {
 }
 
 std::string AskedCd() {
-  const std::optional<std::string> answer = ui::AskForFolderOrFile({"Where is the ORV CD?", dos::HomeFolder()});
+  const std::optional<std::string> answer =
+      ui::AskForFolderOrFile({"Where is the ORV CD?", mapping::HomeFolder()});
   return answer ? MapAsCd(*answer) : std::string();
 }
 

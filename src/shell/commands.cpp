@@ -115,7 +115,7 @@ std::unique_ptr<copy::PreparedCd> TMainForm::Prepared(const std::string& program
   if (copy::CopyRunning()) return nullptr;
   copy::CopySession session;
   std::string why;
-  const std::string cacheFolder = dos::CdCacheFolder(CdRoot.front(), why);
+  const std::string cacheFolder = mapping::CdCacheFolder(CdRoot.front(), why);
   if (cacheFolder.empty()) {
     const std::string folder = program.substr(0, program.rfind('\\'));
     ReportStartFailure("Cannot start the program in " + folder + ".\n" + why + ".");

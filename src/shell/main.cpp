@@ -22,7 +22,7 @@ namespace {
 
 // A CD or drive that cannot be used, said on stderr with the option that named it and,
 // where a display opens, in a box that names the file and the reason.
-int ReportPathError(const dos::CommandLine& line, char* program) {
+int ReportPathError(const mapping::CommandLine& line, char* program) {
   std::cerr << "orvcd: " << line.error << "\n" << std::flush;
   int qtArgc = 1;
   char* qtArgv[] = {program, nullptr};
@@ -39,20 +39,20 @@ int ReportPathError(const dos::CommandLine& line, char* program) {
 int main(int argc, char** argv) {
   // Parsed before Qt sees the arguments, so that Qt takes none of the launcher's.
   const std::vector<std::string> args(argv + 1, argv + argc);
-  dos::CommandLine line = dos::ParseCommandLine(args);
+  mapping::CommandLine line = mapping::ParseCommandLine(args);
   switch (line.action) {
-    case dos::CommandLine::Action::Help:
-      std::cout << dos::UsageText("orvcd");
+    case mapping::CommandLine::Action::Help:
+      std::cout << mapping::UsageText("orvcd");
       return 0;
-    case dos::CommandLine::Action::Version:
+    case mapping::CommandLine::Action::Version:
       std::cout << "orvcd " ORVCD_VERSION "\n";
       return 0;
-    case dos::CommandLine::Action::UsageError:
-      std::cerr << "orvcd: " << line.error << "\n" << dos::UsageText("orvcd");
+    case mapping::CommandLine::Action::UsageError:
+      std::cerr << "orvcd: " << line.error << "\n" << mapping::UsageText("orvcd");
       return 2;
-    case dos::CommandLine::Action::PathError:
+    case mapping::CommandLine::Action::PathError:
       return ReportPathError(line, argv[0]);
-    case dos::CommandLine::Action::Run:
+    case mapping::CommandLine::Action::Run:
       break;
   }
   cdsearch::CdNamedByOption = line.cdLetter != 0;

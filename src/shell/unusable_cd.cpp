@@ -18,7 +18,7 @@ void ShowUnusableCd(const std::string& problem) {
 bool RefuseDamagedCd(dos::ErrorCode code) {
   const dos::DriveMapping* cd = CdRoot.empty() ? nullptr : dos::Drives().Find(CdRoot.front());
   if (cd == nullptr) return false;
-  const std::string problem = cd->hostRoot + " " + dos::DamageText(cd->hostRoot, code);
+  const std::string problem = cd->hostRoot + " " + mapping::DamageText(cd->hostRoot, code);
   std::cerr << "orvcd: " << problem << "\n" << std::flush;
   ShowUnusableCd(problem);
   ui::App().Terminate(2);

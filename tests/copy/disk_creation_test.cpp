@@ -307,7 +307,7 @@ TEST_F(DiskCreationTest, EveryDiskOfAStackHasItsNameWhenTheLastBoxShows) {
     c.arrange(cd, floppies);
     UseCd(cd);
     std::string why;
-    dos::Drives().Map('A', dos::OpenFloppyFolder(floppies.string(), why), floppies.string());
+    dos::Drives().Map('A', mapping::OpenFloppyFolder(floppies.string(), why), floppies.string());
     ASSERT_EQ(why, "");
     const bool fullHost = std::string(c.what).starts_with("a full host disk");
     std::optional<test::HostFileLimit> full;

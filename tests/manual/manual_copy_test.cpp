@@ -378,7 +378,7 @@ TEST_F(ManualCopyTest, AStackFloppyHasItsNameBeforeTheReport) {
     const fs::path floppies = drives.Root() / (c.nameTaken ? "taken" : "free");
     if (c.nameTaken) fs::create_directories(floppies / "DISK.IMG");
     std::string why;
-    dos::Drives().Map('A', dos::OpenFloppyFolder(floppies.string(), why), floppies.string());
+    dos::Drives().Map('A', mapping::OpenFloppyFolder(floppies.string(), why), floppies.string());
     RunInto("COPY3.1MANUAL", "A:\\");
     EXPECT_EQ(std::vector<std::string>(boxes.Log().begin() + static_cast<std::ptrdiff_t>(boxesBefore),
                                        boxes.Log().end()),

@@ -83,7 +83,7 @@ TEST_F(CdSearchTest, MediaOfTheDesktopAndDiscsAreLookedAt) {
       {"/mediadisc", "ext4", false},
   };
   for (const auto& mount : mounts)
-    EXPECT_EQ(dos::IsMountedMedium(mount.point, mount.type), mount.medium) << mount.point;
+    EXPECT_EQ(mapping::IsMountedMedium(mount.point, mount.type), mount.medium) << mount.point;
 }
 
 TEST_F(CdSearchTest, WithNoDiscTheDialogIsAskedAndItsFolderBecomesTheCd) {

@@ -149,8 +149,8 @@ class FloppyDisksEndToEnd : public testing::Test {
 
   void Start(std::vector<std::string> options) {
     options.insert(options.end(), {"--cd", cd.string()});
-    dos::CommandLine line = dos::ParseCommandLine(options, drives.Root().string(), home.string());
-    ASSERT_EQ(line.action, dos::CommandLine::Action::Run) << line.error;
+    mapping::CommandLine line = mapping::ParseCommandLine(options, drives.Root().string(), home.string());
+    ASSERT_EQ(line.action, mapping::CommandLine::Action::Run) << line.error;
     dos::InstallDrives(std::move(line.drives));
     dos::SetParams(line.arguments);
     app->SetTitle(kAppTitle);

@@ -47,7 +47,7 @@ class ImageLaunchTest : public test::MenuTest {
     image = drives.Root() / "orv.iso";
     test::MakeCdImage(tree, image, "ORV_CD_1996");
     std::string why;
-    std::shared_ptr<dos::Drive> cd = dos::OpenDrive(image.string(), true, why);
+    std::shared_ptr<dos::Drive> cd = mapping::OpenDrive(image.string(), true, why);
     ASSERT_NE(cd, nullptr) << why;
     dos::Drives().Map('D', std::move(cd), image.string());
     dos::Drives().SetCurrentDrive('D');
@@ -184,7 +184,7 @@ TEST_F(ImageLaunchTest, EachImageRunsItsOwnBytesAndAChangedFileOfTheSameBytesReu
     SCOPED_TRACE(run.what);
     run.before();
     std::string why;
-    std::shared_ptr<dos::Drive> cd = dos::OpenDrive(run.image.string(), true, why);
+    std::shared_ptr<dos::Drive> cd = mapping::OpenDrive(run.image.string(), true, why);
     ASSERT_NE(cd, nullptr) << why;
     dos::Drives().Map('D', std::move(cd), run.image.string());
     TMainForm* form = Restart();
@@ -248,7 +248,7 @@ TEST_F(ImageLaunchTest, ASetupThatIsALinkOnTheImageStartsAsItsTarget) {
   test::MakeCdImage(tree, image, "ORV_CD_1996");
   path.emplace((drives.Root() / "bin").string());
   std::string why;
-  std::shared_ptr<dos::Drive> cd = dos::OpenDrive(image.string(), true, why);
+  std::shared_ptr<dos::Drive> cd = mapping::OpenDrive(image.string(), true, why);
   ASSERT_NE(cd, nullptr) << why;
   dos::Drives().Map('D', std::move(cd), image.string());
 
@@ -283,7 +283,7 @@ TEST_F(ImageLaunchTest, AStartThatFailsNamesTheProgramOnTheCd) {
   {
     copy::CopySession session;
     std::string why;
-    ASSERT_TRUE(copy::PreparedCd(session, "D:", dos::CdCacheFolder('D', why)).Ready());
+    ASSERT_TRUE(copy::PreparedCd(session, "D:", mapping::CdCacheFolder('D', why)).Ready());
   }
   fs::permissions(CopyOfCd() / "ORVQUILL/SETUP.EXE", fs::perms::owner_exec, fs::perm_options::remove);
   Click(form, "Label15");  // "ORV Quillon Installation", its copy's program no longer executable

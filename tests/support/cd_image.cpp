@@ -93,7 +93,7 @@ std::uint32_t ExtentOf(const std::filesystem::path& image, const std::string& is
 
 bool MapImage(char letter, const std::filesystem::path& image) {
   std::string why;
-  std::shared_ptr<dos::Drive> drive = dos::OpenDrive(image.string(), true, why);
+  std::shared_ptr<dos::Drive> drive = mapping::OpenDrive(image.string(), true, why);
   if (!drive) return false;
   dos::Drives().Map(letter, std::move(drive), image.string());
   return true;

@@ -80,7 +80,7 @@ std::filesystem::path TempDrives::Map(char letter, bool readOnly) {
 
 void TempDrives::MapTo(char letter, const std::filesystem::path& folder, bool readOnly) {
   if (fullFiles_->empty()) {
-    dos::MapFolder(dos::Drives(), letter, HostText(folder), readOnly);
+    mapping::MapFolder(dos::Drives(), letter, HostText(folder), readOnly);
     return;
   }
   auto drive = std::make_shared<dos::HostFolderDrive>(HostText(folder), readOnly);

@@ -13,7 +13,7 @@
 #include "platform/host/work_files.h"
 #include "platform/iso_image/iso_drive.h"
 
-namespace dos {
+namespace mapping {
 namespace {
 
 std::string CacheBase() {
@@ -22,7 +22,7 @@ std::string CacheBase() {
 }
 
 // The label as a host name: letters, digits, "-" and "_", the rest as "_".
-std::string LabelPart(Drive& drive) {
+std::string LabelPart(dos::Drive& drive) {
   std::string label = drive.VolumeLabel();
   for (char& c : label) {
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-') c = '_';
@@ -53,7 +53,7 @@ std::string Refusal(const std::string& folder, host::Privacy privacy) {
 
 std::string Failure(const std::string& folder, host::Error error) {
   return "The setup cache " + folder + " cannot be made (" +
-         IoErrorText(host::DosCode(error, kWriteFault, true)) + ")";
+         dos::IoErrorText(host::DosCode(error, dos::kWriteFault, true)) + ")";
 }
 
 // Holds a folder, the next level down, once it is found private.
@@ -71,7 +71,7 @@ bool Enter(host::Error error, host::Privacy privacy, const std::string& folder, 
 // Every level is held as it is checked, so that nothing can be swapped in between.
 std::string CdCacheFolder(char letter, std::string& why) {
   why.clear();
-  const DriveMapping* drive = Drives().Find(letter);
+  const dos::DriveMapping* drive = dos::Drives().Find(letter);
   host::Info info;
   if (drive == nullptr || host::StatPath(drive->hostRoot, info) != host::Error::None) {
     why = "The CD cannot be found";
@@ -127,7 +127,8 @@ host::Error Hold(const host::FileHandle& folder, const std::string& name,
 
 }  // namespace
 
-WorkFolder NewPreparationFolder(const std::string& cacheFolder, const std::string& finalName, ErrorCode& error) {
+WorkFolder NewPreparationFolder(const std::string& cacheFolder, const std::string& finalName,
+                                dos::ErrorCode& error) {
   host::FileHandle folder;
   WorkFolder work;
   host::Error made = host::OpenRoot(cacheFolder, folder);
@@ -140,8 +141,8 @@ WorkFolder NewPreparationFolder(const std::string& cacheFolder, const std::strin
     if (made == host::Error::Exists) made = host::Error::None;
   }
   if (made == host::Error::None && !work.lock_) made = host::Error::Exists;
-  error = host::DosCode(made, kWriteFault, true);
-  return error == kOk ? std::move(work) : WorkFolder();
+  error = host::DosCode(made, dos::kWriteFault, true);
+  return error == dos::kOk ? std::move(work) : WorkFolder();
 }
 
 bool HasPreparedFolder(const std::string& cacheFolder, const std::string& finalName) {
@@ -152,23 +153,24 @@ bool HasPreparedFolder(const std::string& cacheFolder, const std::string& finalN
          host::StatChild(folder, finalName, info, isLink) == host::Error::None && info.isDirectory && !isLink;
 }
 
-ErrorCode PlacePreparedFolder(const std::string& cacheFolder, const std::string& prepared,
-                              const std::string& finalName) {
+dos::ErrorCode PlacePreparedFolder(const std::string& cacheFolder, const std::string& prepared,
+                                   const std::string& finalName) {
   host::FileHandle folder;
   host::Error error = host::OpenRoot(cacheFolder, folder);
   if (error == host::Error::None) error = host::RenameChildNoReplace(folder, prepared, finalName);
-  return error == host::Error::Exists ? kAlreadyExists : host::DosCode(error, kWriteFault, true);
+  return error == host::Error::Exists ? dos::kAlreadyExists : host::DosCode(error, dos::kWriteFault, true);
 }
 
-WorkFolder SetAsidePreparedFolder(const std::string& cacheFolder, const std::string& name, ErrorCode& error) {
+WorkFolder SetAsidePreparedFolder(const std::string& cacheFolder, const std::string& name,
+                                  dos::ErrorCode& error) {
   host::FileHandle folder;
   WorkFolder work;
   const std::string aside = host::WorkName("." + name, kSetAside);
   host::Error moved = host::OpenRoot(cacheFolder, folder);
   if (moved == host::Error::None) moved = host::RenameChildNoReplace(folder, name, aside);
-  error = host::DosCode(moved, kWriteFault, true);
+  error = host::DosCode(moved, dos::kWriteFault, true);
   // A sweep that came first removes the folder itself.
-  if (error == kOk && Hold(folder, aside, work.lock_) == host::Error::None) work.name_ = aside;
+  if (error == dos::kOk && Hold(folder, aside, work.lock_) == host::Error::None) work.name_ = aside;
   return work;
 }
 
@@ -184,8 +186,8 @@ void SweepWorkFolders(const std::string& cacheFolder) {
   host::SweepWorkEntries(folder, kSetAside);
 }
 
-ErrorCode WriteCopyNote(const std::string& cacheFolder, const std::string& folder, const std::string& name,
-                        const std::string& text) {
+dos::ErrorCode WriteCopyNote(const std::string& cacheFolder, const std::string& folder, const std::string& name,
+                             const std::string& text) {
   host::FileHandle root;
   host::FileHandle file;
   std::size_t done = 0;
@@ -194,7 +196,7 @@ ErrorCode WriteCopyNote(const std::string& cacheFolder, const std::string& folde
     error = host::OpenBeneath(root, folder + "/" + name, host::kWrite | host::kCreateTruncate, file);
   if (error == host::Error::None) error = host::WriteFile(file, text.data(), text.size(), done);
   if (error == host::Error::None) error = host::CloseFile(file);
-  return host::DosCode(error, kWriteFault, true);
+  return host::DosCode(error, dos::kWriteFault, true);
 }
 
 std::string ReadCopyNote(const std::string& cacheFolder, const std::string& folder, const std::string& name) {
@@ -213,11 +215,11 @@ std::string ReadCopyNote(const std::string& cacheFolder, const std::string& fold
 
 // An ISO image is told by the file the drive reads, whatever its name leads to now.
 std::string MediumIdentity(char letter) {
-  const DriveMapping* drive = Drives().Find(letter);
+  const dos::DriveMapping* drive = dos::Drives().Find(letter);
   if (drive == nullptr) return {};
   host::Info info;
   host::Error error = host::Error::None;
-  if (const auto* iso = dynamic_cast<const IsoDrive*>(drive->drive.get())) {
+  if (const auto* iso = dynamic_cast<const dos::IsoDrive*>(drive->drive.get())) {
     error = iso->Image().Describe(info);
   } else {
     error = host::StatPath(drive->hostRoot, info);
@@ -228,4 +230,4 @@ std::string MediumIdentity(char letter) {
          std::to_string(info.ctimeNanos) + "\n";
 }
 
-}  // namespace dos
+}  // namespace mapping

@@ -5,7 +5,7 @@
 
 #include "platform/dos/dos_error.h"
 
-namespace dos {
+namespace mapping {
 
 // The host folder that keeps copies of one CD's folders for programs that need real
 // files: $XDG_CACHE_HOME/orvcd/<label>-<key>/ (~/.cache/orvcd/ when the variable is unset
@@ -45,8 +45,8 @@ class WorkFolder {
   struct Lock;
 
  private:
-  friend WorkFolder NewPreparationFolder(const std::string&, const std::string&, ErrorCode&);
-  friend WorkFolder SetAsidePreparedFolder(const std::string&, const std::string&, ErrorCode&);
+  friend WorkFolder NewPreparationFolder(const std::string&, const std::string&, dos::ErrorCode&);
+  friend WorkFolder SetAsidePreparedFolder(const std::string&, const std::string&, dos::ErrorCode&);
 
   std::string name_;
   std::unique_ptr<Lock> lock_;
@@ -54,17 +54,18 @@ class WorkFolder {
 
 // A new private folder in the cache folder to prepare the copy named finalName in:
 // .<finalName>.<pid>-<random>.tmp, or no name with the DOS code in error.
-WorkFolder NewPreparationFolder(const std::string& cacheFolder, const std::string& finalName, ErrorCode& error);
+WorkFolder NewPreparationFolder(const std::string& cacheFolder, const std::string& finalName,
+                                dos::ErrorCode& error);
 // Whether a complete copy of that name is there.
 bool HasPreparedFolder(const std::string& cacheFolder, const std::string& finalName);
 // Gives a prepared folder its final name. kAlreadyExists when another run's copy took it
 // first: the prepared folder is then left as it is.
-ErrorCode PlacePreparedFolder(const std::string& cacheFolder, const std::string& prepared,
-                              const std::string& finalName);
+dos::ErrorCode PlacePreparedFolder(const std::string& cacheFolder, const std::string& prepared,
+                                   const std::string& finalName);
 // Renames a copy out of the way under a work name of this run's own
 // (.<name>.<pid>-<random>.old); no name with the DOS code in error when it cannot be,
 // and no name without an error when a later run's sweep took it meanwhile.
-WorkFolder SetAsidePreparedFolder(const std::string& cacheFolder, const std::string& name, ErrorCode& error);
+WorkFolder SetAsidePreparedFolder(const std::string& cacheFolder, const std::string& name, dos::ErrorCode& error);
 // Removes a preparation or set-aside folder that has been emptied.
 void RemovePreparationFolder(const std::string& cacheFolder, const std::string& prepared);
 // Removes, with all they hold, the work folders of the cache folder that no run holds:
@@ -79,8 +80,8 @@ inline constexpr char kLabelFile[] = ".windows-label";
 // beside the label, so that the note goes with the copy.
 inline constexpr char kMediumFile[] = ".orvcd-medium";
 // Writes one of those files into a folder of the cache, over an older one.
-ErrorCode WriteCopyNote(const std::string& cacheFolder, const std::string& folder, const std::string& name,
-                        const std::string& text);
+dos::ErrorCode WriteCopyNote(const std::string& cacheFolder, const std::string& folder, const std::string& name,
+                             const std::string& text);
 // What such a file holds; empty when it is missing or cannot be read.
 std::string ReadCopyNote(const std::string& cacheFolder, const std::string& folder, const std::string& name);
 
@@ -90,4 +91,4 @@ std::string ReadCopyNote(const std::string& cacheFolder, const std::string& fold
 // nothing matches it.
 std::string MediumIdentity(char letter);
 
-}  // namespace dos
+}  // namespace mapping

@@ -9,7 +9,7 @@
 #include "platform/host/files.h"
 #include "platform/mapping/open_drive.h"
 
-namespace dos {
+namespace mapping {
 namespace {
 
 bool TakesValue(const std::string& option) {
@@ -54,7 +54,7 @@ CommandLine PathError(const std::string& option, const std::string& path, const 
 
 }  // namespace
 
-char MapCd(DriveTable& table, std::shared_ptr<Drive> drive, const std::string& hostPath) {
+char MapCd(dos::DriveTable& table, std::shared_ptr<dos::Drive> drive, const std::string& hostPath) {
   const char letter = table.FreeLetter('D');
   if (letter != 0) table.Map(letter, std::move(drive), hostPath);
   return letter;
@@ -100,7 +100,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     if (option == "--floppies") {
       const std::string folder = host::CanonicalFolder(value, hostCwd);
       std::string why;
-      std::shared_ptr<Drive> drive = OpenFloppyFolder(folder, why);
+      std::shared_ptr<dos::Drive> drive = OpenFloppyFolder(folder, why);
       if (!drive) return PathError(option, folder, why);
       result.drives.Map('A', std::move(drive), folder);
       continue;
@@ -110,14 +110,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     if (!ParseDriveValue(value, letter, path)) return UsageError("option --drive expects X=PATH, not " + value);
     const std::string folder = host::CanonicalFolder(path, hostCwd);
     std::string why;
-    std::shared_ptr<Drive> drive = OpenDrive(folder, false, why, WhenMissing::NewFloppy);
+    std::shared_ptr<dos::Drive> drive = OpenDrive(folder, false, why, WhenMissing::NewFloppy);
     if (!drive) return PathError(option, folder, why);
     result.drives.Map(letter, std::move(drive), folder);
   }
 
   if (cd) {
     std::string why;
-    std::shared_ptr<Drive> drive = OpenDrive(*cd, true, why);
+    std::shared_ptr<dos::Drive> drive = OpenDrive(*cd, true, why);
     if (!drive) return PathError("--cd", *cd, why);
     result.cdLetter = MapCd(result.drives, std::move(drive), *cd);
     if (result.cdLetter == 0) return UsageError("no drive letter is free for --cd");
@@ -127,7 +127,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
   if (result.cdLetter != 0) {
     result.drives.SetCurrentDrive(result.cdLetter);
   } else {
-    SetCurrentFromHost(result.drives, host::CanonicalFolder(hostCwd, "/"));
+    dos::SetCurrentFromHost(result.drives, host::CanonicalFolder(hostCwd, "/"));
   }
   return result;
 }
@@ -158,4 +158,4 @@ std::string UsageText(const std::string& program) {
          "asks where the CD is.\n";
 }
 
-}  // namespace dos
+}  // namespace mapping

@@ -6,7 +6,7 @@
 
 #include "platform/dos/drive_table.h"
 
-namespace dos {
+namespace mapping {
 
 // What the command line asks for. Options are the arguments that begin with "--":
 //   --drive X=PATH   map drive X to the host folder PATH (repeatable, last one wins)
@@ -26,7 +26,7 @@ struct CommandLine {
   std::string error;                   // what was wrong, for UsageError and PathError
   std::string problem;                 // for PathError: the path and its reason alone, without the option
   std::vector<std::string> arguments;  // the launcher's own arguments
-  DriveTable drives;                   // with the defaults C: = home, Z: = /
+  dos::DriveTable drives;              // with the defaults C: = home, Z: = /
   char cdLetter = 0;                   // the letter --cd mapped; 0 when it named no CD
 };
 
@@ -39,8 +39,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // Maps a drive (opened read-only from hostPath) as the CD: D:, or the first free letter
 // after it. Returns the letter, or 0 when none is free.
-char MapCd(DriveTable& table, std::shared_ptr<Drive> drive, const std::string& hostPath);
+char MapCd(dos::DriveTable& table, std::shared_ptr<dos::Drive> drive, const std::string& hostPath);
 
 std::string UsageText(const std::string& program);
 
-}  // namespace dos
+}  // namespace mapping

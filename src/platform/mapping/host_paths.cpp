@@ -3,31 +3,32 @@
 #include "platform/dos/path_lookup.h"
 #include "platform/host/files.h"
 
-namespace dos {
+namespace mapping {
 
-ErrorCode HostPath(const std::string& dosPath, std::string& hostPath) {
-  DosPath absolute;
-  if (const ErrorCode code = MakeAbsolute(dosPath, absolute); code != kOk) return code;
-  if (std::string path = Drives().Find(absolute.drive)->drive->HostPath(absolute.components); !path.empty()) {
+dos::ErrorCode HostPath(const std::string& dosPath, std::string& hostPath) {
+  dos::DosPath absolute;
+  if (const dos::ErrorCode code = dos::MakeAbsolute(dosPath, absolute); code != dos::kOk) return code;
+  if (std::string path = dos::Drives().Find(absolute.drive)->drive->HostPath(absolute.components);
+      !path.empty()) {
     hostPath = std::move(path);
-    return kOk;
+    return dos::kOk;
   }
   // Only a failure needs the walk that tells why.
-  detail::Resolved entry;
-  if (const ErrorCode code = detail::Resolve(absolute, entry); code != kOk) return code;
-  return entry.Exists() ? kAccessDenied : kFileNotFound;
+  dos::detail::Resolved entry;
+  if (const dos::ErrorCode code = dos::detail::Resolve(absolute, entry); code != dos::kOk) return code;
+  return entry.Exists() ? dos::kAccessDenied : dos::kFileNotFound;
 }
 
 bool IsHostExecutable(const std::string& dosPath) {
-  detail::Resolved entry;
-  return detail::Resolve(dosPath, entry) == kOk && entry.Exists() && !entry.IsDirectory() &&
+  dos::detail::Resolved entry;
+  return dos::detail::Resolve(dosPath, entry) == dos::kOk && entry.Exists() && !entry.IsDirectory() &&
          entry.lookup.entry.hostExecutable;
 }
 
-ErrorCode MakeHostExecutable(const std::string& dosPath) {
+dos::ErrorCode MakeHostExecutable(const std::string& dosPath) {
   std::string hostPath;
-  if (const ErrorCode code = HostPath(dosPath, hostPath); code != kOk) return code;
-  return host::AddOwnerExecute(hostPath) == host::Error::None ? kOk : kAccessDenied;
+  if (const dos::ErrorCode code = HostPath(dosPath, hostPath); code != dos::kOk) return code;
+  return host::AddOwnerExecute(hostPath) == host::Error::None ? dos::kOk : dos::kAccessDenied;
 }
 
-}  // namespace dos
+}  // namespace mapping

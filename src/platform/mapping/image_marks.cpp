@@ -6,7 +6,7 @@
 
 #include "platform/host/image_file.h"
 
-namespace dos {
+namespace mapping {
 
 // A UDF file system names itself in the volume recognition sequence, from sector 16 on
 // (2048-byte sectors): "BEA01", then "NSR02" or "NSR03", then "TEA01"; the ISO 9660
@@ -40,4 +40,4 @@ bool CallsItselfFat12(const std::string& hostPath) {
          std::string_view(boot.data() + 54, 5) == "FAT12";
 }
 
-}  // namespace dos
+}  // namespace mapping

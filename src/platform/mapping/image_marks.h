@@ -3,7 +3,7 @@
 #include <string>
 
 // What an image file says of itself where no drive reads it as it is.
-namespace dos {
+namespace mapping {
 
 // A UDF file system: the launcher reads ISO 9660 and FAT12 only.
 bool IsUdfImage(const std::string& hostPath);
@@ -13,4 +13,4 @@ bool IsUdfImage(const std::string& hostPath);
 // damaged floppy image where no drive takes that geometry, not some other file.
 bool CallsItselfFat12(const std::string& hostPath);
 
-}  // namespace dos
+}  // namespace mapping

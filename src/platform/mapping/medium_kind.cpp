@@ -4,14 +4,14 @@
 #include "platform/host_folder/host_folder_drive.h"
 #include "platform/iso_image/iso_drive.h"
 
-namespace dos {
+namespace mapping {
 
-MediumKind KindOf(const DriveMapping& mapping) {
-  Drive* drive = mapping.drive.get();
-  if (dynamic_cast<HostFolderDrive*>(drive) != nullptr) return MediumKind::Folder;
-  if (dynamic_cast<IsoDrive*>(drive) != nullptr) return MediumKind::CdImage;
-  if (dynamic_cast<Fat12Drive*>(drive) != nullptr) return MediumKind::FloppyImage;
+MediumKind KindOf(const dos::DriveMapping& mapping) {
+  dos::Drive* drive = mapping.drive.get();
+  if (dynamic_cast<dos::HostFolderDrive*>(drive) != nullptr) return MediumKind::Folder;
+  if (dynamic_cast<dos::IsoDrive*>(drive) != nullptr) return MediumKind::CdImage;
+  if (dynamic_cast<dos::Fat12Drive*>(drive) != nullptr) return MediumKind::FloppyImage;
   return MediumKind::Other;
 }
 
-}  // namespace dos
+}  // namespace mapping

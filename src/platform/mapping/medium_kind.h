@@ -2,7 +2,7 @@
 
 #include "platform/dos/drive_table.h"
 
-namespace dos {
+namespace mapping {
 
 // What a mapped letter stands on, for a program that takes the host's media itself.
 enum class MediumKind {
@@ -12,6 +12,6 @@ enum class MediumKind {
   Other,        // no host file holds it as it is (a floppy stack between disks, say)
 };
 
-MediumKind KindOf(const DriveMapping& mapping);
+MediumKind KindOf(const dos::DriveMapping& mapping);
 
-}  // namespace dos
+}  // namespace mapping

@@ -3,7 +3,7 @@
 #include "platform/host/files.h"
 #include "platform/host/mounts.h"
 
-namespace dos {
+namespace mapping {
 
 bool IsMountedMedium(const std::string& point, const std::string& type) {
   return type == "iso9660" || type == "udf" || point.starts_with("/media/") || point.starts_with("/run/media/");
@@ -19,4 +19,4 @@ std::vector<std::string> MountedMedia() {
 
 std::string HomeFolder() { return host::HomeFolder(); }
 
-}  // namespace dos
+}  // namespace mapping

@@ -4,7 +4,7 @@
 #include <vector>
 
 // What the host has mounted that may hold the CD, and where the user's own files lie.
-namespace dos {
+namespace mapping {
 
 // A disc or a medium the desktop mounted: of type iso9660 or udf, or mounted below
 // /media or /run/media.
@@ -15,4 +15,4 @@ std::vector<std::string> MountedMedia();
 
 std::string HomeFolder();
 
-}  // namespace dos
+}  // namespace mapping

@@ -9,7 +9,7 @@
 #include "platform/iso_image/iso_drive.h"
 #include "platform/mapping/image_marks.h"
 
-namespace dos {
+namespace mapping {
 namespace {
 
 // A kind of image drive: how it knows a file of its kind by content, what a user calls
@@ -18,36 +18,38 @@ namespace {
 struct ImageKind {
   bool (*recognises)(const std::string& hostPath);
   const char* name;
-  std::shared_ptr<Drive> (*open)(const std::string& hostPath, bool readOnly, ErrorCode& error);
+  std::shared_ptr<dos::Drive> (*open)(const std::string& hostPath, bool readOnly, dos::ErrorCode& error);
 };
 
-std::shared_ptr<Drive> OpenIsoImage(const std::string& hostPath, bool, ErrorCode& error) {
+std::shared_ptr<dos::Drive> OpenIsoImage(const std::string& hostPath, bool, dos::ErrorCode& error) {
   return OpenIsoDrive(hostPath, error);
 }
 
-bool IsFloppyImage(const std::string& hostPath) { return IsFat12Image(hostPath) || CallsItselfFat12(hostPath); }
+bool IsFloppyImage(const std::string& hostPath) {
+  return dos::IsFat12Image(hostPath) || CallsItselfFat12(hostPath);
+}
 
-std::shared_ptr<Drive> OpenFloppyImage(const std::string& hostPath, bool readOnly, ErrorCode& error) {
+std::shared_ptr<dos::Drive> OpenFloppyImage(const std::string& hostPath, bool readOnly, dos::ErrorCode& error) {
   return OpenFat12Drive(hostPath, error, readOnly);
 }
 
 // Every kind of image drive, tried in this order.
 constexpr std::array<ImageKind, 2> kImageKinds = {{
-    {&IsIsoImage, "CD image", &OpenIsoImage},
+    {&dos::IsIsoImage, "CD image", &OpenIsoImage},
     {&IsFloppyImage, "floppy image", &OpenFloppyImage},
 }};
 
-std::string Damaged(const ImageKind& kind, ErrorCode code) {
-  return std::string("is a damaged ") + kind.name + " (" + IoErrorText(code) + ")";
+std::string Damaged(const ImageKind& kind, dos::ErrorCode code) {
+  return std::string("is a damaged ") + kind.name + " (" + dos::IoErrorText(code) + ")";
 }
 
-std::shared_ptr<Drive> BlankWorkFloppy(host::ImageFile image, const std::string& folder, const std::string& label,
-                                       ErrorCode& error) {
-  error = WriteBlankFloppy(image, label, Fat12Durability::AtEnd);
-  return error == kOk ? OpenFat12Image(std::move(image), folder, error) : nullptr;
+std::shared_ptr<dos::Drive> BlankWorkFloppy(host::ImageFile image, const std::string& folder,
+                                            const std::string& label, dos::ErrorCode& error) {
+  error = dos::WriteBlankFloppy(image, label, dos::Fat12Durability::AtEnd);
+  return error == dos::kOk ? OpenFat12Image(std::move(image), folder, error) : nullptr;
 }
 
-std::shared_ptr<Drive> OpenNamedFloppy(const std::string& hostFile, ErrorCode& error) {
+std::shared_ptr<dos::Drive> OpenNamedFloppy(const std::string& hostFile, dos::ErrorCode& error) {
   return OpenFat12Drive(hostFile, error);
 }
 
@@ -61,13 +63,13 @@ bool IsFolder(const std::string& hostPath) {
   return host::StatPath(hostPath, info) == host::Error::None && info.isDirectory;
 }
 
-std::shared_ptr<Drive> NewFloppy(const std::string& hostPath, bool readOnly, std::string& why) {
+std::shared_ptr<dos::Drive> NewFloppy(const std::string& hostPath, bool readOnly, std::string& why) {
   if (readOnly || hostPath.find('/') == std::string::npos || !IsFolder(ParentOf(hostPath))) {
     why = "does not exist";
     return nullptr;
   }
-  if (const ErrorCode error = CreateBlankFloppy(hostPath, {}); error != kOk) {
-    why = "cannot be made a new floppy image (" + IoErrorText(error) + ")";
+  if (const dos::ErrorCode error = dos::CreateBlankFloppy(hostPath, {}); error != dos::kOk) {
+    why = "cannot be made a new floppy image (" + dos::IoErrorText(error) + ")";
     return nullptr;
   }
   return OpenDrive(hostPath, readOnly, why);
@@ -75,8 +77,8 @@ std::shared_ptr<Drive> NewFloppy(const std::string& hostPath, bool readOnly, std
 
 }  // namespace
 
-std::shared_ptr<Drive> OpenDrive(const std::string& hostPath, bool readOnly, std::string& why,
-                                 WhenMissing missing) {
+std::shared_ptr<dos::Drive> OpenDrive(const std::string& hostPath, bool readOnly, std::string& why,
+                                      WhenMissing missing) {
   why.clear();
   host::Info info;
   const host::Error error = host::StatPath(hostPath, info);
@@ -90,11 +92,11 @@ std::shared_ptr<Drive> OpenDrive(const std::string& hostPath, bool readOnly, std
     why = "cannot be read";
     return nullptr;
   }
-  if (info.isDirectory) return std::make_shared<HostFolderDrive>(hostPath, readOnly);
+  if (info.isDirectory) return std::make_shared<dos::HostFolderDrive>(hostPath, readOnly);
   for (const ImageKind& kind : kImageKinds) {
     if (!kind.recognises(hostPath)) continue;
-    ErrorCode code = kOk;
-    std::shared_ptr<Drive> drive = kind.open(hostPath, readOnly, code);
+    dos::ErrorCode code = dos::kOk;
+    std::shared_ptr<dos::Drive> drive = kind.open(hostPath, readOnly, code);
     if (!drive) why = Damaged(kind, code);
     return drive;
   }
@@ -103,11 +105,11 @@ std::shared_ptr<Drive> OpenDrive(const std::string& hostPath, bool readOnly, std
   return nullptr;
 }
 
-std::string DamageText(const std::string& hostPath, ErrorCode code) {
+std::string DamageText(const std::string& hostPath, dos::ErrorCode code) {
   for (const ImageKind& kind : kImageKinds) {
     if (kind.recognises(hostPath)) return Damaged(kind, code);
   }
-  return "cannot be read (" + IoErrorText(code) + ")";
+  return "cannot be read (" + dos::IoErrorText(code) + ")";
 }
 
 namespace {
@@ -120,22 +122,22 @@ bool MakeFolder(const std::string& hostFolder) {
 
 }  // namespace
 
-std::shared_ptr<Drive> OpenFloppyFolder(const std::string& hostFolder, std::string& why) {
+std::shared_ptr<dos::Drive> OpenFloppyFolder(const std::string& hostFolder, std::string& why) {
   why.clear();
   if (!IsFolder(hostFolder) && !MakeFolder(hostFolder)) {
     why = "is no folder and cannot be made one";
     return nullptr;
   }
-  ErrorCode error = kOk;
-  std::shared_ptr<Drive> drive = OpenFloppyStack(hostFolder, Fat12FloppyDisks(), error);
-  if (!drive) why = "cannot hold floppy images (" + IoErrorText(error) + ")";
+  dos::ErrorCode error = dos::kOk;
+  std::shared_ptr<dos::Drive> drive = OpenFloppyStack(hostFolder, Fat12FloppyDisks(), error);
+  if (!drive) why = "cannot hold floppy images (" + dos::IoErrorText(error) + ")";
   return drive;
 }
 
-FloppyDisks Fat12FloppyDisks() { return {&BlankWorkFloppy, &OpenNamedFloppy}; }
+dos::FloppyDisks Fat12FloppyDisks() { return {&BlankWorkFloppy, &OpenNamedFloppy}; }
 
-void MapFolder(DriveTable& table, char letter, const std::string& hostFolder, bool readOnly) {
-  table.Map(letter, std::make_shared<HostFolderDrive>(hostFolder, readOnly), hostFolder);
+void MapFolder(dos::DriveTable& table, char letter, const std::string& hostFolder, bool readOnly) {
+  table.Map(letter, std::make_shared<dos::HostFolderDrive>(hostFolder, readOnly), hostFolder);
 }
 
-}  // namespace dos
+}  // namespace mapping

@@ -7,7 +7,7 @@
 #include "platform/dos/drive_table.h"
 #include "platform/floppy_stack/floppy_stack_drive.h"
 
-namespace dos {
+namespace mapping {
 
 // What a mapping does with a path that does not exist.
 enum class WhenMissing {
@@ -19,22 +19,22 @@ enum class WhenMissing {
 // an image file the drive of its kind. Empty, with the reason in why, when the path is
 // missing or holds nothing a drive can stand on. readOnly makes the drive refuse every
 // change whatever its medium allows.
-std::shared_ptr<Drive> OpenDrive(const std::string& hostPath, bool readOnly, std::string& why,
-                                 WhenMissing missing = WhenMissing::Refuse);
+std::shared_ptr<dos::Drive> OpenDrive(const std::string& hostPath, bool readOnly, std::string& why,
+                                      WhenMissing missing = WhenMissing::Refuse);
 
 // What is said of a medium found damaged, after its host path: "is a damaged CD image
 // (I/O error 30)" for an image of a kind a drive reads, "cannot be read (...)" for a
 // folder.
-std::string DamageText(const std::string& hostPath, ErrorCode code);
+std::string DamageText(const std::string& hostPath, dos::ErrorCode code);
 
 // The floppy drive of a folder's stack of blank disks; the folder is made when its
 // parent exists.
-std::shared_ptr<Drive> OpenFloppyFolder(const std::string& hostFolder, std::string& why);
+std::shared_ptr<dos::Drive> OpenFloppyFolder(const std::string& hostFolder, std::string& why);
 
 // The disks of a floppy stack: FAT12 images.
-FloppyDisks Fat12FloppyDisks();
+dos::FloppyDisks Fat12FloppyDisks();
 
 // Maps (or re-maps) a letter to a host folder.
-void MapFolder(DriveTable& table, char letter, const std::string& hostFolder, bool readOnly = false);
+void MapFolder(dos::DriveTable& table, char letter, const std::string& hostFolder, bool readOnly = false);
 
-}  // namespace dos
+}  // namespace mapping

@@ -42,8 +42,8 @@ std::string LabelWord(std::string label) {
 // The command that mounts a mapped letter as the launcher has it; empty for a medium
 // that no host file holds.
 std::optional<std::string> MountCommand(const dos::DriveMapping& mapping, bool asCd, std::string& why) {
-  const dos::MediumKind kind = dos::KindOf(mapping);
-  if (kind == dos::MediumKind::Other) return std::string();
+  const mapping::MediumKind kind = mapping::KindOf(mapping);
+  if (kind == mapping::MediumKind::Other) return std::string();
   const std::optional<std::string> path = DosboxQuoted(mapping.hostRoot);
   if (!path) {
     why = "DOSBox cannot be given the path of drive " + std::string(1, mapping.letter) + ": (" +
@@ -52,8 +52,8 @@ std::optional<std::string> MountCommand(const dos::DriveMapping& mapping, bool a
   }
   // Appended, not added: GCC 12 at -O3 takes "..." + std::string&& for an overlapping copy.
   const std::string drive = std::string(" ").append(1, mapping.letter).append(" ").append(*path);
-  if (kind == dos::MediumKind::CdImage) return "imgmount" + drive + " -t iso";
-  if (kind == dos::MediumKind::FloppyImage) return "imgmount" + drive + " -t floppy";
+  if (kind == mapping::MediumKind::CdImage) return "imgmount" + drive + " -t iso";
+  if (kind == mapping::MediumKind::FloppyImage) return "imgmount" + drive + " -t floppy";
   std::string command = "mount" + drive;
   if (asCd) {
     command += " -t cdrom";

@@ -81,7 +81,7 @@ bool CurrentHostFolder(const std::string& hostProgram, const CdView& cd, Launch&
     return false;
   }
   const std::string currentPath = OnHostFiles(current, cd).ToString();
-  const int code = dos::HostPath(currentPath, launch.hostFolder);
+  const int code = mapping::HostPath(currentPath, launch.hostFolder);
   std::uint8_t attr = 0;
   if (code == dos::kAccessDenied && dos::GetFAttr(currentPath, attr) == 0) {
     launch.hostFolder = hostProgram.substr(0, std::max<std::size_t>(hostProgram.rfind('/'), 1));
@@ -93,7 +93,7 @@ bool CurrentHostFolder(const std::string& hostProgram, const CdView& cd, Launch&
 }
 
 bool HostProgram(const dos::DosPath& program, const CdView& cd, std::string& hostProgram, ExecResult& result) {
-  if (const int code = dos::HostPath(OnHostFiles(program, cd).ToString(), hostProgram); code != 0) {
+  if (const int code = mapping::HostPath(OnHostFiles(program, cd).ToString(), hostProgram); code != 0) {
     result.Reason = code == dos::kAccessDenied ? "The file has no host file to start" : MissingReason(code);
     return false;
   }
@@ -104,7 +104,7 @@ bool NativeLaunch(const dos::DosPath& program, const std::vector<std::string>& a
                   Launch& launch, ExecResult& result) {
   std::string hostProgram;
   if (!HostProgram(program, cd, hostProgram, result)) return false;
-  if (!dos::IsHostExecutable(OnHostFiles(program, cd).ToString())) {
+  if (!mapping::IsHostExecutable(OnHostFiles(program, cd).ToString())) {
     result.Reason = "The file is not marked as executable";
     return false;
   }
@@ -117,7 +117,7 @@ bool NativeLaunch(const dos::DosPath& program, const std::vector<std::string>& a
 bool WineLaunchOnCd(const Wine& wine, const dos::DosPath& program, const std::vector<std::string>& args,
                     const CdView& cd, Launch& launch, ExecResult& result) {
   std::string hostRoot;
-  if (const int code = dos::HostPath(std::string(1, cd.files) + ":\\", hostRoot); code != 0) {
+  if (const int code = mapping::HostPath(std::string(1, cd.files) + ":\\", hostRoot); code != 0) {
     result.Reason = "The CD has no host folder to show to Wine: " + dos::IoErrorText(code);
     return false;
   }
@@ -131,7 +131,7 @@ bool WineLaunchOnCd(const Wine& wine, const dos::DosPath& program, const std::ve
   launch.command = QStringList{wine.program, "start", "/d", QString::fromStdString(FolderOf(seen).ToString()),
                                QString::fromStdString(seen.ToString())} +
                    Texts(args);
-  if (const int code = dos::HostPath(FolderOf(OnHostFiles(program, cd)).ToString(), launch.hostFolder);
+  if (const int code = mapping::HostPath(FolderOf(OnHostFiles(program, cd)).ToString(), launch.hostFolder);
       code != 0) {
     result.Reason = "Its folder has no host folder: " + dos::IoErrorText(code);
     return false;

@@ -54,7 +54,7 @@ Entry EntryAt(const std::string& link, const std::string& realFolder) {
   if (error != host::Error::None) return Entry::Taken;
   std::string real;
   if (host::RealPath(link, real) == host::Error::None && real == realFolder) return Entry::Shows;
-  return target.starts_with(dos::CacheRoot() + "/") ? Entry::Ours : Entry::Taken;
+  return target.starts_with(mapping::CacheRoot() + "/") ? Entry::Ours : Entry::Taken;
 }
 
 // The letters to try: the wanted one, then D: to Z:.

@@ -52,7 +52,8 @@ TEST_F(MemoryDriveTest, TheDosLayerWorksOnADriveWithoutHostEntries) {
   EXPECT_EQ(std::string(buffer, count), "hello");
   EXPECT_TRUE(dos::SameFile("M:\\DOCS\\NOTE.TXT", "note.txt"));
   std::string hostPath;
-  EXPECT_EQ(dos::HostPath("M:\\DOCS\\NOTE.TXT", hostPath), dos::kAccessDenied) << "no host file stands behind it";
+  EXPECT_EQ(mapping::HostPath("M:\\DOCS\\NOTE.TXT", hostPath), dos::kAccessDenied)
+      << "no host file stands behind it";
 
   EXPECT_EQ(dos::RmDir("M:\\DOCS"), dos::kCurrentDirectory);
   ASSERT_EQ(dos::ChDir("\\"), 0);

@@ -142,7 +142,7 @@ std::shared_ptr<dos::Drive> FloppyStackKind::Make(const fs::path& work, bool) {
   const fs::path folder = work / "stack";
   fs::create_directories(folder);
   dos::ErrorCode error = dos::kOk;
-  auto drive = dos::OpenFloppyStack(folder.string(), dos::Fat12FloppyDisks(), error);
+  auto drive = dos::OpenFloppyStack(folder.string(), mapping::Fat12FloppyDisks(), error);
   EXPECT_EQ(error, dos::kOk);
   if (drive) Tree::MakeOn(*drive);
   return drive;

@@ -209,7 +209,7 @@ TEST_F(Fat12CrashTest, AStackDiskSyncsOnceBeforeItsNameAndIsSoundAfter) {
   ImageLog log;
   dos::ErrorCode error = dos::kOk;
   const std::shared_ptr<dos::Drive> stack =
-      dos::OpenFloppyStack(folder.Path().string(), dos::Fat12FloppyDisks(), error);
+      dos::OpenFloppyStack(folder.Path().string(), mapping::Fat12FloppyDisks(), error);
   ASSERT_TRUE(stack);
   ASSERT_EQ(stack->MediumChanged("ORV3 DISK1"), dos::kOk);
   log.events.clear();

@@ -61,7 +61,7 @@ class FloppyStackTest : public testing::TestWithParam<WorkFiles> {
       GTEST_FAIL() << "needs fsck.fat (dosfstools) and mtools (scripts/test installs it)";
     unnamedBefore = host::UseUnnamedWorkFiles(GetParam() == WorkFiles::Unnamed);
     dos::ErrorCode error = dos::kGeneralFailure;
-    drive = dos::OpenFloppyStack(folder.Path().string(), dos::Fat12FloppyDisks(), error);
+    drive = dos::OpenFloppyStack(folder.Path().string(), mapping::Fat12FloppyDisks(), error);
     ASSERT_EQ(error, dos::kOk);
     ASSERT_TRUE(drive);
   }
@@ -104,7 +104,7 @@ class FloppyStackTest : public testing::TestWithParam<WorkFiles> {
   std::shared_ptr<dos::Drive> SecondDrive() const {
     dos::ErrorCode error = dos::kGeneralFailure;
     std::shared_ptr<dos::Drive> second =
-        dos::OpenFloppyStack(folder.Path().string(), dos::Fat12FloppyDisks(), error);
+        dos::OpenFloppyStack(folder.Path().string(), mapping::Fat12FloppyDisks(), error);
     EXPECT_EQ(error, dos::kOk);
     return second;
   }
@@ -313,7 +313,7 @@ TEST_P(FloppyStackTest, ADiskTheHostCouldNotHoldWholeLeavesNothing) {
   test::SmallHostDisk host;
   ASSERT_TRUE(host.Mounted());
   dos::ErrorCode error = dos::kGeneralFailure;
-  drive = dos::OpenFloppyStack(host.Path().string(), dos::Fat12FloppyDisks(), error);
+  drive = dos::OpenFloppyStack(host.Path().string(), mapping::Fat12FloppyDisks(), error);
   ASSERT_TRUE(drive);
   ASSERT_EQ(drive->MediumChanged("ORV3 DISK1"), dos::kOk);
   std::unique_ptr<dos::DriveFile> file;
@@ -346,7 +346,7 @@ INSTANTIATE_TEST_SUITE_P(WorkFiles, FloppyStackTest, testing::ValuesIn(kWorkFile
 TEST(FloppyStackOpenTest, AMissingFolderIsAPathNotFound) {
   test::TempFolder folder;
   dos::ErrorCode error = dos::kOk;
-  EXPECT_FALSE(dos::OpenFloppyStack((folder / "missing").string(), dos::Fat12FloppyDisks(), error));
+  EXPECT_FALSE(dos::OpenFloppyStack((folder / "missing").string(), mapping::Fat12FloppyDisks(), error));
   EXPECT_EQ(error, dos::kPathNotFound);
 }
 
@@ -356,7 +356,8 @@ TEST(FloppyStackOpenTest, AFolderGoneSinceIsAPathNotFoundAtTheNextDisk) {
   const fs::path stack = folder / "stack";
   fs::create_directory(stack);
   dos::ErrorCode error = dos::kGeneralFailure;
-  const std::shared_ptr<dos::Drive> drive = dos::OpenFloppyStack(stack.string(), dos::Fat12FloppyDisks(), error);
+  const std::shared_ptr<dos::Drive> drive =
+      dos::OpenFloppyStack(stack.string(), mapping::Fat12FloppyDisks(), error);
   ASSERT_TRUE(drive);
 #ifdef _WIN32
   GTEST_SKIP() << "Wine removes no folder that is held open (Windows leaves it pending)";

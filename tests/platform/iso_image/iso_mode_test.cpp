@@ -28,14 +28,14 @@ TEST(IsoModeTest, AFileMarkedExecutableOnTheImageIsExecutable) {
   const fs::path image = drives.Root() / "rr.iso";
   test::MakeCdImage(tree, image);
   std::string why;
-  std::shared_ptr<dos::Drive> drive = dos::OpenDrive(image.string(), true, why);
+  std::shared_ptr<dos::Drive> drive = mapping::OpenDrive(image.string(), true, why);
   ASSERT_NE(drive, nullptr) << why;
   dos::Drives().Map('D', std::move(drive), image.string());
 
-  EXPECT_TRUE(dos::IsHostExecutable("D:\\ORVQUILL\\SETUP.EXE"));
-  EXPECT_FALSE(dos::IsHostExecutable("D:\\ORVQUILL\\README.TXT"));
-  EXPECT_FALSE(dos::IsHostExecutable("D:\\ORVQUILL"));
-  EXPECT_EQ(dos::MakeHostExecutable("D:\\ORVQUILL\\README.TXT"), dos::kAccessDenied)
+  EXPECT_TRUE(mapping::IsHostExecutable("D:\\ORVQUILL\\SETUP.EXE"));
+  EXPECT_FALSE(mapping::IsHostExecutable("D:\\ORVQUILL\\README.TXT"));
+  EXPECT_FALSE(mapping::IsHostExecutable("D:\\ORVQUILL"));
+  EXPECT_EQ(mapping::MakeHostExecutable("D:\\ORVQUILL\\README.TXT"), dos::kAccessDenied)
       << "an image has no host file";
 }
 
@@ -45,11 +45,11 @@ TEST(IsoModeTest, MakingAHostFileExecutable) {
   drives.Map('E');
   const fs::path file = drives.Write('E', "SETUP.EXE", "#!/bin/sh\n");
   fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_FALSE(dos::IsHostExecutable("E:\\SETUP.EXE"));
-  EXPECT_EQ(dos::MakeHostExecutable("E:\\SETUP.EXE"), dos::kOk);
-  EXPECT_TRUE(dos::IsHostExecutable("E:\\SETUP.EXE"));
+  EXPECT_FALSE(mapping::IsHostExecutable("E:\\SETUP.EXE"));
+  EXPECT_EQ(mapping::MakeHostExecutable("E:\\SETUP.EXE"), dos::kOk);
+  EXPECT_TRUE(mapping::IsHostExecutable("E:\\SETUP.EXE"));
   EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_all);
-  EXPECT_EQ(dos::MakeHostExecutable("E:\\NONE.EXE"), dos::kFileNotFound);
+  EXPECT_EQ(mapping::MakeHostExecutable("E:\\NONE.EXE"), dos::kFileNotFound);
 }
 #endif
 

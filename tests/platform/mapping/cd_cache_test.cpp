@@ -20,7 +20,7 @@ using Variable = test::EnvironmentVariable;
 
 std::string CacheFolder(char letter) {
   std::string why;
-  std::string folder = dos::CdCacheFolder(letter, why);
+  std::string folder = mapping::CdCacheFolder(letter, why);
   EXPECT_EQ(folder.empty(), !why.empty()) << why;
   return folder;
 }
@@ -134,7 +134,7 @@ TEST(CdCacheTest, EveryLevelIsTheUsersOwnAndNoLinkIsFollowed) {
     c.arrange(base, folder, elsewhere);
 
     std::string why;
-    const std::string made = dos::CdCacheFolder('D', why);
+    const std::string made = mapping::CdCacheFolder('D', why);
 
     EXPECT_TRUE(fs::exists(elsewhere / "ORV3-0/SETUP.EXE")) << "what a link points at stays";
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1)

@@ -13,11 +13,11 @@
 
 namespace {
 
-using Action = dos::CommandLine::Action;
+using Action = mapping::CommandLine::Action;
 
 // What a box says of a path error names the path and the reason alone: whoever opened
 // the file from a file manager never typed the option, which stays on stderr.
-void ExpectProblemWithoutTheOption(const dos::CommandLine& line) {
+void ExpectProblemWithoutTheOption(const mapping::CommandLine& line) {
   EXPECT_TRUE(line.problem.starts_with('/')) << line.problem;
   EXPECT_TRUE(line.error.starts_with("option --")) << line.error;
   EXPECT_EQ(line.error.substr(line.error.find(": ") + 2), line.problem);
@@ -31,7 +31,9 @@ class CommandLineTest : public testing::Test {
     std::filesystem::create_directories(home + "/docs");
     std::filesystem::create_directories(work + "/cd");
   }
-  dos::CommandLine Parse(const std::vector<std::string>& args) { return dos::ParseCommandLine(args, work, home); }
+  mapping::CommandLine Parse(const std::vector<std::string>& args) {
+    return mapping::ParseCommandLine(args, work, home);
+  }
 
   test::TempDrives drives;
   std::string home;
@@ -39,7 +41,7 @@ class CommandLineTest : public testing::Test {
 };
 
 TEST_F(CommandLineTest, DefaultsAndStartDrive) {
-  const dos::CommandLine line = Parse({"x:\\cd", "zz"});
+  const mapping::CommandLine line = Parse({"x:\\cd", "zz"});
   EXPECT_EQ(line.action, Action::Run);
   EXPECT_EQ(line.arguments, (std::vector<std::string>{"x:\\cd", "zz"}));
   ASSERT_NE(line.drives.Find('C'), nullptr);
@@ -51,7 +53,7 @@ TEST_F(CommandLineTest, DefaultsAndStartDrive) {
 }
 
 TEST_F(CommandLineTest, CdIsMappedReadOnlyAsTheFirstFreeLetterFromD) {
-  dos::CommandLine line = Parse({"--cd", "cd", "-x", "/y"});
+  mapping::CommandLine line = Parse({"--cd", "cd", "-x", "/y"});
   EXPECT_EQ(line.arguments, (std::vector<std::string>{"-x", "/y"}));
   ASSERT_NE(line.drives.Find('D'), nullptr);
   EXPECT_EQ(line.drives.Find('D')->hostRoot, work + "/cd");
@@ -69,14 +71,15 @@ TEST_F(CommandLineTest, CdIsMappedReadOnlyAsTheFirstFreeLetterFromD) {
 }
 
 TEST_F(CommandLineTest, DriveOptionsTheLastOneWins) {
-  const dos::CommandLine line = Parse({"--drive", "A=cd", "--drive=a=" + home + "/docs", "--drive", "C=" + work});
+  const mapping::CommandLine line =
+      Parse({"--drive", "A=cd", "--drive=a=" + home + "/docs", "--drive", "C=" + work});
   EXPECT_EQ(line.drives.Find('A')->hostRoot, home + "/docs");
   EXPECT_EQ(line.drives.Find('C')->hostRoot, work);
   EXPECT_EQ(line.drives.CurrentDrive(), 'C') << "the working folder is C:'s root now";
 }
 
 TEST_F(CommandLineTest, StartsInTheHomeDriveWithItsDirectory) {
-  const dos::CommandLine line = dos::ParseCommandLine({}, home + "/docs", home);
+  const mapping::CommandLine line = mapping::ParseCommandLine({}, home + "/docs", home);
   EXPECT_EQ(line.drives.CurrentDrive(), 'C');
   EXPECT_EQ(line.drives.CurrentDir('C'), "\\DOCS");
 }
@@ -95,7 +98,7 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
       {{"--drive", "1=/x"}, "option --drive expects X=PATH, not 1=/x"},
   };
   for (const auto& mistake : mistakes) {
-    const dos::CommandLine line = Parse(mistake.args);
+    const mapping::CommandLine line = Parse(mistake.args);
     EXPECT_EQ(line.action, Action::UsageError);
     EXPECT_EQ(line.error, mistake.error);
   }
@@ -111,7 +114,7 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
       {{"--cd", file}, "option --cd: " + file + " is neither a folder nor a CD or floppy image"},
   };
   for (const auto& mapping : badMappings) {
-    const dos::CommandLine line = Parse(mapping.args);
+    const mapping::CommandLine line = Parse(mapping.args);
     EXPECT_EQ(line.action, Action::PathError) << mapping.error;
     EXPECT_EQ(line.error, mapping.error);
     ExpectProblemWithoutTheOption(line);
@@ -120,14 +123,14 @@ TEST_F(CommandLineTest, HelpVersionAndMistakes) {
   for (const std::vector<std::string>& none :
        {std::vector<std::string>{"--cd="}, {"--cd"}, {"--cd", "cd", "--cd"}}) {
     SCOPED_TRACE(none.back());
-    const dos::CommandLine line = Parse(none);
+    const mapping::CommandLine line = Parse(none);
     EXPECT_EQ(line.action, Action::Run);
     EXPECT_EQ(line.cdLetter, 0) << "names no CD";
     EXPECT_EQ(line.drives.Find('D'), nullptr);
     EXPECT_TRUE(line.arguments.empty());
   }
   EXPECT_EQ(Parse({"--", "--cd", "x"}).arguments, (std::vector<std::string>{"--cd", "x"}));
-  EXPECT_NE(dos::UsageText("orvcd").find("--drive X=PATH"), std::string::npos);
+  EXPECT_NE(mapping::UsageText("orvcd").find("--drive X=PATH"), std::string::npos);
 }
 
 TEST_F(CommandLineTest, ShortOptionsAndArgumentsThatNameTheCdRoot) {
@@ -148,13 +151,13 @@ TEST_F(CommandLineTest, ShortOptionsAndArgumentsThatNameTheCdRoot) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.front());
-    const dos::CommandLine line = Parse(c.args);
+    const mapping::CommandLine line = Parse(c.args);
     EXPECT_EQ(line.action, c.action);
     if (c.action == Action::Run) {
       EXPECT_EQ(line.arguments, c.arguments);
     }
   }
-  const std::string usage = dos::UsageText("orvcd");
+  const std::string usage = mapping::UsageText("orvcd");
   EXPECT_NE(usage.find("-h, -?, --help"), std::string::npos);
   EXPECT_NE(usage.find("-v, --version"), std::string::npos);
 }
@@ -230,7 +233,7 @@ TEST_F(ImageMappingTest, ImagesMapAsDrivesOfTheirKind) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    dos::CommandLine line = Parse(c.args);
+    mapping::CommandLine line = Parse(c.args);
     ASSERT_EQ(line.action, Action::Run) << line.error;
     const dos::DriveMapping* mapping = line.drives.Find(c.letter);
     ASSERT_NE(mapping, nullptr);
@@ -258,7 +261,7 @@ TEST_F(ImageMappingTest, ImagesMapAsDrivesOfTheirKind) {
 }
 
 TEST_F(ImageMappingTest, AMissingFloppyIsMadeBlankAndClean) {
-  const dos::CommandLine line = Parse({"--drive", "A=blank.img"});
+  const mapping::CommandLine line = Parse({"--drive", "A=blank.img"});
   ASSERT_EQ(line.action, Action::Run) << line.error;
   EXPECT_EQ(std::filesystem::file_size(work + "/blank.img"), 1474560u);
   EXPECT_TRUE(test::FsckClean(work + "/blank.img"));
@@ -295,7 +298,7 @@ TEST_F(ImageMappingTest, ImagesThatCannotBeMappedArePathErrors) {
        "option --cd: " + udf + " is a UDF image; the launcher reads ISO 9660 CD images and FAT floppy images"},
   };
   for (const auto& c : cases) {
-    const dos::CommandLine line = Parse(c.args);
+    const mapping::CommandLine line = Parse(c.args);
     EXPECT_EQ(line.action, Action::PathError) << c.error;
     EXPECT_EQ(line.error, c.error);
     ExpectProblemWithoutTheOption(line);
@@ -308,7 +311,7 @@ TEST_F(ImageMappingTest, ImagesThatCannotBeMappedArePathErrors) {
 TEST_F(ImageMappingTest, AnImageCutAfterItsDescriptorsFailsWhereItIsRead) {
   const std::string iso = test::ReadHostFile(work + "/cd.iso");
   std::ofstream(work + "/cut.iso", std::ios::binary).write(iso.data(), std::streamsize{19} * 2048);
-  dos::CommandLine line = Parse({"--cd", "cut.iso"});
+  mapping::CommandLine line = Parse({"--cd", "cut.iso"});
   ASSERT_EQ(line.action, Action::Run) << line.error;
   test::TempDrives table;
   dos::InstallDrives(std::move(line.drives));

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 std::shared_ptr<dos::Drive> Opened(const fs::path& path, bool readOnly) {
   std::string why;
-  std::shared_ptr<dos::Drive> drive = dos::OpenDrive(path.string(), readOnly, why);
+  std::shared_ptr<dos::Drive> drive = mapping::OpenDrive(path.string(), readOnly, why);
   EXPECT_TRUE(drive) << path << " " << why;
   return drive;
 }
@@ -44,7 +44,7 @@ TEST(OpenDriveTest, OneImageFileIsOneVolumeWhateverLettersNameIt) {
     test::TempFolder folder;
     const fs::path image = folder / "x.img";
     std::string why;
-    ASSERT_TRUE(dos::OpenDrive(image.string(), false, why, dos::WhenMissing::NewFloppy)) << why;
+    ASSERT_TRUE(mapping::OpenDrive(image.string(), false, why, mapping::WhenMissing::NewFloppy)) << why;
     fs::create_hard_link(image, folder / "hard.img");
     fs::create_symlink(image, folder / "soft.img");
     const std::shared_ptr<dos::Drive> first = Opened(image, c.firstReadOnly);
@@ -88,10 +88,10 @@ TEST(OpenDriveTest, AFloppyImageShorterThanItsBootSectorSaysIsRefused) {
   test::TempFolder folder;
   const fs::path image = folder / "short.img";
   std::string why;
-  ASSERT_TRUE(dos::OpenDrive(image.string(), false, why, dos::WhenMissing::NewFloppy)) << why;
+  ASSERT_TRUE(mapping::OpenDrive(image.string(), false, why, mapping::WhenMissing::NewFloppy)) << why;
   fs::resize_file(image, 1474560 - 512);
   for (const bool readOnly : {false, true}) {
-    EXPECT_FALSE(dos::OpenDrive(image.string(), readOnly, why));
+    EXPECT_FALSE(mapping::OpenDrive(image.string(), readOnly, why));
     EXPECT_EQ(why, "is a damaged floppy image (Read beyond end of file)");
   }
   EXPECT_EQ(fs::file_size(image), 1474560u - 512);
@@ -123,7 +123,7 @@ TEST(OpenDriveTest, ABootSectorThatNoDriveTakesIsADamagedFloppyImage) {
     test::DamageBootSector(image, c.damage);
     for (const bool readOnly : {true, false}) {
       std::string why;
-      EXPECT_FALSE(dos::OpenDrive(image.string(), readOnly, why));
+      EXPECT_FALSE(mapping::OpenDrive(image.string(), readOnly, why));
       EXPECT_EQ(why, c.why);
     }
   }
@@ -132,7 +132,7 @@ TEST(OpenDriveTest, ABootSectorThatNoDriveTakesIsADamagedFloppyImage) {
   test::WriteBytes(image, other);
   test::DamageBootSector(image, test::BootDamage::ThreeFats);
   std::string why;
-  EXPECT_FALSE(dos::OpenDrive(image.string(), true, why));
+  EXPECT_FALSE(mapping::OpenDrive(image.string(), true, why));
   EXPECT_EQ(why, "is neither a folder nor a CD or floppy image");
 }
 

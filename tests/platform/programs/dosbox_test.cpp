@@ -70,7 +70,7 @@ TEST_F(DosboxArgumentsTest, ImagesAreMountedAsTheImagesTheyAre) {
   ASSERT_TRUE(test::MapCd(drives, 'D', tree, test::CdMedium::Image));
   const fs::path floppy = drives.Root() / "a.img";
   std::string opened;
-  dos::Drives().Map('A', dos::OpenDrive(floppy.string(), false, opened, dos::WhenMissing::NewFloppy),
+  dos::Drives().Map('A', mapping::OpenDrive(floppy.string(), false, opened, mapping::WhenMissing::NewFloppy),
                     floppy.string());
   ASSERT_NE(dos::Drives().Find('A')->drive, nullptr) << opened;
 
