@@ -280,7 +280,7 @@ TEST_F(DiskCreationTest, EveryDiskOfAStackHasItsNameWhenTheLastBoxShows) {
        {"ORV22_DISK1.IMG", "ORV22_DISK2.IMG", "ORV22_DISK3.IMG", "ORV22_DISK4.IMG", "ORV22_DISK5.IMG"}},
       {"a disk folder larger than a floppy",
        [](const fs::path& cd, const fs::path&) {
-         test::WriteBytes(cd / "ORV22/DISK2/BIG.DAT", test::Pattern(1'500'000));
+         test::WriteHostFile(cd / "ORV22/DISK2/BIG.DAT", test::Pattern(1'500'000));
        },
        2,
        "box ORV CD|Disk full.|0x10",

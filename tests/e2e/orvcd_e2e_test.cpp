@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <set>
@@ -94,9 +92,8 @@ std::set<std::string> OptionsIn(std::string text) {
 
 TEST(OrvcdManual, ThePageDocumentsTheOptionsOfHelp) {
   const Finished help = RunProgram(ORVCD_BINARY, {"--help"});
-  std::ifstream page(ORVCD_MANUAL_PAGE);
-  ASSERT_TRUE(page.is_open());
-  const std::string roff((std::istreambuf_iterator<char>(page)), std::istreambuf_iterator<char>());
+  const std::string roff = test::ReadHostFile(ORVCD_MANUAL_PAGE);
+  ASSERT_FALSE(roff.empty());
   const std::set<std::string> options = OptionsIn(help.out);
   EXPECT_TRUE(options.contains("--drive") && options.contains("-?")) << "the options are found";
   EXPECT_EQ(OptionsIn(roff), options);
@@ -442,15 +439,15 @@ struct UnusableCd {
 std::vector<UnusableCd> UnusableCds(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);
   const std::filesystem::path udf = folder / "udf-only.iso";
-  test::WriteBytes(udf, std::string(std::size_t{4} << 20, '\0'));
+  test::WriteHostFile(udf, std::string(std::size_t{4} << 20, '\0'));
   EXPECT_EQ(test::RunTool({"mkudffs", "--blocksize=2048", "--media-type=hd", udf.string()}).status, 0)
       << "mkudffs (udftools)";
   const std::filesystem::path iso = folder / "whole.iso";
   EXPECT_TRUE(test::MakeIsoImage(ORV_DEMOCD, iso, "-R -J"));
   const std::filesystem::path damaged = folder / "damaged.iso";
-  test::WriteBytes(damaged, test::ReadBytes(iso).substr(0, std::size_t{17} * 2048));
+  test::WriteHostFile(damaged, test::ReadHostFile(iso).substr(0, std::size_t{17} * 2048));
   const std::filesystem::path text = folder / "notes.txt";
-  test::WriteBytes(text, "not a CD\n");
+  test::WriteHostFile(text, "not a CD\n");
   const std::filesystem::path floppy = folder / "three fats.img";
   EXPECT_EQ(test::RunTool({"mformat", "-C", "-f", "1440", "-i", floppy.string(), "::"}).status, 0) << "mtools";
   test::DamageBootSector(floppy, test::BootDamage::ThreeFats);
@@ -499,7 +496,7 @@ TEST_F(OrvcdWindow, ACdDamagedWhereTheProductsLieShowsTheBoxAndEndsWithTwo) {
   if (!test::HaveFloppyTools()) GTEST_FAIL() << "mtools is not installed (scripts/test installs it)";
   const std::filesystem::path tree = drives_.Root() / "tree";
   std::filesystem::create_directories(tree / "ORV3/DISK1/LOOP");
-  test::WriteBytes(tree / "ORV3/DISK1/SETUP.EXE", "#!/bin/sh\n");
+  test::WriteHostFile(tree / "ORV3/DISK1/SETUP.EXE", "#!/bin/sh\n");
   const std::filesystem::path image = drives_.Root() / "orv.img";
   ASSERT_TRUE(test::MakeFloppyImage(tree, image));
   ASSERT_TRUE(test::LeadFoldersToTheirParent(image, "LOOP       "));

@@ -253,7 +253,7 @@ TEST_F(FloppyDisksEndToEnd, CancelAtTheThirdPromptLeavesTheFirstTwoDisks) {
 
 TEST_F(FloppyDisksEndToEnd, CancelInTheProgressWindowOfDiskThreeKeepsTheWholeFilesWritten) {
   const fs::path big = cd / "ORV3/DISK3/ZBIG.DAT";
-  test::WriteBytes(big, test::Pattern(600'000));
+  test::WriteHostFile(big, test::Pattern(600'000));
   Start({"--floppies", floppies.string()});
   app->SetMessagePassInterval(std::chrono::nanoseconds(0));  // Cancel lands within ZBIG.DAT, the last file
   // Watched in every pass, not on the user's timer, which a loaded machine may not fire
@@ -285,7 +285,7 @@ TEST_F(FloppyDisksEndToEnd, CancelInTheProgressWindowOfDiskThreeKeepsTheWholeFil
     std::string bytes;
     std::int64_t mtime = 0;
     ASSERT_TRUE(test::MtoolsCopyOut(partial, file, bytes, mtime)) << file;
-    EXPECT_EQ(bytes, test::ReadBytes(cd / "ORV3/DISK3" / file.substr(3))) << file;
+    EXPECT_EQ(bytes, test::ReadHostFile(cd / "ORV3/DISK3" / file.substr(3))) << file;
   }
 }
 
@@ -293,7 +293,7 @@ TEST_F(FloppyDisksEndToEnd, CancelInTheProgressWindowOfDiskThreeKeepsTheWholeFil
 // it stay whole.
 TEST_F(FloppyDisksEndToEnd, ADiskFolderLargerThanAFloppyGivesDiskFullAndNoReport) {
   const fs::path big = cd / "ORV3/DISK2/ZBIG.DAT";  // the last one copied
-  test::WriteBytes(big, test::Pattern(1'500'000));
+  test::WriteHostFile(big, test::Pattern(1'500'000));
   Start({"--floppies", floppies.string()});
 
   Click(kVersion31.item);
@@ -312,7 +312,7 @@ TEST_F(FloppyDisksEndToEnd, ADiskFolderLargerThanAFloppyGivesDiskFullAndNoReport
 TEST_F(FloppyDisksEndToEnd, AFullHostDiskIsToldFromAFullFloppy) {
   const test::SmallHostDisk host;
   ASSERT_TRUE(host.Mounted());
-  test::WriteBytes(cd / "ORV3/DISK1/BIG.BIN", test::Pattern(1'200'000));
+  test::WriteHostFile(cd / "ORV3/DISK1/BIG.BIN", test::Pattern(1'200'000));
   Start({"--floppies", host.Path().string()});
 
   Click(kVersion31.item);

@@ -29,7 +29,7 @@ bool MakeFloppyImage(const std::filesystem::path& tree, const std::filesystem::p
 }
 
 bool LeadFoldersToTheirParent(const std::filesystem::path& image, const std::string& storedName) {
-  std::string bytes = ReadBytes(image);
+  std::string bytes = ReadHostFile(image);
   bool found = false;
   for (std::size_t at = kData; at + kEntry <= bytes.size(); at += kEntry) {
     if (bytes.compare(at, 11, storedName) != 0 || (bytes[at + 11] & 0x10) == 0) continue;
@@ -40,12 +40,12 @@ bool LeadFoldersToTheirParent(const std::filesystem::path& image, const std::str
     bytes[at + 27] = bytes[cluster + 27];
     found = true;
   }
-  WriteBytes(image, bytes);
+  WriteHostFile(image, bytes);
   return found;
 }
 
 void DamageBootSector(const std::filesystem::path& image, BootDamage damage) {
-  std::string bytes = ReadBytes(image);
+  std::string bytes = ReadHostFile(image);
   switch (damage) {
     case BootDamage::ThreeFats:
       bytes[16] = 3;
@@ -60,7 +60,7 @@ void DamageBootSector(const std::filesystem::path& image, BootDamage damage) {
       Put16(bytes, 19, 0xFFFF);
       break;
   }
-  WriteBytes(image, bytes);
+  WriteHostFile(image, bytes);
 }
 
 }  // namespace test

@@ -76,7 +76,7 @@ bool MtoolsCopyOut(const std::filesystem::path& image, const std::string& dosPat
   const std::filesystem::path out = image.string() + ".out";
   std::filesystem::remove(out);
   if (RunTool({"mcopy", "-n", "-m", "-i", image.string(), dosPath, out.string()}).status != 0) return false;
-  bytes = ReadBytes(out);
+  bytes = ReadHostFile(out);
   mtime = std::chrono::system_clock::to_time_t(
       std::chrono::file_clock::to_sys(std::filesystem::last_write_time(out)));
   std::filesystem::remove(out);
@@ -125,16 +125,6 @@ void PokeFat(const std::filesystem::path& image, std::uint32_t cluster, std::uin
     file.seekp(at);
     file.write(reinterpret_cast<const char*>(pair), 2);
   }
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string Pattern(std::size_t size, unsigned seed) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_drives.h"
+
 // Two independent FAT implementations as oracles for the images the tests write:
 // fsck.fat of dosfstools and mtools.
 namespace test {
@@ -58,9 +60,6 @@ std::string MtoolsAttributes(const std::filesystem::path& image, const std::stri
 
 // Sets a cluster's 12-bit entry in both FATs of a 1.44 MB image.
 void PokeFat(const std::filesystem::path& image, std::uint32_t cluster, std::uint32_t value);
-// The contents of a host file; writes one.
-std::string ReadBytes(const std::filesystem::path& path);
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 // Bytes that differ from block to block, so that misplaced clusters show.
 std::string Pattern(std::size_t size, unsigned seed = 1);
 

@@ -107,9 +107,7 @@ std::filesystem::path TempDrives::Host(char letter, std::string_view relative) c
 std::filesystem::path TempDrives::Write(char letter, std::string_view relative, std::string_view content) {
   std::filesystem::path path = Host(letter, relative);
   std::filesystem::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(content.data(), static_cast<std::streamsize>(content.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
+  WriteHostFile(path, content);
   return path;
 }
 
@@ -204,6 +202,12 @@ std::string ReadHostFile(const std::filesystem::path& path) {
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+void WriteHostFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 }  // namespace test

@@ -71,6 +71,8 @@ struct HostTimes {
   std::int64_t accessed = 0;
 };
 HostTimes TimesOf(const std::filesystem::path& path);
+// The contents of a host file; writes one whole, or throws.
 std::string ReadHostFile(const std::filesystem::path& path);
+void WriteHostFile(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace test

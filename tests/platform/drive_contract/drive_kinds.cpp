@@ -57,7 +57,7 @@ void Tree::WriteTo(const fs::path& folder) {
   for (const char* name : kFolders) fs::create_directories(HostPathOf(folder, name));
   for (const Seed& file : kFiles) {
     const fs::path path = HostPathOf(folder, file.path);
-    WriteBytes(path, file.bytes);
+    WriteHostFile(path, file.bytes);
     const int* t = kSeedTime;
     SetHostTime(path, t[0], t[1], t[2], t[3], t[4], t[5]);
   }

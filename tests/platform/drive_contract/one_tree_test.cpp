@@ -57,7 +57,7 @@ enum class Links { HostAbsolute, ImageAbsolute, Copied };
 
 void WriteTree(const fs::path& root, Links links) {
   for (const char* folder : kFolders) fs::create_directories(root / folder);
-  for (const Seed& file : kFiles) test::WriteBytes(root / file.path, file.bytes);
+  for (const Seed& file : kFiles) test::WriteHostFile(root / file.path, file.bytes);
   for (const LinkSeed& link : kLinks) {
     const fs::path at = root / link.path;
     if (links == Links::Copied) {

@@ -110,7 +110,7 @@ void ExpectEveryCrashSound(const std::string& base, const std::vector<ImageEvent
       for (std::size_t i = 0; i < stretch.size(); ++i) {
         if (taken(i)) Apply(stretch[i], image);
       }
-      test::WriteBytes(scratch, image);
+      test::WriteHostFile(scratch, image);
       EXPECT_TRUE(AtMostLostClusters(scratch)) << what << " of the writes from event " << begin;
     };
     crash("none", [](std::size_t) { return false; });
@@ -189,7 +189,7 @@ class Fat12CrashTest : public testing::Test {
 TEST_F(Fat12CrashTest, AUsersImageIsSoundAtEveryCrash) {
   const fs::path image = folder / "DISK.IMG";
   ASSERT_EQ(dos::CreateBlankFloppy(image.string(), "MINE"), dos::kOk);
-  const std::string base = test::ReadBytes(image);
+  const std::string base = test::ReadHostFile(image);
   ImageLog log;
   {
     dos::ErrorCode error = dos::kOk;
@@ -224,7 +224,7 @@ TEST_F(Fat12CrashTest, AStackDiskSyncsOnceBeforeItsNameAndIsSoundAfter) {
   const fs::path image = folder / "ORV3_DISK1.IMG";
   EXPECT_TRUE(test::FsckClean(image));
 
-  const std::string named = test::ReadBytes(image);
+  const std::string named = test::ReadHostFile(image);
   log.events.clear();
   ASSERT_EQ(WriteFile(*stack, {"LATER.TXT"}, test::Pattern(4000, 6)), dos::kOk);
   ASSERT_EQ(stack->Erase({"ROOT.TXT"}), dos::kOk);

@@ -40,7 +40,7 @@ std::string DosboxDir(const test::TempFolder& folder, const fs::path& image, con
                                            "imgmount a " + test::ToolPath(image) + " -t floppy", "-c",
                                            "dir " + dosFolder + " > C:\\OUT.TXT", "-c", "exit"});
   EXPECT_EQ(run.status, 0) << "dosbox (Debian's dosbox package) must run:\n" << run.output;
-  return test::ReadBytes(folder / "c" / "OUT.TXT");
+  return test::ReadHostFile(folder / "c" / "OUT.TXT");
 }
 
 // The date and time DIR gives an entry, as "1995-08-24 9:30", whichever way round the

@@ -98,11 +98,11 @@ TEST_F(Fat12DriveTest, BlankFloppyIsACleanFormattedDisk) {
 TEST_F(Fat12DriveTest, ContentDecidesWhatIsAnImage) {
   ASSERT_EQ(dos::CreateBlankFloppy((folder / "floppy.bin").string(), ""), dos::kOk);
   EXPECT_TRUE(dos::IsFat12Image((folder / "floppy.bin").string()));
-  std::string notFat = test::ReadBytes(folder / "floppy.bin");
+  std::string notFat = test::ReadHostFile(folder / "floppy.bin");
   notFat[13] = 3;  // sectors per cluster: no power of two
-  test::WriteBytes(folder / "odd.img", notFat);
-  test::WriteBytes(folder / "text.img", std::string(2000, 'x'));
-  test::WriteBytes(folder / "short.img", "\xEB\x3C");
+  test::WriteHostFile(folder / "odd.img", notFat);
+  test::WriteHostFile(folder / "text.img", std::string(2000, 'x'));
+  test::WriteHostFile(folder / "short.img", "\xEB\x3C");
   fs::create_directory(folder / "dir.img");
   for (const char* name : {"odd.img", "text.img", "short.img", "dir.img", "missing.img"}) {
     EXPECT_FALSE(dos::IsFat12Image((folder / name).string())) << name;
@@ -449,7 +449,7 @@ TEST_F(Fat12DriveTest, AFullDiskTakesWhatFitsAndSaysDiskFull) {
 
 TEST_F(Fat12DriveTest, AttributesAndLabelOfMtoolsDisks) {
   ASSERT_EQ(test::RunTool({"mformat", "-C", "-f", "1440", "-v", "TOOLS", "-i", image.string(), "::"}).status, 0);
-  test::WriteBytes(folder / "f.txt", "data");
+  test::WriteHostFile(folder / "f.txt", "data");
   const struct {
     const char* name;
     const char* flags;
@@ -486,7 +486,7 @@ TEST_F(Fat12DriveTest, AttributesAndLabelOfMtoolsDisks) {
 
 TEST_F(Fat12DriveTest, ANewEntryKeepsNothingOfTheErasedOneBeforeIt) {
   ASSERT_EQ(test::RunTool({"mformat", "-C", "-f", "1440", "-i", image.string(), "::"}).status, 0);
-  test::WriteBytes(folder / "low.txt", "lower case");
+  test::WriteHostFile(folder / "low.txt", "lower case");
   // mtools keeps the lower case in flags of the entry's otherwise unused bytes.
   ASSERT_EQ(test::RunTool({"mcopy", "-i", image.string(), (folder / "low.txt").string(), "::/low.txt"}).status,
             0);
@@ -504,7 +504,7 @@ TEST_F(Fat12DriveTest, ANewEntryKeepsNothingOfTheErasedOneBeforeIt) {
 
 TEST_F(Fat12DriveTest, EveryFloppyGeometryOfMformat) {
   const std::string inner = test::Pattern(3000, 3);
-  test::WriteBytes(folder / "in.bin", inner);
+  test::WriteHostFile(folder / "in.bin", inner);
   for (const char* size : {"1440", "720", "1200", "2880"}) {
     for (const std::string label : {"", "GEO"}) {
       SCOPED_TRACE(std::string(size) + " " + label);
@@ -573,10 +573,10 @@ TEST_F(DamagedFat12Test, ReadsGiveTheReadFault) {
       {"the file's chain ends early", 3, 0xFFF, false}, {"the file's chain meets a free cluster", 3, 0, true},
       {"the folder's chain loops", 5, 5, false},        {"the folder's chain leaves the disk", 5, 3000, false},
   };
-  const std::string sound = test::ReadBytes(image);
+  const std::string sound = test::ReadHostFile(image);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.damage);
-    test::WriteBytes(image, sound);
+    test::WriteHostFile(image, sound);
     test::PokeFat(image, c.cluster, c.value);
     auto drive = Reopen();
     ASSERT_TRUE(drive);
@@ -597,12 +597,12 @@ TEST_F(DamagedFat12Test, ReadsGiveTheReadFault) {
 
 // Every subfolder has a cluster; one that starts at none is damage, also to a create in it.
 TEST_F(DamagedFat12Test, AFolderThatStartsAtNoClusterIsDamage) {
-  const std::string sound = test::ReadBytes(image);
+  const std::string sound = test::ReadHostFile(image);
   for (const std::uint32_t first : {0xFF8u, 0xFFFu, 0xFF7u, 1u, 0u, 2900u}) {
     SCOPED_TRACE(first);
     std::string bytes = sound;
     Put16(bytes, EntryAt(bytes, "DIR        ") + 26, first);
-    test::WriteBytes(image, bytes);
+    test::WriteHostFile(image, bytes);
     auto drive = Reopen();
     ASSERT_TRUE(drive);
     std::unique_ptr<dos::DriveFile> file;
@@ -614,7 +614,7 @@ TEST_F(DamagedFat12Test, AFolderThatStartsAtNoClusterIsDamage) {
     dos::Lookup found;
     EXPECT_EQ(drive->Resolve({"DIR", "IN.TXT"}, found), dos::kReadFault);
     drive->CommandEnded();
-    EXPECT_EQ(test::ReadBytes(image), bytes);
+    EXPECT_EQ(test::ReadHostFile(image), bytes);
   }
 }
 
@@ -677,13 +677,13 @@ TEST_F(DamagedFat12Test, FoldersLeadingBackAndNamesThatAreNoDosNamesAreDamage) {
        {"DIR"},
        dos::kOk},
   };
-  const std::string sound = test::ReadBytes(image);
+  const std::string sound = test::ReadHostFile(image);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string bytes = sound;
     c.damage(bytes);
     ASSERT_EQ(bytes.size(), sound.size());
-    test::WriteBytes(image, bytes);
+    test::WriteHostFile(image, bytes);
     auto drive = Reopen();
     ASSERT_TRUE(drive);
     std::vector<dos::DirEntry> entries;
@@ -710,7 +710,7 @@ TEST_F(DamagedFat12Test, AClusterThatAChainRunsThroughIsNeverGivenToANewFile) {
   const std::string fresh = test::Pattern(1500, 9);
   ASSERT_EQ(test::WriteDriveFile(*drive, "NEW.TXT", fresh, Stamp(2000, 1, 1, 0, 0, 0)), dos::kOk);
   drive->CommandEnded();
-  const std::string bytes = test::ReadBytes(image);
+  const std::string bytes = test::ReadHostFile(image);
   EXPECT_EQ(static_cast<std::uint8_t>(bytes[EntryAt(bytes, "NEW     TXT") + 26]), 7);
   std::string read;
   std::int64_t mtime = 0;
@@ -724,18 +724,18 @@ TEST_F(DamagedFat12Test, AClusterThatAChainRunsThroughIsNeverGivenToANewFile) {
 
 // Written to, the sectors it lacks would make an image that no other tool reads.
 TEST_F(DamagedFat12Test, AnImageShorterThanItsBootSectorSaysDoesNotOpen) {
-  const std::string sound = test::ReadBytes(image);
+  const std::string sound = test::ReadHostFile(image);
   for (const std::size_t size : {std::size_t{1000}, std::size_t{33 * 512 + 1000}, sound.size() - 1}) {
     SCOPED_TRACE(size);
-    test::WriteBytes(image, sound.substr(0, size));
+    test::WriteHostFile(image, sound.substr(0, size));
     dos::ErrorCode error = dos::kOk;
     EXPECT_FALSE(dos::OpenFat12Drive(image.string(), error));
     EXPECT_EQ(error, dos::kReadBeyondEof);
     EXPECT_TRUE(dos::IsFat12Image(image.string()));
-    EXPECT_EQ(test::ReadBytes(image), sound.substr(0, size));
+    EXPECT_EQ(test::ReadHostFile(image), sound.substr(0, size));
   }
   // Bytes after the volume are no part of it.
-  test::WriteBytes(image, sound + std::string(5000, 'x'));
+  test::WriteHostFile(image, sound + std::string(5000, 'x'));
   auto drive = Reopen();
   ASSERT_TRUE(drive);
   std::string bytes;
@@ -751,9 +751,9 @@ class MtoolsDiskTest : public Fat12DriveTest {
     if (IsSkipped()) return;
     test::TempFolder tree;
     fs::create_directory(tree / "DISK1");
-    test::WriteBytes(tree / "DISK1" / "ORV22.001", content);
-    test::WriteBytes(tree / "DISK1" / "DISK1.ID", "ORV Bramble 2.24 disk 1\r\n");
-    test::WriteBytes(tree / "README.TXT", "read me");
+    test::WriteHostFile(tree / "DISK1" / "ORV22.001", content);
+    test::WriteHostFile(tree / "DISK1" / "DISK1.ID", "ORV Bramble 2.24 disk 1\r\n");
+    test::WriteHostFile(tree / "README.TXT", "read me");
     ASSERT_TRUE(test::MakeFloppyImage(tree.Path(), image));
   }
 
@@ -776,12 +776,12 @@ TEST_F(MtoolsDiskTest, ANameTwiceInAFolderIsDamage) {
       {"a file named as the folder beside it", "README  TXT", "DISK1      ", "", "DISK1", dos::kReadFault},
       {"a deleted entry of the name", "DISK1   ID ", "\xE5RV22   001", "DISK1", "ORV22.001", dos::kOk},
   };
-  const std::string sound = test::ReadBytes(image);
+  const std::string sound = test::ReadHostFile(image);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string bytes = sound;
     bytes.replace(EntryAt(bytes, c.renamed), 11, c.storedName);
-    test::WriteBytes(image, bytes);
+    test::WriteHostFile(image, bytes);
     auto drive = Reopen();
     ASSERT_TRUE(drive);
     const std::string inFolder = *c.folder == '\0' ? std::string() : std::string(c.folder) + "\\";
@@ -803,7 +803,7 @@ TEST_F(MtoolsDiskTest, ANameTwiceInAFolderIsDamage) {
     EXPECT_EQ(drive->Erase(test::DosPath(inFolder + c.name)), dos::kReadFault);
     EXPECT_EQ(drive->MakeDir(test::DosPath(inFolder + "NEW")), dos::kReadFault);
     drive->CommandEnded();
-    EXPECT_EQ(test::ReadBytes(image), bytes);
+    EXPECT_EQ(test::ReadHostFile(image), bytes);
   }
 }
 
@@ -818,7 +818,7 @@ TEST_F(MtoolsDiskTest, AFileWhoseClustersHoldLessThanItsSizeDoesNotRead) {
       {"no cluster at all", true, 5500},
       {"a byte past its last cluster", false, 11 * 512 + 1},
   };
-  const std::string sound = test::ReadBytes(image);
+  const std::string sound = test::ReadHostFile(image);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string bytes = sound;
@@ -826,7 +826,7 @@ TEST_F(MtoolsDiskTest, AFileWhoseClustersHoldLessThanItsSizeDoesNotRead) {
     if (c.noCluster) Put16(bytes, entry + 26, 0);
     Put16(bytes, entry + 28, c.size & 0xFFFF);
     Put16(bytes, entry + 30, c.size >> 16);
-    test::WriteBytes(image, bytes);
+    test::WriteHostFile(image, bytes);
     auto drive = Reopen();
     ASSERT_TRUE(drive);
     std::vector<dos::DirEntry> entries;
@@ -892,7 +892,7 @@ std::string BigClusterImage() {
 }
 
 TEST_F(Fat12DriveTest, AFolderPastFatsLimitOfEntriesIsDamage) {
-  test::WriteBytes(image, BigClusterImage());
+  test::WriteHostFile(image, BigClusterImage());
   auto drive = Reopen();
   ASSERT_TRUE(drive);
   std::vector<dos::DirEntry> entries;

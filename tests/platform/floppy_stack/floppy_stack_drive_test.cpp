@@ -216,7 +216,7 @@ TEST_P(FloppyStackTest, WorkFilesOfRunsThatAreGoneGoWhenTheFolderIsOpened) {
     if (c.folder) {
       fs::create_directory(folder / c.name);
     } else {
-      test::WriteBytes(folder / c.name, "left behind");
+      test::WriteHostFile(folder / c.name, "left behind");
     }
   }
 #ifdef _WIN32

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,11 +20,6 @@ std::string Pattern(std::size_t size) {
   std::string bytes(size, '\0');
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
   return bytes;
-}
-
-std::string Contents(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class ImageFileTest : public testing::Test {
@@ -66,7 +59,7 @@ TEST_F(ImageFileTest, CopyToTakesThePieceAtItsOffsetAndStopsOnlyAtTheEnd) {
     ASSERT_EQ(image.CopyTo(0, dest, 3, again), host::Error::None);
     ASSERT_EQ(host::CloseFile(dest), host::Error::None);
     const std::string piece = c.done == 0 ? std::string() : bytes.substr(c.offset, c.done);
-    EXPECT_TRUE(Contents(root / "OUT.BIN") == piece + bytes.substr(0, 3)) << "the bytes differ";
+    EXPECT_TRUE(test::ReadHostFile(root / "OUT.BIN") == piece + bytes.substr(0, 3)) << "the bytes differ";
   }
 }
 

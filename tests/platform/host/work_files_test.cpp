@@ -41,18 +41,18 @@ TEST(WorkNameTest, IsTheBaseTheRunsTagAndTheSuffix) {
 TEST(SweepWorkEntriesTest, RemovesOnlyWhatNoLiveRunHolds) {
   test::TempFolder folder;
   test::TempFolder outside;
-  test::WriteBytes(outside / "kept.txt", "not the sweep's");
+  test::WriteHostFile(outside / "kept.txt", "not the sweep's");
   const std::string dead = "C.12-00000000000000aa.tmp";
   fs::create_directories(folder / dead / "SUB");
-  test::WriteBytes(folder / dead / "SUB" / "F.TXT", "half a copy");
+  test::WriteHostFile(folder / dead / "SUB" / "F.TXT", "half a copy");
   if (kLinks) fs::create_symlink(outside.Path(), folder / dead / "SUB" / "away");
   const std::string locked = "C.12-00000000000000bb.tmp";
   fs::create_directory(folder / locked);
   const std::string deadFile = "C.12-00000000000000cc.tmp";
-  test::WriteBytes(folder / deadFile, "x");
+  test::WriteHostFile(folder / deadFile, "x");
   const std::string link = "C.12-00000000000000dd.tmp";
   if (kLinks) fs::create_symlink(outside / "kept.txt", folder / link);
-  test::WriteBytes(folder / "C.tmp", "no work name");
+  test::WriteHostFile(folder / "C.tmp", "no work name");
 
   host::FileHandle held;
   ASSERT_EQ(host::OpenRoot(folder.Path().string(), held), host::Error::None);
@@ -68,7 +68,7 @@ TEST(SweepWorkEntriesTest, RemovesOnlyWhatNoLiveRunHolds) {
   EXPECT_TRUE(fs::is_directory(folder / locked));
   EXPECT_EQ(fs::is_symlink(folder / link), kLinks);
   EXPECT_TRUE(fs::exists(folder / "C.tmp"));
-  EXPECT_EQ(test::ReadBytes(outside / "kept.txt"), "not the sweep's");
+  EXPECT_EQ(test::ReadHostFile(outside / "kept.txt"), "not the sweep's");
   lock = host::WorkLock();
   host::SweepWorkEntries(held, ".tmp");
   EXPECT_FALSE(fs::exists(folder / locked)) << "once its run let go";
@@ -86,7 +86,7 @@ TEST(WorkFileTest, HasNoNameOrALockedOneUntilItIsPublished) {
     SCOPED_TRACE(unnamed ? "unnamed" : "named");
     const bool before = host::UseUnnamedWorkFiles(unnamed);
     test::TempFolder folder;
-    test::WriteBytes(folder / "DISK.IMG", "older");
+    test::WriteHostFile(folder / "DISK.IMG", "older");
     host::WorkFile work;
     ASSERT_EQ(host::WorkFile::Create(folder.Path().string(), "DISK.IMG", work), host::Error::None);
     EXPECT_EQ(work.WorkPath().empty(), unnamed);
@@ -104,7 +104,7 @@ TEST(WorkFileTest, HasNoNameOrALockedOneUntilItIsPublished) {
     ASSERT_EQ(work.OpenImage(image), host::Error::None);
     ASSERT_EQ(image.WriteAt(0, "newer", 5), host::Error::None);
     ASSERT_EQ(work.Publish(), host::Error::None);
-    EXPECT_EQ(test::ReadBytes(folder / "DISK.IMG"), "newer");
+    EXPECT_EQ(test::ReadHostFile(folder / "DISK.IMG"), "newer");
     EXPECT_EQ(entries(), 1);
 
     host::WorkFile dropped;

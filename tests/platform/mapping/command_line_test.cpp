@@ -277,7 +277,7 @@ TEST_F(ImageMappingTest, ImagesThatCannotBeMappedArePathErrors) {
   const std::string inDescriptors = cut("cut-in-descriptors.iso", std::size_t{17} * 2048);
   const std::string beforeDescriptors = cut("cut-before-descriptors.iso", 16 * 2048 + 100);
   const std::string udf = work + "/udf.iso";
-  test::WriteBytes(udf, std::string(std::size_t{4} << 20, '\0'));
+  test::WriteHostFile(udf, std::string(std::size_t{4} << 20, '\0'));
   const test::ToolRun made = test::RunTool({"mkudffs", "--blocksize=2048", "--media-type=hd", udf});
   ASSERT_EQ(made.status, 0) << "mkudffs (udftools): " << made.output;
   const struct {

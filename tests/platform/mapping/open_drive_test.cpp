@@ -116,10 +116,10 @@ TEST(OpenDriveTest, ABootSectorThatNoDriveTakesIsADamagedFloppyImage) {
   test::TempFolder folder;
   const fs::path image = folder / "orv.img";
   ASSERT_EQ(test::RunTool({"mformat", "-C", "-f", "1440", "-i", image.string(), "::"}).status, 0);
-  const std::string sound = test::ReadBytes(image);
+  const std::string sound = test::ReadHostFile(image);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    test::WriteBytes(image, sound);
+    test::WriteHostFile(image, sound);
     test::DamageBootSector(image, c.damage);
     for (const bool readOnly : {true, false}) {
       std::string why;
@@ -129,7 +129,7 @@ TEST(OpenDriveTest, ABootSectorThatNoDriveTakesIsADamagedFloppyImage) {
   }
   std::string other = sound;
   other.replace(54, 8, "SYSTEM  ");
-  test::WriteBytes(image, other);
+  test::WriteHostFile(image, other);
   test::DamageBootSector(image, test::BootDamage::ThreeFats);
   std::string why;
   EXPECT_FALSE(mapping::OpenDrive(image.string(), true, why));
