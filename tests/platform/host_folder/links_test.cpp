@@ -40,7 +40,8 @@ std::string HeldFileText(const std::string& path) {
   const dos::Folder folder(path.substr(0, cut));
   dos::File file(folder, path.substr(cut + 1));
   if (const dos::ErrorCode code = file.Reset(dos::FileMode::ReadOnly, 1); code != dos::kOk) {
-    return "<" + std::to_string(code) + ">";
+    std::string failure = "<";  // appended: GCC 12 sees an overlap in "<" + text (-Wrestrict)
+    return failure.append(std::to_string(code)).append(">");
   }
   std::string bytes(64, '\0');
   unsigned count = 0;
