@@ -45,14 +45,10 @@ void RemoveCut(dos::File& dest) {
   (void)dos::IOResult();
 }
 
-}  // namespace
-
-void CopyFile(CopySession& session, const std::string& Source, const std::string& Dest) {
-  dos::File source(Source);
+void Copy(CopySession& session, dos::File& source, dos::File& dest) {
   dos::Check(source.Reset(dos::FileMode::ReadOnly, 1));
   std::uint32_t stamp = 0;
   fileutil::GetFileStamp(source, stamp);
-  dos::File dest(Dest);
   dos::Check(dest.Rewrite(1));
   bool complete = false;
   try {
@@ -72,6 +68,20 @@ void CopyFile(CopySession& session, const std::string& Source, const std::string
   fileutil::SetFileStamp(dest, stamp);
   dos::Check(source.Close());
   dos::Check(dest.Close());
+}
+
+}  // namespace
+
+void CopyFile(CopySession& session, const std::string& Source, const std::string& Dest) {
+  dos::File source(Source);
+  dos::File dest(Dest);
+  Copy(session, source, dest);
+}
+
+void CopyFile(CopySession& session, const dos::Folder& From, const dos::Folder& To, const std::string& Name) {
+  dos::File source(From, Name);
+  dos::File dest(To, Name);
+  Copy(session, source, dest);
 }
 
 }  // namespace copy

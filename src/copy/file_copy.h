@@ -3,6 +3,7 @@
 #include <string>
 
 #include "copy/copy_session.h"
+#include "platform/dos/folder.h"
 
 namespace copy {
 
@@ -16,5 +17,7 @@ namespace copy {
 // raise the run-time I/O error; a copy cut short by a failed read or write is removed
 // first.
 void CopyFile(CopySession& session, const std::string& Source, const std::string& Dest);
+// The same for the file Name of From, copied to Name in To.
+void CopyFile(CopySession& session, const dos::Folder& From, const dos::Folder& To, const std::string& Name);
 
 }  // namespace copy

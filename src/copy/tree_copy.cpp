@@ -9,6 +9,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
+#include "platform/dos/folder.h"
 #include "platform/dos/keep_listings.h"
 
 namespace copy {
@@ -51,10 +52,10 @@ std::set<std::string> NamesIn(const std::string& Dest) {
 
 void CopyFolder(CopySession& session, const std::string& Source, const std::string& Dest);
 
-void CopyEntry(CopySession& session, const std::string& Source, const std::string& Dest,
+void CopyEntry(CopySession& session, const dos::Folder& Source, const dos::Folder& Dest,
                const dos::SearchRec& entry, const std::set<std::string>& existing) {
-  const std::string from = Source + "\\" + entry.Name;
-  const std::string to = Dest + "\\" + entry.Name;
+  const std::string from = Source.Path() + "\\" + entry.Name;
+  const std::string to = Dest.Path() + "\\" + entry.Name;
   if ((entry.Attr & dos::faDirectory) != 0) {
     // A folder whose path does not fit is not entered: a cut path could name its parent.
     if (entry.Name.starts_with('.') || !Fits(from) || !Fits(to)) return;
@@ -65,8 +66,8 @@ void CopyEntry(CopySession& session, const std::string& Source, const std::strin
     // Creating the copy would empty the source before it is read.
     if (existing.contains(entry.Name) && dos::SameFile(to, from)) return;
     // The image of the disk being written, or of one this run wrote, is no part of the CD.
-    if (dos::HoldsMediumOf(from, Dest)) return;
-    CopyFile(session, from, to);
+    if (dos::HoldsMediumOf(from, Dest.Path())) return;
+    CopyFile(session, Source, Dest, entry.Name);
   }
 }
 
@@ -79,8 +80,11 @@ void CopyFolder(CopySession& session, const std::string& Source, const std::stri
       Fits(pattern) ? dos::FindFirst(pattern, dos::faAnyFile, entry) : dos::kPathNotFound;
   session.DosResult = fileutil::FindResult(found);
   fileutil::CheckSearch(found);
+  // Each file is opened where its folder is, not from the drive's root.
+  const dos::Folder from(Source);
+  const dos::Folder to(Dest);
   while (session.DosResult == 0) {
-    CopyEntry(session, Source, Dest, entry, existing);
+    CopyEntry(session, from, to, entry, existing);
     // What was passed over (a directory that is there already) leaves no pending result.
     (void)dos::IOResult();
     if (session.CopyCancelled) break;

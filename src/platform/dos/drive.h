@@ -88,6 +88,20 @@ class EntryStream {
   virtual bool Next(DirEntry& entry) = 0;
 };
 
+// A folder of a drive held for the look-ups and opens of its entries by name: each one
+// starts where the folder is instead of walking the path from the drive's root again.
+// It lives no longer than its drive.
+class DriveFolder {
+ public:
+  virtual ~DriveFolder() = default;
+  // As Drive::Resolve of the folder's path and the name.
+  virtual ErrorCode Resolve(const std::string& name, Lookup& out) = 0;
+  // As Drive::Open and Drive::Create of that path; what Resolve found of the same name just
+  // before may serve.
+  virtual ErrorCode Open(const std::string& name, OpenMode mode, std::unique_ptr<DriveFile>& file) = 0;
+  virtual ErrorCode Create(const std::string& name, std::unique_ptr<DriveFile>& file) = 0;
+};
+
 // The contract of every call: the DOS code, with kPathNotFound for a folder on the way
 // that is missing or no folder. The layer has already refused what DOS refuses (writes
 // to a read-only drive or entry, opening a folder, names that are no 8.3 names), so a
@@ -113,6 +127,8 @@ class Drive {
   virtual ErrorCode Create(const DosNames& path, std::unique_ptr<DriveFile>& file) = 0;
   virtual ErrorCode MakeDir(const DosNames& path) = 0;
   virtual ErrorCode RemoveDir(const DosNames& path) = 0;  // kAccessDenied when not empty
+  // An existing folder held for its entries (by default each call goes by the path).
+  virtual ErrorCode HoldFolder(const DosNames& folder, std::unique_ptr<DriveFolder>& held);
   virtual ErrorCode Erase(const DosNames& path) = 0;
 
   // As the medium names itself; a find shows what of it an 8.3 label can hold.

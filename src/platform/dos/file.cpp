@@ -23,17 +23,43 @@ OpenMode DriveMode(FileMode mode) {
 
 }  // namespace
 
+File::File(const Folder& folder, const std::string& name) : name_(folder.Path() + "\\" + name) {
+  // "." and ".." and a path go the DOS way, from the drive's root.
+  if (!folder.Held() || name.empty() || name == "." || name == ".." || name.find('\\') != std::string::npos)
+    return;
+  folder_ = &folder;
+  entryName_ = name;
+}
+
 File::~File() = default;
+
+ErrorCode File::Find(detail::Resolved& entry) const {
+  if (folder_ == nullptr) return detail::Resolve(name_, entry);
+  entry = detail::Resolved();
+  entry.drive = folder_->drive_;
+  entry.readOnlyDrive = folder_->readOnlyDrive_;
+  entry.path.push_back(entryName_);  // below the folder
+  return folder_->held_->Resolve(entryName_, entry.lookup);
+}
+
+ErrorCode File::OpenFound(const detail::Resolved& entry, OpenMode mode) {
+  return folder_ != nullptr ? folder_->held_->Open(entryName_, mode, file_)
+                            : entry.drive->Open(entry.path, mode, file_);
+}
+
+ErrorCode File::CreateFound(const detail::Resolved& entry) {
+  return folder_ != nullptr ? folder_->held_->Create(entryName_, file_) : entry.drive->Create(entry.path, file_);
+}
 
 ErrorCode File::Reset(FileMode mode, unsigned recSize) {
   file_.reset();
   detail::Resolved entry;
-  if (const ErrorCode code = detail::Resolve(name_, entry); code != kOk) return detail::Fail(code);
+  if (const ErrorCode code = Find(entry); code != kOk) return detail::Fail(code);
   const bool writing = mode != FileMode::ReadOnly;
   if (!entry.Exists()) return detail::Fail(writing && entry.lookup.blocked ? kAccessDenied : kFileNotFound);
   const bool refused = entry.IsDirectory() || entry.lookup.entry.special;
   if (refused || (writing && (entry.readOnlyDrive || entry.IsReadOnly()))) return detail::Fail(kAccessDenied);
-  if (const ErrorCode code = entry.drive->Open(entry.path, DriveMode(mode), file_); code != kOk) {
+  if (const ErrorCode code = OpenFound(entry, DriveMode(mode)); code != kOk) {
     file_.reset();
     return detail::Fail(code);
   }
@@ -45,13 +71,13 @@ ErrorCode File::Reset(FileMode mode, unsigned recSize) {
 ErrorCode File::Rewrite(unsigned recSize) {
   file_.reset();
   detail::Resolved entry;
-  if (const ErrorCode code = detail::Resolve(name_, entry); code != kOk) return detail::Fail(code);
+  if (const ErrorCode code = Find(entry); code != kOk) return detail::Fail(code);
   if (entry.IsRoot() || entry.readOnlyDrive || entry.lookup.blocked) return detail::Fail(kAccessDenied);
   if (entry.Exists() && (entry.IsDirectory() || entry.lookup.entry.special || entry.IsReadOnly())) {
     return detail::Fail(kAccessDenied);
   }
   if (!entry.Exists() && !IsValidShortName(UpperCase(entry.LastName()))) return detail::Fail(kPathNotFound);
-  if (const ErrorCode code = entry.drive->Create(entry.path, file_); code != kOk) {
+  if (const ErrorCode code = CreateFound(entry); code != kOk) {
     file_.reset();
     return detail::Fail(code);
   }

@@ -6,8 +6,13 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drive.h"
+#include "platform/dos/folder.h"
 
 namespace dos {
+
+namespace detail {
+struct Resolved;
+}
 
 enum class FileMode : int { ReadOnly = 0, WriteOnly = 1, ReadWrite = 2 };
 
@@ -18,6 +23,10 @@ class File {
  public:
   File() = default;
   explicit File(std::string name) : name_(std::move(name)) {}
+  // The file of that name in a held folder, looked up from there; named by its path. A
+  // name that is no single component goes by the path. The folder outlives the file's
+  // opening.
+  File(const Folder& folder, const std::string& name);
   ~File();
   File(const File&) = delete;
   File& operator=(const File&) = delete;
@@ -44,7 +53,15 @@ class File {
   friend ErrorCode GetFTime(const File&, std::uint32_t&);
   friend ErrorCode SetFTime(File&, std::uint32_t);
 
+  // What the file's name leads to, and the drive's open and create of it: through its
+  // folder when one is held.
+  ErrorCode Find(detail::Resolved& entry) const;
+  ErrorCode OpenFound(const detail::Resolved& entry, OpenMode mode);
+  ErrorCode CreateFound(const detail::Resolved& entry);
+
   std::string name_;
+  const Folder* folder_ = nullptr;  // set when the name is found in it
+  std::string entryName_;           // within folder_
   std::unique_ptr<DriveFile> file_;
   unsigned recSize_ = 128;
   bool readOnlyDrive_ = false;

@@ -113,6 +113,9 @@ Error ImageFile::Identity(std::uint64_t& device, std::uint64_t& inode) const {
   return Error::None;
 }
 
+// The kernel's copy on every file system: against pread and write through 1 MB, 3,000 of
+// an image's files (0..64 KB and four of 40 MB) took 12% less on tmpfs and 3 to 6% more
+// on ext4, too little to pay for a look at the cache's file system and a buffer.
 Error ImageFile::CopyTo(std::uint64_t offset, FileHandle& dest, std::size_t size, std::size_t& done) const {
   return KernelCopy(fd_, offset, HandleAccess::Raw(dest), size, done);
 }

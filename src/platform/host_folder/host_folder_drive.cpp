@@ -369,51 +369,62 @@ ErrorCode HostFolderDrive::WalkTo(detail::ListingSource& listings, const DosName
     const bool last = i + 1 == path.size();
     if (last && i > first) listings.RememberFolderWalk(this, path, walk);
     if (find && last) Recheck(listings, walk);
-    walk.parent = walk.info;
-    // The next look-ups are made in the folder the walk has reached.
-    if (i > 0) {
-      const auto open = [&walk](host::FileHandle& next) {
-        return walk.isLink ? host::OpenFolder(walk.Root(), walk.relative, next)
-                           : host::OpenChildFolder(walk.Holder(), walk.hostName, next);
-      };
-      std::shared_ptr<const host::FileHandle> next = listings.Folder(IdOf(walk.info), open);
-      if (!next) return kPathNotFound;
-      walk.folder = std::move(next);
-    }
-    std::string dosName = UpperCase(path[i]);
-    Child child;
-    const Found found =
-        IsValidShortName(dosName) ? ChildOf(listings, walk, dosName, find && last, child) : Found::Missing;
-    if (found == Found::Yes) {
-      walk.relative = Join(walk.relative, child.name);
-      walk.hostName = std::move(child.name);
-      walk.info = child.info;
-      walk.isLink = child.link;
-      walk.facts = child.facts;
-      if (child.info.isDirectory) walk.way.push_back(IdOf(child.info));
-      walk.lookup.dosNames.push_back(std::move(dosName));
-      continue;
-    }
-    if (!last) return kPathNotFound;
-    walk.lookup.exists = false;
-    walk.lookup.blocked = found == Found::Blocked;
-    walk.hostName = walk.lookup.blocked ? child.name : path[i];
-    walk.relative = Join(walk.relative, walk.hostName);
-    walk.info = host::Info();
-    walk.facts.reset();
+    if (!Enter(listings, walk, i > 0)) return kPathNotFound;
+    if (const ErrorCode code = Step(listings, walk, path[i], last, find && last); code != kOk) return code;
   }
   return kOk;
+}
+
+bool HostFolderDrive::Enter(detail::ListingSource& listings, Walk& walk, bool belowRoot) const {
+  walk.parent = walk.info;
+  if (!belowRoot) return true;
+  const auto open = [&walk](host::FileHandle& next) {
+    return walk.isLink ? host::OpenFolder(walk.Root(), walk.relative, next)
+                       : host::OpenChildFolder(walk.Holder(), walk.hostName, next);
+  };
+  std::shared_ptr<const host::FileHandle> next = listings.Folder(IdOf(walk.info), open);
+  if (!next) return false;
+  walk.folder = std::move(next);
+  return true;
+}
+
+ErrorCode HostFolderDrive::Step(detail::ListingSource& listings, Walk& walk, const std::string& name, bool last,
+                                bool find) const {
+  std::string dosName = UpperCase(name);
+  Child child;
+  const Found found = IsValidShortName(dosName) ? ChildOf(listings, walk, dosName, find, child) : Found::Missing;
+  if (found == Found::Yes) {
+    walk.relative = Join(walk.relative, child.name);
+    walk.hostName = std::move(child.name);
+    walk.info = child.info;
+    walk.isLink = child.link;
+    walk.facts = child.facts;
+    if (child.info.isDirectory) walk.way.push_back(IdOf(child.info));
+    walk.lookup.dosNames.push_back(std::move(dosName));
+    return kOk;
+  }
+  if (!last) return kPathNotFound;
+  walk.lookup.exists = false;
+  walk.lookup.blocked = found == Found::Blocked;
+  walk.hostName = walk.lookup.blocked ? child.name : name;
+  walk.relative = Join(walk.relative, walk.hostName);
+  walk.info = host::Info();
+  walk.facts.reset();
+  return kOk;
+}
+
+void HostFolderDrive::Describe(Walk& walk) const {
+  if (!walk.lookup.exists) return;
+  const std::string dosName = walk.lookup.dosNames.empty() ? std::string() : walk.lookup.dosNames.back();
+  walk.lookup.entry = walk.facts ? EntryOf(dosName, walk.hostName, *walk.facts)
+                                 : EntryOf(dosName, walk.hostName, HostPathOf(walk.relative), walk.info);
 }
 
 ErrorCode HostFolderDrive::LookUp(const DosNames& path, bool find, Lookup& out) {
   detail::ListingSource& listings = detail::Listings();
   Walk walk;
   const ErrorCode code = WalkTo(listings, path, walk, find);
-  if (code == kOk && walk.lookup.exists) {
-    const std::string dosName = path.empty() ? std::string() : walk.lookup.dosNames.back();
-    walk.lookup.entry = walk.facts ? EntryOf(dosName, walk.hostName, *walk.facts)
-                                   : EntryOf(dosName, walk.hostName, HostPathOf(walk.relative), walk.info);
-  }
+  if (code == kOk) Describe(walk);
   if (code != kOk) {
     out = std::move(walk.lookup);
     return code;
@@ -452,31 +463,53 @@ ErrorCode HostFolderDrive::Open(const DosNames& path, OpenMode mode, std::unique
   detail::ListingSource& listings = detail::Listings();
   Walk walk;
   if (const ErrorCode code = WalkAgain(listings, path, walk); code != kOk) return code;
-  if (!walk.lookup.exists) return walk.lookup.blocked ? kAccessDenied : kFileNotFound;
-  if (!walk.info.isRegular) return kAccessDenied;
-  host::FileHandle handle;
-  host::Info info;
-  if (const host::Error error = host::OpenBeneath(walk.Root(), walk.relative, OpenFlags(mode), handle, &info);
-      error != host::Error::None) {
-    return host::DosCode(error, kGeneralFailure);
-  }
-  file = std::make_unique<HostFile>(std::move(handle), IdOf(walk.parent), info);
-  return kOk;
+  return OpenWalked(walk, mode, file);
 }
 
 ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFile>& file) {
   detail::ListingSource& listings = detail::Listings();
   Walk walk;
   if (const ErrorCode code = WalkAgain(listings, path, walk); code != kOk) return code;
-  if (path.empty() || walk.lookup.blocked || (walk.lookup.exists && !walk.info.isRegular)) return kAccessDenied;
+  if (path.empty()) return kAccessDenied;
+  return CreateWalked(listings, walk, file);
+}
+
+namespace {
+
+// An entry that the walk found no link opens from the folder that holds it; one that
+// is a link, or became one since, is looked up from the root, where its target may lie.
+host::Error OpenEntry(const detail::FolderWalk& walk, int flags, host::FileHandle& handle, host::Info* info) {
+  if (!walk.isLink) {
+    const host::Error error = host::OpenBeneath(walk.Holder(), walk.hostName, flags, handle, info);
+    if (error != host::Error::Escapes) return error;
+  }
+  return host::OpenBeneath(walk.Root(), walk.relative, flags, handle, info);
+}
+
+}  // namespace
+
+ErrorCode HostFolderDrive::OpenWalked(const Walk& walk, OpenMode mode, std::unique_ptr<DriveFile>& file) const {
+  if (!walk.lookup.exists) return walk.lookup.blocked ? kAccessDenied : kFileNotFound;
+  if (!walk.info.isRegular) return kAccessDenied;
+  host::FileHandle handle;
+  host::Info info;
+  if (const host::Error error = OpenEntry(walk, OpenFlags(mode), handle, &info); error != host::Error::None) {
+    return host::DosCode(error, kGeneralFailure);
+  }
+  file = std::make_unique<HostFile>(std::move(handle), IdOf(walk.parent), info);
+  return kOk;
+}
+
+ErrorCode HostFolderDrive::CreateWalked(detail::ListingSource& listings, const Walk& walk,
+                                        std::unique_ptr<DriveFile>& file) const {
+  if (walk.lookup.blocked || (walk.lookup.exists && !walk.info.isRegular)) return kAccessDenied;
   listing_.reset();
   host::FileHandle handle;
   host::Info info;
   const int flags = host::kRead | host::kWrite;
   // A file made by another program since the walk is cut as any existing one.
-  host::Error error = walk.lookup.exists
-                          ? host::Error::Exists
-                          : host::OpenBeneath(walk.Root(), walk.relative, flags | host::kCreateNew, handle);
+  host::Error error =
+      walk.lookup.exists ? host::Error::Exists : OpenEntry(walk, flags | host::kCreateNew, handle, nullptr);
   if (error == host::Error::None) {
     listings.Changed(walk, true);
     file = std::make_unique<HostFile>(std::move(handle), IdOf(walk.parent));
@@ -490,6 +523,64 @@ ErrorCode HostFolderDrive::Create(const DosNames& path, std::unique_ptr<DriveFil
   (void)host::ClearDosAttrib(handle);
   listings.Written(IdOf(walk.parent));
   file = std::make_unique<HostFile>(std::move(handle), IdOf(walk.parent), info);
+  return kOk;
+}
+
+// A folder held by the walk that stands in it. The walk of the name that Resolve made
+// serves the Open or Create of that name that follows it.
+class HostFolderDrive::Held : public DriveFolder {
+ public:
+  Held(const HostFolderDrive& drive, Walk inside) : drive_(drive), inside_(std::move(inside)) {}
+
+  ErrorCode Resolve(const std::string& name, Lookup& out) override {
+    WalkOn(detail::Listings(), name);
+    drive_.Describe(entry_);
+    out = std::move(entry_.lookup);
+    // What the open or create that takes the walk asks of its look-up.
+    entry_.lookup.exists = out.exists;
+    entry_.lookup.blocked = out.blocked;
+    walked_ = name;
+    return kOk;
+  }
+  ErrorCode Open(const std::string& name, OpenMode mode, std::unique_ptr<DriveFile>& file) override {
+    Take(detail::Listings(), name);
+    return drive_.OpenWalked(entry_, mode, file);
+  }
+  ErrorCode Create(const std::string& name, std::unique_ptr<DriveFile>& file) override {
+    detail::ListingSource& listings = detail::Listings();
+    Take(listings, name);
+    return drive_.CreateWalked(listings, entry_, file);
+  }
+
+ private:
+  // The last step of a walk of the folder's path and the name: it cannot fail.
+  void WalkOn(detail::ListingSource& listings, const std::string& name) {
+    walked_.reset();
+    entry_ = inside_;
+    (void)drive_.Step(listings, entry_, name, true, false);
+  }
+  void Take(detail::ListingSource& listings, const std::string& name) {
+    if (walked_ == name) {
+      walked_.reset();
+      return;
+    }
+    WalkOn(listings, name);
+  }
+
+  const HostFolderDrive& drive_;
+  Walk inside_;
+  Walk entry_;
+  std::optional<std::string> walked_;  // the name entry_ is the walk of, until an Open or Create takes it
+};
+
+ErrorCode HostFolderDrive::HoldFolder(const DosNames& folder, std::unique_ptr<DriveFolder>& held) {
+  detail::ListingSource& listings = detail::Listings();
+  Walk walk;
+  if (const ErrorCode code = WalkTo(listings, folder, walk, false); code != kOk) return code;
+  if (!walk.lookup.exists || !walk.info.isDirectory || !Enter(listings, walk, !folder.empty())) {
+    return kPathNotFound;
+  }
+  held = std::make_unique<Held>(*this, std::move(walk));
   return kOk;
 }
 

@@ -33,6 +33,7 @@ class HostFolderDrive : public Drive {
   ErrorCode Create(const DosNames& path, std::unique_ptr<DriveFile>& file) override;
   ErrorCode MakeDir(const DosNames& path) override;
   ErrorCode RemoveDir(const DosNames& path) override;
+  ErrorCode HoldFolder(const DosNames& folder, std::unique_ptr<DriveFolder>& held) override;
   ErrorCode Erase(const DosNames& path) override;
   std::string VolumeLabel() override;
   bool ReadOnly() const override { return readOnly_; }
@@ -42,6 +43,7 @@ class HostFolderDrive : public Drive {
   using Walk = detail::FolderWalk;
   using Found = Walk::Found;
   struct Listing;
+  class Held;
   // What ChildOf found.
   struct Child {
     std::string name;
@@ -53,6 +55,17 @@ class HostFolderDrive : public Drive {
   // find: a find's look-up, which sees the folder that holds the last component as it is now.
   ErrorCode WalkTo(detail::ListingSource& listings, const DosNames& path, Walk& walk, bool find) const;
   ErrorCode WalkAgain(detail::ListingSource& listings, const DosNames& path, Walk& walk) const;
+  // The walk that stands on a folder goes in: the look-ups of its entries are made there.
+  bool Enter(detail::ListingSource& listings, Walk& walk, bool belowRoot) const;
+  // One step of a walk that stands in a folder, to its entry name; last: the path may end
+  // with a missing entry there.
+  ErrorCode Step(detail::ListingSource& listings, Walk& walk, const std::string& name, bool last,
+                 bool find) const;
+  // The entry a walk found, as a look-up answers it.
+  void Describe(Walk& walk) const;
+  ErrorCode OpenWalked(const Walk& walk, OpenMode mode, std::unique_ptr<DriveFile>& file) const;
+  ErrorCode CreateWalked(detail::ListingSource& listings, const Walk& walk,
+                         std::unique_ptr<DriveFile>& file) const;
   ErrorCode LookUp(const DosNames& path, bool find, Lookup& out);
   Found ChildOf(detail::ListingSource& listings, Walk& walk, const std::string& dosName, bool find,
                 Child& child) const;

@@ -5,6 +5,7 @@
 #include "platform/dos/dos_error.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
+#include "platform/dos/folder.h"
 #include "support/temp_drives.h"
 
 namespace {
@@ -70,6 +71,52 @@ TEST_F(FileTest, RewriteCutsTheExistingFileItResolvesTo) {
   std::uint8_t attr = 0;
   ASSERT_EQ(dos::GetFAttr("C:\\README.TXT", attr), 0);
   EXPECT_EQ(attr, dos::faArchive) << "a file made anew is a plain file";
+}
+
+// A file of a held folder answers as the file of its path: the same codes, the same
+// checks of attributes, and a name that is no plain one goes by the path.
+TEST_F(FileTest, AHeldFolderOpensAndMakesItsFilesAsTheirPathsDo) {
+  test::SetDosAttrib(drives.Write('C', "FOLDER\\LOCKED.BIN", "locked"), 0x21);
+  const dos::Folder folder("C:\\FOLDER");
+  ASSERT_TRUE(folder.Held());
+  dos::File made(folder, "NEW.BIN");
+  EXPECT_EQ(made.Name(), "C:\\FOLDER\\NEW.BIN");
+  ASSERT_EQ(made.Rewrite(1), 0);
+  unsigned count = 0;
+  ASSERT_EQ(made.BlockWrite("abc", 3, count), 0);
+  ASSERT_EQ(made.Close(), 0);
+  EXPECT_EQ(test::ReadHostFile(drives.Host('C', "FOLDER/NEW.BIN")), "abc");
+
+  const struct {
+    const char* name;
+    dos::FileMode mode;
+    dos::ErrorCode code;
+  } cases[] = {
+      {"NEW.BIN", dos::FileMode::ReadOnly, dos::kOk},
+      {"new.bin", dos::FileMode::ReadWrite, dos::kOk},
+      {"MISSING.BIN", dos::FileMode::ReadOnly, dos::kFileNotFound},
+      {"LOCKED.BIN", dos::FileMode::ReadOnly, dos::kOk},
+      {"LOCKED.BIN", dos::FileMode::ReadWrite, dos::kAccessDenied},
+      {"..", dos::FileMode::ReadOnly, dos::kAccessDenied},
+      {"..\\DATA.BIN", dos::FileMode::ReadOnly, dos::kOk},
+  };
+  for (const auto& c : cases) {
+    dos::File held(folder, c.name);
+    dos::File byPath(std::string("C:\\FOLDER\\") + c.name);
+    EXPECT_EQ(held.Reset(c.mode, 1), c.code) << c.name;
+    EXPECT_EQ(byPath.Reset(c.mode, 1), c.code) << c.name;
+  }
+  dos::File locked(folder, "LOCKED.BIN");
+  EXPECT_EQ(locked.Rewrite(1), dos::kAccessDenied);
+  EXPECT_EQ(test::ReadHostFile(drives.Host('C', "FOLDER/LOCKED.BIN")), "locked");
+  (void)dos::IOResult();
+
+  const dos::Folder missing("C:\\NOWHERE");
+  EXPECT_FALSE(missing.Held());
+  dos::File lost(missing, "X.BIN");
+  EXPECT_EQ(lost.Reset(dos::FileMode::ReadOnly, 1), dos::kPathNotFound);
+  EXPECT_EQ(lost.Rewrite(1), dos::kPathNotFound);
+  EXPECT_EQ(dos::IOResult(), dos::kPathNotFound);
 }
 
 // Between two host files the bytes move from position to position in the kernel; where

@@ -11,6 +11,8 @@
 #include "platform/dos/drive_table.h"
 #include "platform/dos/file.h"
 #include "platform/dos/find.h"
+#include "platform/dos/folder.h"
+#include "platform/dos/keep_listings.h"
 #include "platform/host/files.h"
 #include "support/dos_files.h"
 #include "support/temp_drives.h"
@@ -29,6 +31,23 @@ std::vector<std::string> Names(const std::string& pattern,
   for (int found = dos::FindFirst(pattern, mask, rec); found == 0; found = dos::FindNext(rec))
     names.push_back(rec.Name);
   return names;
+}
+
+// A file's content read through its folder held, as a copy reads the files it found: "<code>"
+// when it fails.
+std::string HeldFileText(const std::string& path) {
+  const std::size_t cut = path.rfind('\\');
+  const dos::Folder folder(path.substr(0, cut));
+  dos::File file(folder, path.substr(cut + 1));
+  if (const dos::ErrorCode code = file.Reset(dos::FileMode::ReadOnly, 1); code != dos::kOk) {
+    std::string failure = "<";  // appended: GCC 12 sees an overlap in "<" + text (-Wrestrict)
+    return failure.append(std::to_string(code)).append(">");
+  }
+  std::string bytes(64, '\0');
+  unsigned count = 0;
+  if (file.BlockRead(bytes.data(), 64, count) != dos::kOk) return "<read>";
+  bytes.resize(count);
+  return bytes;
 }
 
 // Every case runs with the kernel's openat2 and with the walk that stands in for it.
@@ -134,6 +153,34 @@ TEST_P(LinksTest, ADanglingLinkInsideMakesItsTargetInside) {
   ASSERT_EQ(file.BlockWrite("made", 4, written), 0);
   ASSERT_EQ(file.Close(), 0);
   EXPECT_EQ(test::ReadHostFile(drives.Host('C', "SUB/LATER.TXT")), "made");
+}
+
+// A held folder opens what its paths open and refuses what they refuse, also where the
+// folder's kept listing is older than an entry that became a link since.
+TEST_P(LinksTest, AHeldFolderFollowsOnlyTheLinksItsPathsFollow) {
+  for (const char* path : {"C:\\IN.TXT", "C:\\INDIR\\DEEP.TXT", "C:\\ABS.TXT", "C:\\UP.TXT", "C:\\AROUND.TXT",
+                           "C:\\OUTDIR\\SECRET.TXT", "C:\\NULL.DAT", "C:\\SUB\\A\\REAL.TXT", "C:\\ABSIN.TXT",
+                           "C:\\NEAR.TXT", "C:\\SUB\\DEEP.TXT", "C:\\MISSING.TXT"}) {
+    EXPECT_EQ(HeldFileText(path), test::DosFileText(path)) << path;
+  }
+  for (const char* name : {"ABS.TXT", "UP.TXT", "DANGLE.TXT", "NULL.DAT", "NEAR.TXT"}) {
+    const dos::Folder root("C:");
+    dos::File file(root, name);
+    EXPECT_EQ(file.Rewrite(1), dos::kAccessDenied) << name;
+    EXPECT_EQ(file.Reset(dos::FileMode::ReadWrite, 1), dos::kAccessDenied) << name;
+  }
+  EXPECT_EQ(test::ReadHostFile(outside / "SECRET.TXT"), "secret");
+
+  drives.Write('C', "SUB\\NOTE.TXT", "note");
+  const dos::KeepListings listings;
+  EXPECT_EQ(Names("C:\\SUB\\*.*").size(), 4u) << "the listing that tells DEEP.TXT and NOTE.TXT plain files";
+  fs::remove(drives.Host('C', "SUB/DEEP.TXT"));
+  Link((outside / "SECRET.TXT").string(), "SUB/DEEP.TXT");
+  fs::remove(drives.Host('C', "SUB/NOTE.TXT"));
+  Link("../REAL.TXT", "SUB/NOTE.TXT");
+  EXPECT_EQ(HeldFileText("C:\\SUB\\DEEP.TXT"), "<5>") << "a link out, where a plain file was listed";
+  EXPECT_EQ(HeldFileText("C:\\SUB\\NOTE.TXT"), "inside") << "a link up the drive, looked up from the root";
+  EXPECT_EQ(test::ReadHostFile(outside / "SECRET.TXT"), "secret");
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolution, LinksTest, testing::Values(true, false),
