@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -45,6 +48,25 @@ TEST_F(ApplicationTest, TerminateIsPostedTheHandlerRunsToItsEnd) {
   EXPECT_EQ(app.Run(), 0);
   EXPECT_TRUE(WidgetOf(main)->isVisible());
   EXPECT_EQ(steps, (std::vector<std::string>{"after the request"}));
+}
+
+// The window icon and the desktop file name are the program's, for every window.
+TEST_F(ApplicationTest, TheWindowIconAndTheDesktopFileNameAreTheProgramsOwn) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("icon.png");
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  icon.fill(QColor(200, 10, 10));
+  ASSERT_TRUE(icon.save(file, "PNG"));
+  const QIcon before = QApplication::windowIcon();
+  const QString name = QGuiApplication::desktopFileName();
+
+  app.SetWindowIcon(file.toStdString(), "png");
+  app.SetDesktopFileName("org.example.orv.test");
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(200, 10, 10));
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "org.example.orv.test");
+
+  QApplication::setWindowIcon(before);
+  QGuiApplication::setDesktopFileName(name);
 }
 
 // A refusal at start-up ends with its own code; a close that follows does not change it.

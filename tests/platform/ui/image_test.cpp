@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -69,6 +70,24 @@ TEST_F(ImageTest, PointerMovementsRunTheHandlerInsideTheGuard) {
   QTest::mouseMove(&window, QPoint(20, 70));
   QTest::mouseMove(&window, QPoint(100, 150));
   EXPECT_EQ(moves, 2);
+}
+
+// The menu's picture comes from a file of the named format; one that does not read, or
+// not in that format, leaves the control without a picture.
+TEST_F(ImageTest, LoadsItsPictureFromAFileOfTheNamedFormat) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("picture.bmp");
+  ASSERT_TRUE(Picture(149, 133, QColor(10, 200, 30)).save(file, "BMP"));
+
+  image->LoadPicture(file.toStdString(), "bmp");
+  EXPECT_EQ(WidgetOf(image)->size(), QSize(149, 133));
+  EXPECT_EQ(WidgetOf(image)->grab().toImage().pixelColor(5, 5), QColor(10, 200, 30));
+
+  image->LoadPicture(file.toStdString(), "png");
+  EXPECT_TRUE(WidgetOf(image)->Picture().isNull()) << "a bitmap read as PNG";
+  image->LoadPicture(dir.filePath("missing.bmp").toStdString(), "bmp");
+  EXPECT_TRUE(WidgetOf(image)->Picture().isNull());
+  EXPECT_EQ(WidgetOf(image)->size(), QSize(0, 0));
 }
 
 }  // namespace
