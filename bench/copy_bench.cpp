@@ -38,8 +38,11 @@
 #include "platform/ui/application.h"
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
+#include "platform/ui/qt/gauge_widget.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 
@@ -258,7 +261,7 @@ void BM_FirstPaintedProgressWindow(benchmark::State& state) {
     timer.start();
     copy::CopySession session;
     copy::ProgressWindow window(session);
-    FirstPaint paint(window->Gauge1);
+    FirstPaint paint(WidgetOf(window->Gauge1));
     window->Label1->SetCaption("Creating Disk 1 ...");
     window->Show();
     while (!paint.painted) ui::App().ProcessMessages();

@@ -18,9 +18,13 @@
 #include "platform/mapping/open_drive.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
+#include "platform/ui/qt/form_widget.h"
+#include "platform/ui/qt/label_widget.h"
 #include "shell/main_form.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 
@@ -64,7 +68,7 @@ class PaintCounter : public QObject {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != window) return false;
     if (widget == window) windowPainted = true;
-    ++(dynamic_cast<ui::Label*>(widget) != nullptr ? labels : others);
+    ++(dynamic_cast<ui::qt::LabelWidget*>(widget) != nullptr ? labels : others);
     return false;
   }
 };
@@ -80,8 +84,8 @@ void BM_CreateToFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     paints.windowPainted = false;
     TMainForm* form = ui::App().CreateForm<TMainForm>();
-    paints.window = form;
-    form->show();
+    paints.window = WidgetOf(form);
+    WidgetOf(form)->show();
     while (!paints.windowPainted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Flush();
     state.PauseTiming();
@@ -134,8 +138,8 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     dos::InstallDrives(std::move(line.drives));
     paints.windowPainted = false;
     TMainForm* form = ui::App().CreateForm<TMainForm>();
-    paints.window = form;
-    form->show();
+    paints.window = WidgetOf(form);
+    WidgetOf(form)->show();
     while (!paints.windowPainted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     Flush();
     state.PauseTiming();
@@ -174,21 +178,21 @@ BENCHMARK(BM_OpenCdAndProbeProducts)->ArgName("image")->Arg(0)->Arg(1)->Unit(ben
 void MovePointer(benchmark::State& state, const char* from, QPoint fromOffset, const char* to, QPoint toOffset) {
   DemoCd cd;
   TMainForm* form = ui::App().CreateForm<TMainForm>();
-  form->show();
-  if (!QTest::qWaitForWindowExposed(form)) state.SkipWithError("the window was not exposed");
+  WidgetOf(form)->show();
+  if (!QTest::qWaitForWindowExposed(WidgetOf(form))) state.SkipWithError("the window was not exposed");
   const auto at = [form](const char* label, QPoint offset) {
-    return form->FindLabel(label)->mapTo(form, offset);
+    return WidgetOf(form->FindLabel(label))->mapTo(WidgetOf(form), offset);
   };
   const QPoint points[] = {at(from, fromOffset), at(to, toOffset)};
   // Qt drops a movement to where the pointer already is: start from the picture.
-  QTest::mouseMove(form, QPoint(50, 100));
-  QTest::mouseMove(form, points[0]);
+  QTest::mouseMove(WidgetOf(form), QPoint(50, 100));
+  QTest::mouseMove(WidgetOf(form), points[0]);
   QTest::qWait(50);  // the first frame and the highlight are drawn before counting
   PaintCounter paints;
-  paints.window = form;
+  paints.window = WidgetOf(form);
   long moves = 0;
   for (auto _ : state) {
-    QTest::mouseMove(form, points[++moves % 2]);
+    QTest::mouseMove(WidgetOf(form), points[++moves % 2]);
     Flush();
   }
   state.counters["label_paints_per_move"] = static_cast<double>(paints.labels) / static_cast<double>(moves);
@@ -210,16 +214,16 @@ BENCHMARK(BM_MoveFromItemToItem);
 void BM_TabFromItemToItem(benchmark::State& state) {
   DemoCd cd;
   TMainForm* form = ui::App().CreateForm<TMainForm>();
-  form->show();
-  if (!QTest::qWaitForWindowExposed(form)) state.SkipWithError("the window was not exposed");
-  QTest::keyClick(form->windowHandle(), Qt::Key_Tab);
+  WidgetOf(form)->show();
+  if (!QTest::qWaitForWindowExposed(WidgetOf(form))) state.SkipWithError("the window was not exposed");
+  QTest::keyClick(WidgetOf(form)->windowHandle(), Qt::Key_Tab);
   QTest::qWait(50);
   PaintCounter paints;
-  paints.window = form;
+  paints.window = WidgetOf(form);
   long keys = 0;
   for (auto _ : state) {
     const bool forward = ++keys % 2 == 1;
-    QTest::keyClick(form->windowHandle(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+    QTest::keyClick(WidgetOf(form)->windowHandle(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
                     forward ? Qt::NoModifier : Qt::ShiftModifier);
     Flush();
   }

@@ -29,7 +29,7 @@ CopySession* RunningSession() { return running; }
 bool CopyRunning() { return running != nullptr; }
 
 void CancelCopy() {
-  if (running != nullptr && running->FileCopyForm != nullptr) running->FileCopyForm->Cancel->click();
+  if (running != nullptr && running->FileCopyForm != nullptr) running->FileCopyForm->Cancel->Click();
 }
 
 TargetRootScope::TargetRootScope(CopySession& session, std::string root)

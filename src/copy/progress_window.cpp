@@ -18,16 +18,16 @@ TFileCopyForm::TFileCopyForm(CopySession& session) : ui::Form(Border::Dialog), s
   SetClientSize(255, 88);
 
   Label1 = new ui::Label(this);
-  Label1->move(10, 10);
+  Label1->Move(10, 10);
   Label1->SetCellHeight(13);
 
   Gauge1 = new ui::Gauge(this);
-  Gauge1->setGeometry(8, 30, 239, 22);
-  Gauge1->SetForeColor(Qt::red);
+  Gauge1->SetBounds(8, 30, 239, 22);
+  Gauge1->SetForeColor(ui::clRed);
   Gauge1->SetProgress(0);
 
   Cancel = new ui::Button(this, "&Cancel");
-  Cancel->setGeometry(89, 61, 77, 22);
+  Cancel->SetBounds(89, 61, 77, 22);
   Cancel->SetCancel(true);
   Cancel->SetModalResult(ui::mrCancel);
   Cancel->OnClick = [this] { CancelClick(); };

@@ -15,16 +15,16 @@ namespace {
 
 constexpr unsigned kProbeRecordSize = 128;
 
-ui::Label* MakeLabel(QWidget* parent, int left, int top, const std::string& caption) {
+ui::Label* MakeLabel(ui::Control* parent, int left, int top, const std::string& caption) {
   auto* label = new ui::Label(parent);
-  label->move(left, top);
+  label->Move(left, top);
   label->SetCaption(caption);
   return label;
 }
 
 ui::Button* MakeButton(ui::Form* form, int top, const std::string& caption, int modalResult) {
   auto* button = new ui::Button(form, caption);
-  button->setGeometry(224, top, 77, 24);
+  button->SetBounds(224, top, 77, 24);
   button->SetModalResult(modalResult);
   return button;
 }
@@ -36,10 +36,10 @@ TInpDirectory::TInpDirectory() : ui::Form(ui::Form::Border::Dialog) {
   SetClientSize(303, 232);
 
   DirectoryListBox1 = new ui::DirectoryListBox(this);
-  DirectoryListBox1->setGeometry(9, 42, 206, 139);
+  DirectoryListBox1->SetBounds(9, 42, 206, 139);
   DirectoryListBox1->SetItemHeight(16);
   DriveComboBox1 = new ui::DriveComboBox(this);
-  DriveComboBox1->setGeometry(9, 202, 206, 19);
+  DriveComboBox1->SetBounds(9, 202, 206, 19);
   DriveComboBox1->OnChange = [this] { DriveComboBox1Change(); };
   OK = MakeButton(this, 9, "&OK", ui::mrOk);
   OK->SetDefault(true);
@@ -51,13 +51,13 @@ TInpDirectory::TInpDirectory() : ui::Form(ui::Form::Border::Dialog) {
   Label2 = MakeLabel(this, 11, 5, "Folders:");
   Label3 = MakeLabel(this, 11, 186, "Drives:");
   DirectoryListBox1->SetDirLabel(Label1);
-  DirectoryListBox1->setAccessibleName("Folders");
-  DriveComboBox1->setAccessibleName("Drives");
+  DirectoryListBox1->SetAccessibleName("Folders");
+  DriveComboBox1->SetAccessibleName("Drives");
 
-  setTabOrder(DirectoryListBox1, OK);
-  setTabOrder(OK, Cancel);
-  setTabOrder(Cancel, DriveComboBox1);
-  DirectoryListBox1->setFocus();
+  SetTabOrder(DirectoryListBox1, OK);
+  SetTabOrder(OK, Cancel);
+  SetTabOrder(Cancel, DriveComboBox1);
+  DirectoryListBox1->SetFocus();
 }
 
 TInpDirectory::~TInpDirectory() {

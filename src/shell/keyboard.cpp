@@ -1,6 +1,5 @@
 // The menu without a mouse: a keyboard focus over the shown page's items, drawn by the
 // hover code, so that a focused item looks exactly like one under the pointer.
-#include <QKeyEvent>
 #include <algorithm>
 #include <iterator>
 #include <utility>
@@ -16,16 +15,16 @@ std::vector<ui::Label*> TMainForm::ShownItems() const {
   const ui::Page* page = Notebook1->PageAt(Notebook1->PageIndex());
   std::vector<ui::Label*> shown;
   std::ranges::copy_if(items_, std::back_inserter(shown),
-                       [&](const ui::Label* item) { return item->parent() == page; });
+                       [&](const ui::Label* item) { return item->Parent() == page; });
   std::ranges::sort(shown, [](const ui::Label* a, const ui::Label* b) {
-    return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    return std::pair(a->Top(), a->Left()) < std::pair(b->Top(), b->Left());
   });
   return shown;
 }
 
 ui::Label* TMainForm::KeyboardItem() const {
   const std::vector<ui::Label*> shown = ShownItems();
-  const auto found = std::ranges::find(shown, focusWidget());
+  const auto found = std::ranges::find(shown, FocusedControl());
   return found == shown.end() ? nullptr : *found;
 }
 
@@ -46,13 +45,13 @@ void TMainForm::MoveKeyboardFocus(bool forward) {
     next = (at + (forward ? 1 : count - 1)) % count;
   }
   ui::Label* item = shown[static_cast<std::size_t>(next)];
-  item->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  item->SetFocus(forward ? ui::FocusReason::Forward : ui::FocusReason::Backward);
   LabelMouseMove(item);
 }
 
 void TMainForm::DropKeyboardFocus(const ui::Label* keep) {
-  QWidget* focused = focusWidget();
-  if (focused != nullptr && focused != keep) focused->clearFocus();
+  ui::Control* focused = FocusedControl();
+  if (focused != nullptr && focused != keep) focused->ClearFocus();
 }
 
 void TMainForm::PointerMove() {
@@ -60,35 +59,25 @@ void TMainForm::PointerMove() {
   MouseMove();
 }
 
-bool TMainForm::focusNextPrevChild(bool next) {
-  ui::App().Guard([&] { MoveKeyboardFocus(next); });
-  return true;
-}
-
-void TMainForm::keyPressEvent(QKeyEvent* event) {
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  if (modifiers != Qt::NoModifier) {
-    ui::Form::keyPressEvent(event);
-    return;
-  }
-  switch (event->key()) {
-    case Qt::Key_Down:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Left: {
-      const bool forward = event->key() == Qt::Key_Down || event->key() == Qt::Key_Right;
+bool TMainForm::KeyDown(const ui::KeyEvent& key) {
+  if (!key.Plain()) return false;
+  switch (key.key) {
+    case ui::Key::Down:
+    case ui::Key::Right:
+    case ui::Key::Up:
+    case ui::Key::Left: {
+      const bool forward = key.key == ui::Key::Down || key.key == ui::Key::Right;
       ui::App().Guard([&] { MoveKeyboardFocus(forward); });
-      break;
+      return true;
     }
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
+    case ui::Key::Return:
+    case ui::Key::Enter:
+    case ui::Key::Space:
       // Holding the key down runs the command once, as one click does.
-      if (ui::Label* item = KeyboardItem(); item != nullptr && !event->isAutoRepeat()) item->Click();
-      break;
-    default:
-      ui::Form::keyPressEvent(event);
-      return;
+      if (ui::Label* item = KeyboardItem(); item != nullptr && !key.autoRepeat) item->Click();
+      return true;
+    case ui::Key::Other:
+      return false;
   }
-  event->accept();
+  return false;
 }

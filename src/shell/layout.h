@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QColor>
 #include <array>
 #include <span>
+
+#include "platform/ui/color.h"
 
 // The design of the menu window, in pixels at 96 dots per inch.
 namespace layout {
@@ -17,10 +18,10 @@ constexpr int kFontPixels = 16;
 constexpr int kLabelHeight = 20;  // the cell height of the menu font of the design
 constexpr int kInitialPage = 4;
 
-inline const QColor kBlack(0, 0, 0);
-inline const QColor kGrey(128, 128, 128);
-inline const QColor kLime(0, 255, 0);
-inline const QColor kWhite(255, 255, 255);
+inline constexpr ui::Color kBlack{0, 0, 0};
+inline constexpr ui::Color kGrey{128, 128, 128};
+inline constexpr ui::Color kLime{0, 255, 0};
+inline constexpr ui::Color kWhite{255, 255, 255};
 
 enum class Kind { Item, Heading };
 

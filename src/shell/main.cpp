@@ -1,5 +1,4 @@
 // The program entry: the DOS drive table from the command line, then the menu.
-#include <QApplication>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,7 +12,7 @@
 #include "platform/programs/end_signals.h"
 #include "platform/programs/startup_notice.h"
 #include "platform/ui/application.h"
-#include "resources/artwork.h"
+#include "resources/resources.h"
 #include "shell/cd_search.h"
 #include "shell/main_form.h"
 #include "shell/unusable_cd.h"
@@ -22,13 +21,11 @@ namespace {
 
 // A CD or drive that cannot be used, said on stderr with the option that named it and,
 // where a display opens, in a box that names the file and the reason.
-int ReportPathError(const mapping::CommandLine& line, char* program) {
+int ReportPathError(const mapping::CommandLine& line, const char* program) {
   std::cerr << "orvcd: " << line.error << "\n" << std::flush;
-  int qtArgc = 1;
-  char* qtArgv[] = {program, nullptr};
-  const std::unique_ptr<QApplication> qt = programs::OpenDisplayOrEnd(qtArgc, qtArgv, 2);
-  QApplication::setWindowIcon(resources::WindowIcon());
+  const std::unique_ptr<programs::Display> display = programs::OpenDisplayOrEnd(program, 2);
   ui::Application application;
+  application.SetWindowIcon(resources::kIcon, "png");
   application.SetTitle(kAppTitle);
   startup::ShowUnusableCd(line.problem);
   return 2;
@@ -60,13 +57,11 @@ int main(int argc, char** argv) {
   dos::SetParams(line.arguments);
 
   programs::KeepStartupNotice(programs::StartupNoticeFromEnvironment());
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  const std::unique_ptr<QApplication> qt = programs::OpenDisplay(qtArgc, qtArgv, "orvcd");
-  QApplication::setWindowIcon(resources::WindowIcon());
-  // Lets the desktop match the window with the installed desktop file and its icons.
-  QGuiApplication::setDesktopFileName(ORVCD_APP_ID);
+  const std::unique_ptr<programs::Display> display = programs::OpenDisplay(argv[0], "orvcd");
   ui::Application application;
+  application.SetWindowIcon(resources::kIcon, "png");
+  // Lets the desktop match the window with the installed desktop file and its icons.
+  application.SetDesktopFileName(ORVCD_APP_ID);
   application.SetTitle(kAppTitle);
   // A session that ends, a terminal that closes or Ctrl+C end the program as Exit does,
   // also from inside a box.

@@ -1,15 +1,11 @@
 #include "shell/main_form.h"
 
-#include <QCloseEvent>
-#include <QMouseEvent>
-#include <QPixmap>
-
 #include "copy/copy_session.h"
 #include "platform/ui/application.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
-#include "resources/artwork.h"
+#include "resources/resources.h"
 #include "shell/layout.h"
 
 TMainForm* MainForm = nullptr;
@@ -21,31 +17,31 @@ using layout::kGrey;
 using layout::kWhite;
 
 // Stands in for the bold 12-point "MS Sans Serif" of the design.
-QFont MenuFont(layout::Kind kind) {
-  QFont font;
-  font.setFamilies(ui::FontFamilies());
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(layout::kFontPixels);
-  font.setBold(true);
-  font.setUnderline(kind == layout::Kind::Heading);
+ui::Font MenuFont(layout::Kind kind) {
+  ui::Font font;
+  font.families = ui::FontFamilies();
+  font.sansSerif = true;
+  font.pixelSize = layout::kFontPixels;
+  font.bold = true;
+  font.underline = kind == layout::Kind::Heading;
   return font;
 }
 
-ui::Label* MakeLabel(ui::Page* page, const layout::Row& row, int number, int left, int top, QColor colour) {
+ui::Label* MakeLabel(ui::Page* page, const layout::Row& row, int number, int left, int top, ui::Color colour) {
   auto* label = new ui::Label(page);
-  label->setObjectName(QString("Label%1").arg(number));
+  label->SetName("Label" + std::to_string(number));
   label->SetFont(MenuFont(row.kind));
   label->SetCellHeight(layout::kLabelHeight);
   label->SetCaption(row.caption);
   label->SetFontColor(colour);
-  label->move(left, top);
+  label->Move(left, top);
   return label;
 }
 
 }  // namespace
 
 TMainForm::TMainForm() : ui::Form(ui::Form::Border::Single) {
-  setObjectName("MainForm");
+  SetName("MainForm");
   BuildLayout();
   ui::App().Guard([this] { FormCreate(); });
 }
@@ -53,27 +49,30 @@ TMainForm::TMainForm() : ui::Form(ui::Form::Border::Single) {
 void TMainForm::BuildLayout() {
   SetCaption(kAppTitle);
   SetClientSize(layout::kClientWidth, layout::kClientHeight);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, kBlack);
-  setPalette(colours);
-  setAutoFillBackground(true);
-  setMouseTracking(true);
+  SetColor(kBlack);
+  OnMouseMove = [this] { PointerMove(); };
+  OnKeyDown = [this](const ui::KeyEvent& key) { return KeyDown(key); };
+  OnFocusMove = [this](bool forward) {
+    ui::App().Guard([&] { MoveKeyboardFocus(forward); });
+    return true;
+  };
+  OnClose = [this] { return CloseMenu(); };
 
   Image1 = new ui::Image(this);
-  Image1->setObjectName("Image1");
-  Image1->move(layout::kImageLeft, layout::kImageTop);
-  Image1->SetPicture(resources::Picture());
-  Image1->setAccessibleName("ORV");
+  Image1->SetName("Image1");
+  Image1->Move(layout::kImageLeft, layout::kImageTop);
+  Image1->LoadPicture(resources::kPicture, "bmp");
+  Image1->SetAccessibleName("ORV");
   Image1->OnMouseMove = [this](ui::Image*) { PointerMove(); };
 
   Notebook1 = new ui::Notebook(this);
-  Notebook1->setObjectName("Notebook1");
-  Notebook1->setGeometry(layout::kClientWidth - layout::kNotebookWidth, 0, layout::kNotebookWidth,
-                         layout::kClientHeight);
+  Notebook1->SetName("Notebook1");
+  Notebook1->SetBounds(layout::kClientWidth - layout::kNotebookWidth, 0, layout::kNotebookWidth,
+                       layout::kClientHeight);
   Notebook1->SetColor(kBlack);
   // The labels are born with the menu's font: the form's own font would be loaded for
   // nothing before the first frame.
-  Notebook1->setFont(MenuFont(layout::Kind::Item));
+  Notebook1->SetFont(MenuFont(layout::Kind::Item));
   Notebook1->OnMouseMove = [this](ui::Notebook*) { PointerMove(); };
 
   for (const layout::PageLayout& pageLayout : layout::kPages) {
@@ -82,8 +81,8 @@ void TMainForm::BuildLayout() {
       ui::Label* shadow = MakeLabel(page, row, row.shadow, row.left + layout::kShadowOffset,
                                     row.top + layout::kShadowOffset, kGrey);
       ui::Label* front = MakeLabel(page, row, row.front, row.left, row.top, kWhite);
-      labels_[shadow->objectName().toStdString()] = shadow;
-      labels_[front->objectName().toStdString()] = front;
+      labels_[shadow->Name()] = shadow;
+      labels_[front->Name()] = front;
       shadow->SetAccess(ui::Label::Access::Hidden);
       if (row.kind != layout::Kind::Item) continue;
       front->SetAccess(ui::Label::Access::Button);
@@ -103,21 +102,13 @@ ui::Label* TMainForm::FindLabel(const std::string& name) const {
   return found == labels_.end() ? nullptr : found->second;
 }
 
-void TMainForm::mouseMoveEvent(QMouseEvent* event) {
-  event->accept();
-  ui::App().Guard([this] { PointerMove(); });
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
+bool TMainForm::CloseMenu() {
   // A running copy stops first; the program ends once it has.
   copy::CancelCopy();
   TCloseAction action = TCloseAction::caHide;
   ui::App().Guard([&] { FormClose(action); });
-  if (action == TCloseAction::caNone) {
-    event->ignore();
-    return;
-  }
+  if (action == TCloseAction::caNone) return false;
   // The application frees its forms when it ends.
-  event->accept();
   ui::App().Terminate();
+  return true;
 }

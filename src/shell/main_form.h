@@ -7,6 +7,7 @@
 
 #include "fileutil/cd_root.h"
 #include "platform/ui/form.h"
+#include "platform/ui/keys.h"
 
 namespace copy {
 class CopySession;
@@ -49,18 +50,14 @@ class TMainForm : public ui::Form {
   void MouseMove();
   void LabelClick(ui::Label* Sender);
 
- protected:
-  void mouseMoveEvent(QMouseEvent* event) override;
-  // Tab, Shift+Tab and the arrow keys move the keyboard focus over the shown page's
-  // items; Return, Enter and Space run the focused one.
-  bool focusNextPrevChild(bool next) override;
-  void keyPressEvent(QKeyEvent* event) override;
-  // Closing the main window runs FormClose and, unless it keeps the window open, ends
-  // the application.
-  void closeEvent(QCloseEvent* event) override;
-
  private:
   void BuildLayout();
+  // Tab, Shift+Tab and the arrow keys move the keyboard focus over the shown page's
+  // items; Return, Enter and Space run the focused one.
+  bool KeyDown(const ui::KeyEvent& key);
+  // Closing the main window runs FormClose and, unless it keeps the window open, ends
+  // the application.
+  bool CloseMenu();
   // A pointer movement off the items: the highlight and the keyboard focus go.
   void PointerMove();
   // The items of the shown page, from the top of the page down.

@@ -29,8 +29,11 @@
 #include "support/dos_tree.h"
 #include "support/message_pass.h"
 #include "support/temp_drives.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 
@@ -175,8 +178,8 @@ TEST_F(CdExtractionTest, ACancelledCopyLeavesNothingAndTheNextOneStartsAfresh) {
   drives.Write('D', "ORV3/DISK3/LARGE.BIN", std::string(200'000, 'l'));
   {
     const test::EveryMessagePass user([] {
-      if (test::RunningProgress() != nullptr && test::RunningProgress()->isVisible())
-        QTest::mouseClick(test::RunningProgress()->Cancel, Qt::LeftButton);
+      if (test::RunningProgress() != nullptr && WidgetOf(test::RunningProgress())->isVisible())
+        QTest::mouseClick(WidgetOf(test::RunningProgress()->Cancel), Qt::LeftButton);
     });
     EXPECT_FALSE(Prepare());
   }

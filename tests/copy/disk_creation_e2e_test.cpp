@@ -22,8 +22,11 @@
 #include "support/dos_tree.h"
 #include "support/message_pass.h"
 #include "support/temp_drives.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 
@@ -97,7 +100,7 @@ TEST_P(DiskCreationEndToEnd, WritesAllSevenDisksOfTheDemoCdOntoFreshFloppies) {
   int progressSeen = 0;
   copy::CopySession session;
   test::EveryMessagePass watch([&] {
-    if (session.FileCopyForm != nullptr && session.FileCopyForm->isVisible() &&
+    if (session.FileCopyForm != nullptr && WidgetOf(session.FileCopyForm)->isVisible() &&
         session.FileCopyForm->Gauge1->Progress() > 0)
       ++progressSeen;
   });

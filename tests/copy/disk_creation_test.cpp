@@ -31,8 +31,11 @@
 #include "support/message_pass.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 
@@ -77,7 +80,7 @@ class DiskCreationTest : public test::AppTest {
     copy::CopySession session;
     test::EveryMessagePass watch([this, &session, user = std::move(user)] {
       if (session.FileCopyForm == nullptr) return;
-      if (session.FileCopyForm->isVisible()) {
+      if (WidgetOf(session.FileCopyForm)->isVisible()) {
         const std::string caption = session.FileCopyForm->Label1->Caption();
         if (statuses.empty() || !statuses.back().starts_with(caption + " max ")) statuses.push_back(caption);
         statuses.back() = caption + " max " + std::to_string(session.FileCopyForm->Gauge1->MaxValue());
@@ -163,7 +166,7 @@ TEST_F(DiskCreationTest, CancelInTheProgressWindowDuringDiskThreeEndsTheCommand)
     // DISK3.ID takes two reads; the second read of ORV31.003 is not written.
     if (test::RunningProgress()->Label1->Caption() == "Creating Disk 3 ..." &&
         test::RunningProgress()->Gauge1->Progress() == 8192) {
-      QTest::mouseClick(test::RunningProgress()->Cancel, Qt::LeftButton);
+      QTest::mouseClick(WidgetOf(test::RunningProgress()->Cancel), Qt::LeftButton);
     }
   });
 

@@ -18,8 +18,13 @@
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 #include "support/held.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
+
+QWidget* WindowOf(const copy::ProgressWindow& window) { return WidgetOf(window.operator->()); }
 
 class ProgressWindowTest : public testing::Test {
  protected:
@@ -39,29 +44,30 @@ TEST_F(ProgressWindowTest, LayoutOfTheWindowAndItsControls) {
   QApplication::processEvents();
 
   EXPECT_EQ(window->Caption(), "Copying Files");
-  EXPECT_EQ(window->size(), QSize(255, 88));
-  EXPECT_EQ(window->minimumSize(), window->maximumSize());
-  const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_EQ(WindowOf(window)->size(), QSize(255, 88));
+  EXPECT_EQ(WindowOf(window)->minimumSize(), WindowOf(window)->maximumSize());
+  const Qt::WindowFlags flags = WindowOf(window)->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
   EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-  EXPECT_EQ(window->font().pixelSize(), 11);
-  EXPECT_EQ(window->frameGeometry().center(), QApplication::primaryScreen()->availableGeometry().center());
+  EXPECT_EQ(WindowOf(window)->font().pixelSize(), 11);
+  EXPECT_EQ(WindowOf(window)->frameGeometry().center(),
+            QApplication::primaryScreen()->availableGeometry().center());
 
-  EXPECT_EQ(window->Label1->pos(), QPoint(10, 10));
-  EXPECT_EQ(window->Label1->height(), 13);
+  EXPECT_EQ(WidgetOf(window->Label1)->pos(), QPoint(10, 10));
+  EXPECT_EQ(window->Label1->Height(), 13);
   EXPECT_EQ(window->Label1->Caption(), "");
 
-  EXPECT_EQ(window->Gauge1->geometry(), QRect(8, 30, 239, 22));
-  EXPECT_EQ(window->Gauge1->ForeColor(), QColor(Qt::red));
-  EXPECT_EQ(window->Gauge1->BackColor(), QColor(Qt::white));
+  EXPECT_EQ(WidgetOf(window->Gauge1)->geometry(), QRect(8, 30, 239, 22));
+  EXPECT_EQ(window->Gauge1->ForeColor(), ui::clRed);
+  EXPECT_EQ(window->Gauge1->BackColor(), ui::clWhite);
   EXPECT_EQ(window->Gauge1->MinValue(), 0);
   EXPECT_EQ(window->Gauge1->MaxValue(), 100);
   EXPECT_EQ(window->Gauge1->Progress(), 0);
 
-  EXPECT_EQ(window->Cancel->geometry(), QRect(89, 61, 77, 22));
-  EXPECT_EQ(window->Cancel->text(), "&Cancel");
+  EXPECT_EQ(WidgetOf(window->Cancel)->geometry(), QRect(89, 61, 77, 22));
+  EXPECT_EQ(WidgetOf(window->Cancel)->text(), "&Cancel");
   EXPECT_EQ(window->Cancel->ModalResult(), 2);
-  EXPECT_EQ(window->focusWidget(), window->Cancel);
+  EXPECT_EQ(WindowOf(window)->focusWidget(), WidgetOf(window->Cancel));
 }
 
 TEST_F(ProgressWindowTest, CreatedHiddenIntoFileCopyFormThenClosedAndFreed) {
@@ -69,9 +75,9 @@ TEST_F(ProgressWindowTest, CreatedHiddenIntoFileCopyFormThenClosedAndFreed) {
   {
     copy::ProgressWindow window(session);
     EXPECT_EQ(session.FileCopyForm, window.operator->());
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(WindowOf(window)->isVisible());
     window->Show();
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(WindowOf(window)->isVisible());
     EXPECT_EQ(test::TopLevelWindows(), windowsBefore + 1);
   }
   EXPECT_EQ(session.FileCopyForm, nullptr);
@@ -84,11 +90,11 @@ TEST_F(ProgressWindowTest, CancelSetsTheFlagAndLeavesTheWindowUp) {
   QApplication::processEvents();
   EXPECT_FALSE(session.CopyCancelled);
 
-  QTest::mouseClick(window->Cancel, Qt::LeftButton);
+  QTest::mouseClick(WidgetOf(window->Cancel), Qt::LeftButton);
 
   EXPECT_TRUE(session.CopyCancelled);
   EXPECT_EQ(window->ModalResult(), 2);
-  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(WindowOf(window)->isVisible());
 }
 
 TEST_F(ProgressWindowTest, EscapeAndTheAcceleratorPressCancel) {
@@ -98,11 +104,11 @@ TEST_F(ProgressWindowTest, EscapeAndTheAcceleratorPressCancel) {
     window->Show();
     QApplication::processEvents();
     ASSERT_FALSE(session.CopyCancelled);
-    ASSERT_NE(window->focusWidget(), nullptr);
-    press(window->focusWidget());
+    ASSERT_NE(WindowOf(window)->focusWidget(), nullptr);
+    press(WindowOf(window)->focusWidget());
     // The accelerator's click shows the button pressed for a moment first.
     EXPECT_TRUE(QTest::qWaitFor([this] { return session.CopyCancelled; }, 1000));
-    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(WindowOf(window)->isVisible());
   }
 }
 
@@ -118,11 +124,11 @@ TEST_F(ProgressWindowTest, ClosingTheWindowPressesCancelAndLeavesItUp) {
     QApplication::processEvents();
     ASSERT_FALSE(session.CopyCancelled) << name;
 
-    close(window.operator->());
+    close(WindowOf(window));
 
     EXPECT_TRUE(session.CopyCancelled) << name;
     EXPECT_EQ(window->ModalResult(), 2) << name;
-    EXPECT_TRUE(window->isVisible()) << name;
+    EXPECT_TRUE(WindowOf(window)->isVisible()) << name;
     EXPECT_EQ(session.FileCopyForm, window.operator->()) << name;
   }
 }
@@ -130,7 +136,7 @@ TEST_F(ProgressWindowTest, ClosingTheWindowPressesCancelAndLeavesItUp) {
 TEST_F(ProgressWindowTest, EveryNewWindowStartsUncancelled) {
   {
     copy::ProgressWindow window(session);
-    window->Cancel->click();
+    window->Cancel->Click();
   }
   EXPECT_TRUE(session.CopyCancelled);
   copy::ProgressWindow next(session);
@@ -143,7 +149,7 @@ TEST_F(ProgressWindowTest, CancelCopyPressesCancelOfTheWindowInUse) {
 
   copy::ProgressWindow window(session);
   window->Show();
-  CloseFromSystemMenu(window.operator->());
+  CloseFromSystemMenu(WindowOf(window));
   copy::CancelCopy();
   EXPECT_TRUE(session.CopyCancelled);
   EXPECT_EQ(window->ModalResult(), 2);

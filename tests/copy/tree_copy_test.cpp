@@ -27,8 +27,11 @@
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/unprivileged.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 using copy::CopyTree;
@@ -440,17 +443,22 @@ TEST_P(CancelBetweenReadAndWrite, RemovesTheCutCopyKeepsTheFilesBeforeAndStopsEv
   EXPECT_EQ(test::DosStamp("T:\\0FIRST.TXT"), test::DosStamp("S:\\SRC\\0FIRST.TXT"));
   EXPECT_EQ(test::TreeListing(drives.Host('T')), (std::vector<std::string>{"0FIRST.TXT", "A/"}));
   EXPECT_EQ(Gauge().Progress(), 8192);
-  EXPECT_TRUE(session.FileCopyForm->isVisible());
+  EXPECT_TRUE(WidgetOf(session.FileCopyForm)->isVisible());
   EXPECT_EQ(dos::IOResult(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Presses, CancelBetweenReadAndWrite,
-    testing::Values(
-        std::pair{"Click",
-                  +[] { QTest::mouseClick(copy::RunningSession()->FileCopyForm->Cancel, Qt::LeftButton); }},
-        std::pair{"Escape",
-                  +[] { QTest::keyClick(copy::RunningSession()->FileCopyForm->focusWidget(), Qt::Key_Escape); }}),
+    testing::Values(std::pair{"Click",
+                              +[] {
+                                QTest::mouseClick(WidgetOf(copy::RunningSession()->FileCopyForm->Cancel),
+                                                  Qt::LeftButton);
+                              }},
+                    std::pair{"Escape",
+                              +[] {
+                                QTest::keyClick(WidgetOf(copy::RunningSession()->FileCopyForm)->focusWidget(),
+                                                Qt::Key_Escape);
+                              }}),
     [](const auto& info) { return std::string(info.param.first); });
 
 // A cancel at the n-th read of LARGE.BIN (200,000 bytes: 98 reads of data, then the read
@@ -474,7 +482,7 @@ TEST_P(CancelAtARead, RemovesACopyCutShortKeepsAWholeOneAndCopiesNothingAfter) {
   int passes = 0;
   {
     test::EveryMessagePass user([&] {
-      if (Gauge().Progress() == at && ++passes == GetParam().pass) session.FileCopyForm->Cancel->click();
+      if (Gauge().Progress() == at && ++passes == GetParam().pass) session.FileCopyForm->Cancel->Click();
     });
     CopyTree(session, "S:\\SRC", "T:");
   }
@@ -514,7 +522,7 @@ TEST_P(CloseDuringTheCopy, StopsTheCopyAndTheWindowStaysUpUntilTheCommandClosesI
     CopyTree(session, "S:\\SRC", "T:");
   }
 
-  EXPECT_TRUE(session.FileCopyForm->isVisible());
+  EXPECT_TRUE(WidgetOf(session.FileCopyForm)->isVisible());
   EXPECT_TRUE(session.CopyCancelled);
   EXPECT_FALSE(OnTarget("A.BIN")) << "cut short at its second read";
   EXPECT_FALSE(OnTarget("B.TXT"));
@@ -526,14 +534,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(std::pair{"SystemMenu",
                               +[] {
                                 QCloseEvent close;
-                                QApplication::sendEvent(copy::RunningSession()->FileCopyForm->windowHandle(),
-                                                        &close);
+                                QApplication::sendEvent(
+                                    WidgetOf(copy::RunningSession()->FileCopyForm)->windowHandle(), &close);
                               }},
-                    std::pair{"CloseEvent", +[] { copy::RunningSession()->FileCopyForm->close(); }},
+                    std::pair{"CloseEvent", +[] { WidgetOf(copy::RunningSession()->FileCopyForm)->close(); }},
                     std::pair{"AltF4",
                               +[] {
-                                QTest::keyClick(copy::RunningSession()->FileCopyForm->focusWidget(), Qt::Key_F4,
-                                                Qt::AltModifier);
+                                QTest::keyClick(WidgetOf(copy::RunningSession()->FileCopyForm)->focusWidget(),
+                                                Qt::Key_F4, Qt::AltModifier);
                               }}),
     [](const auto& info) { return std::string(info.param.first); });
 

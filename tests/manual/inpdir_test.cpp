@@ -24,8 +24,11 @@
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 using inpdir::TInpDirectory;
 
@@ -58,14 +61,15 @@ class ChooserTest : public test::AppTest {
   }
 
   QListWidgetItem* Entry(TInpDirectory& chooser, const std::string& text) {
-    const auto found = chooser.DirectoryListBox1->findItems(QString::fromStdString(text), Qt::MatchExactly);
+    const auto found =
+        WidgetOf(chooser.DirectoryListBox1)->findItems(QString::fromStdString(text), Qt::MatchExactly);
     return found.size() == 1 ? found.front() : nullptr;
   }
 
   void Open(TInpDirectory& chooser, const std::string& text) {
     const QListWidgetItem* item = Entry(chooser, text);
     ASSERT_NE(item, nullptr) << text;
-    test::DoubleClickItem(*chooser.DirectoryListBox1, item);
+    test::DoubleClickItem(*WidgetOf(chooser.DirectoryListBox1), item);
   }
 
   // Index of a letter in the drive list: A, B, C, E.
@@ -77,14 +81,14 @@ class ChooserTest : public test::AppTest {
 TEST_F(ChooserTest, TheDialogIsLaidOutAsDesigned) {
   TInpDirectory& chooser = Dialog();
   EXPECT_EQ(chooser.Caption(), "Select Directory");
-  EXPECT_EQ(chooser.size(), QSize(303, 232));
-  EXPECT_EQ(chooser.minimumSize(), chooser.maximumSize()) << "not resizable";
-  const Qt::WindowFlags flags = chooser.windowFlags();
+  EXPECT_EQ(WidgetOf(&chooser)->size(), QSize(303, 232));
+  EXPECT_EQ(WidgetOf(&chooser)->minimumSize(), WidgetOf(&chooser)->maximumSize()) << "not resizable";
+  const Qt::WindowFlags flags = WidgetOf(&chooser)->windowFlags();
   EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-  EXPECT_EQ(chooser.font().pixelSize(), 11);
+  EXPECT_EQ(WidgetOf(&chooser)->font().pixelSize(), 11);
 
   struct Place {
     const char* name;
@@ -92,53 +96,56 @@ TEST_F(ChooserTest, TheDialogIsLaidOutAsDesigned) {
     QRect geometry;
   };
   const Place places[] = {
-      {"DirectoryListBox1", chooser.DirectoryListBox1, {9, 42, 206, 139}},
-      {"DriveComboBox1", chooser.DriveComboBox1, {9, 202, 206, 19}},
-      {"OK", chooser.OK, {224, 9, 77, 24}},
-      {"Cancel", chooser.Cancel, {224, 38, 77, 24}},
+      {"DirectoryListBox1", WidgetOf(chooser.DirectoryListBox1), {9, 42, 206, 139}},
+      {"DriveComboBox1", WidgetOf(chooser.DriveComboBox1), {9, 202, 206, 19}},
+      {"OK", WidgetOf(chooser.OK), {224, 9, 77, 24}},
+      {"Cancel", WidgetOf(chooser.Cancel), {224, 38, 77, 24}},
   };
   for (const Place& place : places) EXPECT_EQ(place.control->geometry(), place.geometry) << place.name;
-  EXPECT_EQ(chooser.Label2->pos(), QPoint(11, 5));
-  EXPECT_EQ(chooser.Label1->pos(), QPoint(12, 22));
-  EXPECT_EQ(chooser.Label3->pos(), QPoint(11, 186));
+  EXPECT_EQ(WidgetOf(chooser.Label2)->pos(), QPoint(11, 5));
+  EXPECT_EQ(WidgetOf(chooser.Label1)->pos(), QPoint(12, 22));
+  EXPECT_EQ(WidgetOf(chooser.Label3)->pos(), QPoint(11, 186));
   EXPECT_EQ(chooser.Label2->Caption(), "Folders:");
   EXPECT_EQ(chooser.Label3->Caption(), "Drives:");
   EXPECT_EQ(chooser.Label1->Caption(), "e:\\data") << "the linked label shows the list's directory";
 
-  EXPECT_EQ(chooser.OK->text(), "&OK");
-  EXPECT_TRUE(chooser.OK->isDefault());
+  EXPECT_EQ(WidgetOf(chooser.OK)->text(), "&OK");
+  EXPECT_TRUE(WidgetOf(chooser.OK)->isDefault());
   EXPECT_EQ(chooser.OK->ModalResult(), 1);
-  EXPECT_EQ(chooser.Cancel->text(), "&Cancel");
-  EXPECT_FALSE(chooser.Cancel->isDefault());
+  EXPECT_EQ(WidgetOf(chooser.Cancel)->text(), "&Cancel");
+  EXPECT_FALSE(WidgetOf(chooser.Cancel)->isDefault());
   EXPECT_EQ(chooser.Cancel->ModalResult(), 2);
 
-  std::vector<QWidget*> order{chooser.DirectoryListBox1};
-  for (QWidget* next = order.back()->nextInFocusChain(); next != chooser.DirectoryListBox1;
+  std::vector<QWidget*> order{WidgetOf(chooser.DirectoryListBox1)};
+  for (QWidget* next = order.back()->nextInFocusChain(); next != WidgetOf(chooser.DirectoryListBox1);
        next = next->nextInFocusChain()) {
     if (next->focusPolicy() & Qt::TabFocus) order.push_back(next);
   }
-  EXPECT_EQ(order, (std::vector<QWidget*>{chooser.DirectoryListBox1, chooser.OK, chooser.Cancel,
-                                          chooser.DriveComboBox1}));
+  EXPECT_EQ(order, (std::vector<QWidget*>{WidgetOf(chooser.DirectoryListBox1), WidgetOf(chooser.OK),
+                                          WidgetOf(chooser.Cancel), WidgetOf(chooser.DriveComboBox1)}));
 }
 
 TEST_F(ChooserTest, OpenedWithDriveCItShowsTheRootOfCUnderTheCallersCaption) {
   drives.SetCurrent('E', "\\DATA");
   std::string directory = "C:";
   const int result = Choose(directory, [](TInpDirectory& chooser) {
-    EXPECT_TRUE(chooser.isVisible());
-    EXPECT_EQ(chooser.windowTitle().toStdString(), "Copy ORV Manual To...");
+    EXPECT_TRUE(WidgetOf(&chooser)->isVisible());
+    EXPECT_EQ(WidgetOf(&chooser)->windowTitle().toStdString(), "Copy ORV Manual To...");
     EXPECT_EQ(chooser.DirectoryListBox1->Directory(), "c:\\");
     EXPECT_EQ(chooser.DriveComboBox1->Drive(), 'C');
-    EXPECT_EQ(chooser.DriveComboBox1->currentText().toStdString(), "C: C");
+    EXPECT_EQ(WidgetOf(chooser.DriveComboBox1)->currentText().toStdString(), "C: C");
     EXPECT_EQ(chooser.Label1->Caption(), "c:\\");
-    EXPECT_EQ(chooser.focusWidget(), chooser.DirectoryListBox1);
-    EXPECT_EQ(chooser.DirectoryListBox1->visualItemRect(chooser.DirectoryListBox1->item(0)).height(), 16);
-    QTest::mouseClick(chooser.OK, Qt::LeftButton);
+    EXPECT_EQ(WidgetOf(&chooser)->focusWidget(), WidgetOf(chooser.DirectoryListBox1));
+    EXPECT_EQ(WidgetOf(chooser.DirectoryListBox1)
+                  ->visualItemRect(WidgetOf(chooser.DirectoryListBox1)->item(0))
+                  .height(),
+              16);
+    QTest::mouseClick(WidgetOf(chooser.OK), Qt::LeftButton);
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(directory, "C:\\") << "a root comes back with its backslash";
   EXPECT_EQ(dos::GetDir(0), "C:\\");
-  EXPECT_FALSE(Dialog().isVisible());
+  EXPECT_FALSE(WidgetOf(&Dialog())->isVisible());
 }
 
 TEST_F(ChooserTest, EveryWayOfClosingHandsBackTheListsDirectoryAndItsResult) {
@@ -148,21 +155,23 @@ TEST_F(ChooserTest, EveryWayOfClosingHandsBackTheListsDirectoryAndItsResult) {
     int result;
   };
   const Case cases[] = {
-      {"OK", [](TInpDirectory& c) { QTest::mouseClick(c.OK, Qt::LeftButton); }, 1},
-      {"Enter", [](TInpDirectory& c) { QTest::keyClick(c.DirectoryListBox1, Qt::Key_Return); }, 1},
-      {"Enter on the drives", [](TInpDirectory& c) { QTest::keyClick(c.DriveComboBox1, Qt::Key_Enter); }, 1},
-      {"Cancel", [](TInpDirectory& c) { QTest::mouseClick(c.Cancel, Qt::LeftButton); }, 2},
-      {"Escape", [](TInpDirectory& c) { QTest::keyClick(c.DirectoryListBox1, Qt::Key_Escape); }, 2},
-      {"Close from the system menu", [](TInpDirectory& c) { c.close(); }, 2},
-      {"Alt+F4", [](TInpDirectory& c) { QTest::keyClick(c.DirectoryListBox1, Qt::Key_F4, Qt::AltModifier); }, 2},
+      {"OK", [](TInpDirectory& c) { QTest::mouseClick(WidgetOf(c.OK), Qt::LeftButton); }, 1},
+      {"Enter", [](TInpDirectory& c) { QTest::keyClick(WidgetOf(c.DirectoryListBox1), Qt::Key_Return); }, 1},
+      {"Enter on the drives",
+       [](TInpDirectory& c) { QTest::keyClick(WidgetOf(c.DriveComboBox1), Qt::Key_Enter); }, 1},
+      {"Cancel", [](TInpDirectory& c) { QTest::mouseClick(WidgetOf(c.Cancel), Qt::LeftButton); }, 2},
+      {"Escape", [](TInpDirectory& c) { QTest::keyClick(WidgetOf(c.DirectoryListBox1), Qt::Key_Escape); }, 2},
+      {"Close from the system menu", [](TInpDirectory& c) { WidgetOf(&c)->close(); }, 2},
+      {"Alt+F4",
+       [](TInpDirectory& c) { QTest::keyClick(WidgetOf(c.DirectoryListBox1), Qt::Key_F4, Qt::AltModifier); }, 2},
   };
   for (const Case& c : cases) {
     dialog.reset();
     std::string directory = "E:\\";
     const int result = Choose(directory, [&](TInpDirectory& chooser) {
       // Escape in the open drop-down list closes the list only.
-      QTest::mouseClick(chooser.DriveComboBox1, Qt::LeftButton);
-      QTest::keyClick(chooser.DriveComboBox1->view(), Qt::Key_Escape);
+      QTest::mouseClick(WidgetOf(chooser.DriveComboBox1), Qt::LeftButton);
+      QTest::keyClick(WidgetOf(chooser.DriveComboBox1)->view(), Qt::Key_Escape);
       chooser.DriveComboBox1->SetDrive('C');
       Open(chooser, "new");
       c.close(chooser);
@@ -170,7 +179,7 @@ TEST_F(ChooserTest, EveryWayOfClosingHandsBackTheListsDirectoryAndItsResult) {
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(directory, "C:\\DOCS\\NEW") << c.name;
     EXPECT_EQ(dos::GetDir(0), "C:\\DOCS\\NEW") << c.name << ": the process stays where the list was";
-    EXPECT_FALSE(Dialog().isVisible()) << c.name;
+    EXPECT_FALSE(WidgetOf(&Dialog())->isVisible()) << c.name;
   }
 }
 
@@ -193,7 +202,7 @@ TEST_F(ChooserTest, AShortDirectoryGetsABackslashAndALongerOneIsUsedAsItIs) {
     std::string directory = c.given;
     Choose(directory, [&](TInpDirectory& chooser) {
       EXPECT_EQ(chooser.DirectoryListBox1->Directory(), c.shown) << c.given;
-      QTest::mouseClick(chooser.OK, Qt::LeftButton);
+      QTest::mouseClick(WidgetOf(chooser.OK), Qt::LeftButton);
     });
     EXPECT_EQ(directory, c.handedBack) << c.given;
   }
@@ -203,7 +212,7 @@ TEST_F(ChooserTest, AFolderWithBlanksInItsHostNameComesBackAsAUsableDosPath) {
   std::string directory = "C:\\";
   Choose(directory, [this](TInpDirectory& chooser) {
     Open(chooser, "mydocs~1 (My Docs)");
-    QTest::keyClick(chooser.DirectoryListBox1, Qt::Key_Return);
+    QTest::keyClick(WidgetOf(chooser.DirectoryListBox1), Qt::Key_Return);
   });
   EXPECT_EQ(directory, "C:\\MYDOCS~1");
   dos::File note(directory + "\\NOTE.TXT");
@@ -256,10 +265,10 @@ class DriveChangeTest : public ChooserTest {
     Picked picked{};
     std::string directory = "E:\\";
     Choose(directory, [&](TInpDirectory& chooser) {
-      test::PickComboItem(*chooser.DriveComboBox1, DriveIndex(letter));
+      test::PickComboItem(*WidgetOf(chooser.DriveComboBox1), DriveIndex(letter));
       picked = {chooser.DriveComboBox1->Drive(), chooser.DirectoryListBox1->Directory()};
       EXPECT_EQ(chooser.Label1->Caption(), picked.directory);
-      QTest::mouseClick(chooser.OK, Qt::LeftButton);
+      QTest::mouseClick(WidgetOf(chooser.OK), Qt::LeftButton);
     });
     EXPECT_EQ(dos::IOResult(), 0) << "the probe leaves no I/O result behind";
     return picked;
@@ -346,9 +355,9 @@ TEST_F(DriveChangeTest, AnotherDriveRunsNoProbe) {
 TEST_F(DriveChangeTest, PickingTheDriveShownChangesNothing) {
   std::string directory = "C:\\DOCS\\NEW";
   Choose(directory, [](TInpDirectory& chooser) {
-    test::PickComboItem(*chooser.DriveComboBox1, DriveIndex('C'));
+    test::PickComboItem(*WidgetOf(chooser.DriveComboBox1), DriveIndex('C'));
     EXPECT_EQ(chooser.DirectoryListBox1->Directory(), "c:\\docs\\new");
-    QTest::mouseClick(chooser.OK, Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(chooser.OK), Qt::LeftButton);
   });
   EXPECT_EQ(directory, "C:\\DOCS\\NEW");
   EXPECT_TRUE(boxes.Boxes().empty());
@@ -358,13 +367,13 @@ TEST_F(DriveChangeTest, ADriveThatCannotBeEnteredGivesTheErrorBoxAndTheDialogSta
   std::string directory = "C:\\DOCS";
   const int result = Choose(directory, [this](TInpDirectory& chooser) {
     std::filesystem::remove_all(drives.Host('E'));
-    test::PickComboItem(*chooser.DriveComboBox1, DriveIndex('E'));
+    test::PickComboItem(*WidgetOf(chooser.DriveComboBox1), DriveIndex('E'));
     EXPECT_EQ(boxes.Log(), (std::vector<std::string>{"box ORV CD|Invalid drive.|0x10"}));
-    EXPECT_TRUE(chooser.isVisible());
+    EXPECT_TRUE(WidgetOf(&chooser)->isVisible());
     EXPECT_TRUE(chooser.InModalRun());
     EXPECT_EQ(chooser.DriveComboBox1->Drive(), 'E');
     EXPECT_EQ(chooser.DirectoryListBox1->Directory(), "c:\\docs");
-    QTest::mouseClick(chooser.OK, Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(chooser.OK), Qt::LeftButton);
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(directory, "C:\\DOCS");

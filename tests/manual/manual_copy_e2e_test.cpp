@@ -18,8 +18,11 @@
 #include "support/dos_tree.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 
@@ -61,9 +64,10 @@ TEST_P(ManualCopyEndToEnd, AUserCopiesTheManualIntoAFolderOfTheHomePickedInTheCh
   QStringList listedDrives;
   test::ModalScript pick([&listedDrives] {
     inpdir::TInpDirectory& chooser = *inpdir::RunningChooser();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
-    for (int i = 0; i < chooser.DriveComboBox1->count(); ++i) listedDrives << chooser.DriveComboBox1->itemText(i);
-    ui::DirectoryListBox& folders = *chooser.DirectoryListBox1;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(&chooser)));
+    for (int i = 0; i < WidgetOf(chooser.DriveComboBox1)->count(); ++i)
+      listedDrives << WidgetOf(chooser.DriveComboBox1)->itemText(i);
+    QListWidget& folders = *WidgetOf(chooser.DirectoryListBox1);
     const auto found = folders.findItems("mymanu~1 (My Manuals)", Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
     test::DoubleClickItem(folders, found.front());

@@ -28,8 +28,11 @@
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 using inpdir::TInpDirectory;
@@ -75,7 +78,7 @@ class ManualCopyTest : public test::AppTest {
   void RunInto(const std::string& key, const std::string& target) {
     Run(key, [&](TInpDirectory& chooser) {
       chooser.DirectoryListBox1->SetDirectory(target);
-      QTest::mouseClick(chooser.OK, Qt::LeftButton);
+      QTest::mouseClick(WidgetOf(chooser.OK), Qt::LeftButton);
     });
   }
 
@@ -106,10 +109,10 @@ TEST_F(ManualCopyTest, EachKeyCopiesItsManualFromTheReadOnlyCd) {
     const fs::path cd = fs::path(ORV_DEMOCD);
     drives.MapTo('D', cd, true);
     Run(c.key, [](TInpDirectory& chooser) {
-      EXPECT_EQ(chooser.windowTitle().toStdString(), "Copy ORV Manual To...");
+      EXPECT_EQ(WidgetOf(&chooser)->windowTitle().toStdString(), "Copy ORV Manual To...");
       EXPECT_EQ(chooser.DirectoryListBox1->Directory(), "c:\\");
       chooser.DirectoryListBox1->SetDirectory("C:\\TARGET");
-      QTest::mouseClick(chooser.OK, Qt::LeftButton);
+      QTest::mouseClick(WidgetOf(chooser.OK), Qt::LeftButton);
     });
     const fs::path manual = cd / c.manual / "MANUAL";
     EXPECT_EQ(FileNames(drives.Host('C', "TARGET")), FileNames(manual)) << c.key;
@@ -132,7 +135,7 @@ TEST_F(ManualCopyTest, TheChooserComesFirstThenTheProgressWindowThenTheReportAft
   std::string status;
   watch.OnMessages = [&](copy::TFileCopyForm& progress) {
     status = progress.Label1->Caption();
-    EXPECT_TRUE(progress.isVisible());
+    EXPECT_TRUE(WidgetOf(&progress)->isVisible());
   };
   RunInto("COPYMANUAL", "C:\\TARGET");
   EXPECT_EQ(shown.Captions(), (std::vector<std::string>{"Copy ORV Manual To...", "Copying Files"}));
@@ -144,9 +147,10 @@ TEST_F(ManualCopyTest, TheChooserComesFirstThenTheProgressWindowThenTheReportAft
 TEST_F(ManualCopyTest, ACancelledChooserCopiesAndShowsNothing) {
   WriteManual("ORV3", "A.PDF", "a");
   const std::pair<const char*, void (*)(TInpDirectory&)> cancels[] = {
-      {"Cancel", [](TInpDirectory& c) { QTest::mouseClick(c.Cancel, Qt::LeftButton); }},
-      {"closed from the title bar", [](TInpDirectory& c) { c.close(); }},
-      {"Alt+F4", [](TInpDirectory& c) { QTest::keyClick(c.DirectoryListBox1, Qt::Key_F4, Qt::AltModifier); }},
+      {"Cancel", [](TInpDirectory& c) { QTest::mouseClick(WidgetOf(c.Cancel), Qt::LeftButton); }},
+      {"closed from the title bar", [](TInpDirectory& c) { WidgetOf(&c)->close(); }},
+      {"Alt+F4",
+       [](TInpDirectory& c) { QTest::keyClick(WidgetOf(c.DirectoryListBox1), Qt::Key_F4, Qt::AltModifier); }},
   };
   for (const auto& [name, cancel] : cancels) {
     test::ScriptedUi caseBoxes;
@@ -277,7 +281,7 @@ TEST_F(ManualCopyTest, CancelRemovesAFileCutShortKeepsTheWholeOnesStampedAndCopi
     test::GaugeWatch watch;
     watch.OnMessages = [&c](copy::TFileCopyForm& progress) {
       if (progress.Gauge1->Progress() == c.cancelAt && !copy::RunningSession()->CopyCancelled) {
-        QTest::mouseClick(progress.Cancel, Qt::LeftButton);
+        QTest::mouseClick(WidgetOf(progress.Cancel), Qt::LeftButton);
       }
     };
     RunInto("COPY3.1MANUAL", "C:\\TARGET");
@@ -298,9 +302,11 @@ TEST_F(ManualCopyTest, ClosingTheProgressWindowStopsTheCopyAsCancelDoes) {
   test::SetHostTime(drives.Write('D', "ORV3/MANUAL/A.PDF", "a"), 2003, 4, 5, 6, 7, 8);
   WriteManual("ORV3", "B.PDF", std::string(100'000, 'b'));
   const std::pair<const char*, void (*)(copy::TFileCopyForm&)> closes[] = {
-      {"close event", [](copy::TFileCopyForm& window) { window.close(); }},
+      {"close event", [](copy::TFileCopyForm& window) { WidgetOf(&window)->close(); }},
       {"Alt+F4",
-       [](copy::TFileCopyForm& window) { QTest::keyClick(window.focusWidget(), Qt::Key_F4, Qt::AltModifier); }},
+       [](copy::TFileCopyForm& window) {
+         QTest::keyClick(WidgetOf(&window)->focusWidget(), Qt::Key_F4, Qt::AltModifier);
+       }},
   };
   for (const auto& [name, close] : closes) {
     test::ScriptedUi caseBoxes;
@@ -313,7 +319,7 @@ TEST_F(ManualCopyTest, ClosingTheProgressWindowStopsTheCopyAsCancelDoes) {
       // The pass after the first read of B.PDF.
       if (progress.Gauge1->Progress() == 6144 && !copy::RunningSession()->CopyCancelled) {
         close(progress);
-        wasUp = progress.isVisible();
+        wasUp = WidgetOf(&progress)->isVisible();
       }
     };
     RunInto("COPY3.1MANUAL", "C:\\TARGET");

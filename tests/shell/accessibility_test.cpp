@@ -15,8 +15,11 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 using Names = std::vector<std::string>;
 
@@ -38,7 +41,7 @@ void Collect(QAccessibleInterface* node, const QObject* picture, Shown& shown) {
 
 Shown Tree(TMainForm* window) {
   Shown shown;
-  Collect(QAccessible::queryAccessibleInterface(window), window->Image1, shown);
+  Collect(QAccessible::queryAccessibleInterface(WidgetOf(window)), WidgetOf(window->Image1), shown);
   return shown;
 }
 
@@ -114,7 +117,7 @@ TEST_F(AccessibilityTest, ThePressActionRunsTheItemsCommandFromTheEventLoop) {
   AddProducts('D', {test::kBramble});
   TMainForm* form = CreateMenu();
   Show(form);
-  QAccessibleInterface* reader = Button(form, "Install Acrobat Reader");
+  QAccessibleInterface* reader = Button(WidgetOf(form), "Install Acrobat Reader");
   ASSERT_NE(reader, nullptr);
   ASSERT_NE(reader->actionInterface(), nullptr);
   EXPECT_EQ(reader->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
@@ -126,7 +129,7 @@ TEST_F(AccessibilityTest, ThePressActionRunsTheItemsCommandFromTheEventLoop) {
                 "box ORV CD|Cannot start D:\\ACROBAT\\AR32E30.EXE.\nIts folder does not exist.|0x10"});
   EXPECT_FALSE(app->Terminated());
 
-  QAccessibleInterface* exit = Button(form, "Exit");
+  QAccessibleInterface* exit = Button(WidgetOf(form), "Exit");
   ASSERT_NE(exit, nullptr);
   exit->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   QCoreApplication::processEvents();
@@ -140,9 +143,9 @@ TEST_F(AccessibilityTest, TheItemsOfHiddenPagesAreInvisibleAndRefuseThePress) {
   Show(form);
   int hidden = 0;
   for (ui::Label* item : form->ItemLabels()) {
-    if (item->isVisible()) continue;
+    if (WidgetOf(item)->isVisible()) continue;
     ++hidden;
-    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(item);
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(WidgetOf(item));
     ASSERT_NE(node, nullptr);
     SCOPED_TRACE(node->text(QAccessible::Name).toStdString());
     EXPECT_TRUE(node->state().invisible);
@@ -157,10 +160,10 @@ TEST_F(AccessibilityTest, TheItemsOfHiddenPagesAreInvisibleAndRefuseThePress) {
 
 TEST_F(AccessibilityTest, TheChoosersControlsAreNamedByTheirCaptions) {
   inpdir::TInpDirectory chooser;
-  chooser.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+  WidgetOf(&chooser)->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(&chooser)));
   using testing::Contains;
-  const std::vector<Node> nodes = Nodes(&chooser);
+  const std::vector<Node> nodes = Nodes(WidgetOf(&chooser));
   EXPECT_THAT(nodes, Contains(Node{QAccessible::Dialog, "Select Directory"}));
   EXPECT_THAT(nodes, Contains(Node{QAccessible::Button, "OK"}));
   EXPECT_THAT(nodes, Contains(Node{QAccessible::Button, "Cancel"}));
@@ -169,14 +172,14 @@ TEST_F(AccessibilityTest, TheChoosersControlsAreNamedByTheirCaptions) {
   EXPECT_THAT(nodes, Contains(Node{QAccessible::StaticText, "Folders:"}));
   EXPECT_THAT(nodes, Contains(Node{QAccessible::StaticText, chooser.Label1->Caption()})) << "the folder shown";
 
-  QAccessibleInterface* drives = QAccessible::queryAccessibleInterface(chooser.DriveComboBox1);
-  EXPECT_EQ(drives->text(QAccessible::Value), chooser.DriveComboBox1->currentText());
+  QAccessibleInterface* drives = QAccessible::queryAccessibleInterface(WidgetOf(chooser.DriveComboBox1));
+  EXPECT_EQ(drives->text(QAccessible::Value), WidgetOf(chooser.DriveComboBox1)->currentText());
   const auto labels = drives->relations(QAccessible::Label);
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels.front().first->text(QAccessible::Name), "Drives:");
   // Each caption with a colon names the control of that name.
   for (ui::Label* label : {chooser.Label2, chooser.Label3}) {
-    const auto named = QAccessible::queryAccessibleInterface(label)->relations(QAccessible::Labelled);
+    const auto named = QAccessible::queryAccessibleInterface(WidgetOf(label))->relations(QAccessible::Labelled);
     ASSERT_EQ(named.size(), 1) << label->Caption();
     EXPECT_EQ(named.front().first->text(QAccessible::Name).toStdString() + ":", label->Caption());
   }
@@ -188,16 +191,16 @@ TEST_F(AccessibilityTest, TheProgressWindowNamesItsStatusAndButtonAndReadsOutThe
   progress.Label1->SetCaption("Creating Disk 1 ...");
   progress.Gauge1->SetMaxValue(200);
   progress.Gauge1->SetProgress(50);
-  progress.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&progress));
-  const std::vector<Node> nodes = Nodes(&progress);
+  WidgetOf(&progress)->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(&progress)));
+  const std::vector<Node> nodes = Nodes(WidgetOf(&progress));
   EXPECT_THAT(nodes, testing::Contains(Node{QAccessible::StaticText, "Creating Disk 1 ..."}));
   EXPECT_THAT(nodes, testing::Contains(Node{QAccessible::Button, "Cancel"}));
-  QAccessibleInterface* gauge = QAccessible::queryAccessibleInterface(progress.Gauge1);
+  QAccessibleInterface* gauge = QAccessible::queryAccessibleInterface(WidgetOf(progress.Gauge1));
   ASSERT_NE(gauge, nullptr);
   EXPECT_EQ(gauge->role(), QAccessible::ProgressBar);
   EXPECT_EQ(gauge->text(QAccessible::Value), "25%");
-  EXPECT_EQ(gauge->text(QAccessible::Name), progress.windowTitle());
+  EXPECT_EQ(gauge->text(QAccessible::Name), WidgetOf(&progress)->windowTitle());
   QAccessibleValueInterface* value = gauge->valueInterface();
   ASSERT_NE(value, nullptr);
   EXPECT_EQ(value->currentValue().toInt(), 50);

@@ -10,8 +10,11 @@
 #include "support/environment.h"
 #include "support/program_heads.h"
 #include "support/recording_program.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 class CommandsTest : public test::MenuTest {
  protected:
@@ -35,8 +38,9 @@ class CommandsTest : public test::MenuTest {
 
   // As a user clicks: the pointer moves onto the item first.
   void Click(TMainForm* form, const std::string& label) {
-    QTest::mouseMove(form, CentreOf(form, label));
-    QTest::mouseClick(form->FindLabel(label), Qt::LeftButton, {}, form->FindLabel(label)->rect().center());
+    QTest::mouseMove(WidgetOf(form), CentreOf(form, label));
+    QTest::mouseClick(WidgetOf(form->FindLabel(label)), Qt::LeftButton, {},
+                      WidgetOf(form->FindLabel(label))->rect().center());
   }
 
   static constexpr const char* kReader = "ACROBAT/AR32E30.EXE";
@@ -109,7 +113,7 @@ TEST_F(CommandsTest, ALaunchStartsTheSetupProgramInItsDirectoryAndEndsTheMenu) {
     EXPECT_TRUE(scripted.Boxes().empty());
     EXPECT_EQ(dos::GetDir(0), DosDirOf(launch.program));
     EXPECT_EQ(test::WaitForReport(ReportOf(cd, launch.program)), HostDirOf(cd, launch.program) + "\n");
-    EXPECT_EQ(form->FindLabel(launch.label)->FontColor(), QColor(0, 255, 0)) << "keeps its hover colour";
+    EXPECT_EQ(form->FindLabel(launch.label)->FontColor(), (ui::Color{0, 255, 0})) << "keeps its hover colour";
   }
 }
 
@@ -123,7 +127,7 @@ TEST_F(CommandsTest, AMissingLaunchDirectoryGivesTheErrorBoxAndKeepsTheMenu) {
   Click(form, "Label38");  // "ORV Bramble Installation", with no \ORV3\DISK1
   EXPECT_EQ(scripted.Log(), std::vector<std::string>{"box ORV CD|Invalid filename.|0x10"});
   EXPECT_FALSE(app->Terminated());
-  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(WidgetOf(form)->isVisible());
   EXPECT_EQ(dos::Drives().CurrentDrive(), 'D') << "the drive changed before the directory failed";
 }
 
@@ -141,7 +145,7 @@ TEST_F(CommandsTest, ASetupProgramThatCannotStartIsReportedAndKeepsTheMenu) {
                 "box ORV CD|Cannot start D:\\ORV22\\DISK1\\SETUP.EXE.\nThe file does not exist.|0x10",
                 "box ORV CD|Cannot start D:\\ORVMARL\\SETUP.EXE.\nThe file is not marked as executable.|0x10"}));
   EXPECT_FALSE(app->Terminated());
-  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(WidgetOf(form)->isVisible());
 }
 
 TEST_F(CommandsTest, AWindowsProgramWithoutWineIsExplainedAndKeepsTheMenu) {
@@ -167,7 +171,7 @@ TEST_F(CommandsTest, AWindowsProgramWithoutWineIsExplainedAndKeepsTheMenu) {
           "(Debian: dpkg --add-architecture i386 && apt-get update && apt-get install wine wine32:i386) or "
           "in a PC emulator.|0x10"}));
   EXPECT_FALSE(app->Terminated());
-  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(WidgetOf(form)->isVisible());
 }
 
 TEST_F(CommandsTest, TheReaderInstallerStartsEachTimeAndTheMenuStaysOpen) {

@@ -8,8 +8,11 @@
 #include "platform/ui/label.h"
 #include "support/copy_windows.h"
 #include "support/recording_program.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 // The menu of a CD with the disks of version 3.1 (each large enough for many blocks)
 // and the manual, with a floppy mapped as A:.
@@ -28,8 +31,9 @@ class CopyCommandsTest : public test::MenuTest {
   }
 
   void Click(const std::string& label) {
-    QTest::mouseMove(form, CentreOf(form, label));
-    QTest::mouseClick(form->FindLabel(label), Qt::LeftButton, {}, form->FindLabel(label)->rect().center());
+    QTest::mouseMove(WidgetOf(form), CentreOf(form, label));
+    QTest::mouseClick(WidgetOf(form->FindLabel(label)), Qt::LeftButton, {},
+                      WidgetOf(form->FindLabel(label))->rect().center());
   }
 
   // Starts the disk creation from its menu item and runs act once, while the first disk
@@ -90,7 +94,7 @@ TEST_F(CopyCommandsTest, ExitCancelsTheCopyAndTheProgramEndsAfterIt) {
 }
 
 TEST_F(CopyCommandsTest, ClosingTheMenuCancelsTheCopy) {
-  WhileDiskOneCopies([&] { form->close(); });
+  WhileDiskOneCopies([&] { WidgetOf(form)->close(); });
   EXPECT_EQ(Prompts(), (std::vector<std::string>{"Insert disk 1 in drive A:"}));
   EXPECT_TRUE(app->Terminated());
 }

@@ -17,8 +17,11 @@
 #include "support/cd_image.h"
 #include "support/environment.h"
 #include "support/setup_programs.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -54,9 +57,9 @@ class DosboxSetupTest : public test::MenuTest, public testing::WithParamInterfac
     TMainForm* form = CreateMenu();
     Show(form);
     ASSERT_EQ(form->Notebook1->PageIndex(), 1);
-    QTest::mouseMove(form, CentreOf(form, "Label38"));  // "ORV Bramble Installation"
-    QTest::mouseClick(form->FindLabel("Label38"), Qt::LeftButton, {},
-                      form->FindLabel("Label38")->rect().center());
+    QTest::mouseMove(WidgetOf(form), CentreOf(form, "Label38"));  // "ORV Bramble Installation"
+    QTest::mouseClick(WidgetOf(form->FindLabel("Label38")), Qt::LeftButton, {},
+                      WidgetOf(form->FindLabel("Label38"))->rect().center());
   }
 
   const test::EnvironmentVariable home{"HOME", drives.Root().c_str()};

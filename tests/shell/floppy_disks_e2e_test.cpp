@@ -37,8 +37,11 @@
 #include "support/small_host_disk.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 
@@ -155,16 +158,17 @@ class FloppyDisksEndToEnd : public testing::Test {
     dos::SetParams(line.arguments);
     app->SetTitle(kAppTitle);
     MainForm = app->CreateForm<TMainForm>();
-    MainForm->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(MainForm));
+    WidgetOf(MainForm)->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(MainForm)));
   }
 
   // Points at the shown page's item of this caption and clicks it.
   void Click(const std::string& caption) {
     for (ui::Label* item : MainForm->ItemLabels()) {
-      if (!item->isVisible() || item->Caption() != caption) continue;
-      QTest::mouseMove(MainForm, item->mapTo(MainForm, item->rect().center()));
-      QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+      if (!WidgetOf(item)->isVisible() || item->Caption() != caption) continue;
+      QTest::mouseMove(WidgetOf(MainForm),
+                       WidgetOf(item)->mapTo(WidgetOf(MainForm), WidgetOf(item)->rect().center()));
+      QTest::mouseClick(WidgetOf(item), Qt::LeftButton, {}, WidgetOf(item)->rect().center());
       return;
     }
     FAIL() << "no item " << caption;
@@ -173,13 +177,13 @@ class FloppyDisksEndToEnd : public testing::Test {
   // At every tick: acts in the progress window or the chooser when a test asks for it,
   // else answers the message box that is up.
   void ActAsTheUser() {
-    if (onProgress && test::RunningProgress() != nullptr && test::RunningProgress()->isVisible() &&
+    if (onProgress && test::RunningProgress() != nullptr && WidgetOf(test::RunningProgress())->isVisible() &&
         onProgress(*test::RunningProgress())) {
       onProgress = nullptr;
       return;
     }
     if (onChooser && inpdir::RunningChooser() != nullptr &&
-        QApplication::activeModalWidget() == inpdir::RunningChooser()) {
+        QApplication::activeModalWidget() == WidgetOf(inpdir::RunningChooser())) {
       std::exchange(onChooser, nullptr)();
       return;
     }
@@ -264,7 +268,7 @@ TEST_F(FloppyDisksEndToEnd, CancelInTheProgressWindowOfDiskThreeKeepsTheWholeFil
         window->Label1->Caption() != "Creating Disk 3 ..." || window->Gauge1->Progress() < 100'000) {
       return;
     }
-    QTest::mouseClick(window->Cancel, Qt::LeftButton);
+    QTest::mouseClick(WidgetOf(window->Cancel), Qt::LeftButton);
   });
 
   Click(kVersion31.item);
@@ -403,14 +407,14 @@ class TheManualOnAFloppy : public FloppyDisksEndToEnd, public testing::WithParam
   // The user picks the first drive of the chooser's list and accepts its root.
   void PickDriveA() {
     inpdir::TInpDirectory& chooser = *inpdir::RunningChooser();
-    ui::DriveComboBox& list = *chooser.DriveComboBox1;
+    QComboBox& list = *WidgetOf(chooser.DriveComboBox1);
     for (int index = 0; index < list.count(); ++index) listed.push_back(list.itemText(index).toStdString());
     test::PickComboItem(list, 0);
     picked = chooser.DirectoryListBox1->Directory();
-    QTest::keyClick(chooser.DirectoryListBox1, Qt::Key_Return);
-    if (chooser.isVisible()) {
+    QTest::keyClick(WidgetOf(chooser.DirectoryListBox1), Qt::Key_Return);
+    if (WidgetOf(&chooser)->isVisible()) {
       ADD_FAILURE() << "the chooser stayed open";
-      chooser.done(2);
+      WidgetOf(&chooser)->done(2);
     }
   }
 
@@ -439,9 +443,9 @@ TEST_F(FloppyDisksEndToEnd, TheChooserCancelledOnTheStackLeavesNoImage) {
   bool picked = false;
   onChooser = [&picked] {
     inpdir::TInpDirectory& chooser = *inpdir::RunningChooser();
-    test::PickComboItem(*chooser.DriveComboBox1, 0);
+    test::PickComboItem(*WidgetOf(chooser.DriveComboBox1), 0);
     picked = chooser.DriveComboBox1->Drive() == 'A';
-    QTest::keyClick(chooser.DirectoryListBox1, Qt::Key_Escape);
+    QTest::keyClick(WidgetOf(chooser.DirectoryListBox1), Qt::Key_Escape);
   };
 
   Click("Copy 3.1 Manual");

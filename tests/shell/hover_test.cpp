@@ -7,10 +7,13 @@
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
 #include "support/menu_points.h"
+#include "support/widgets.h"
 
 namespace {
 
-const QColor kLime(0, 255, 0);
+using ui::qt::WidgetOf;
+
+constexpr ui::Color kLime{0, 255, 0};
 
 // Counts the paint events of every widget of one window.
 class PaintCounter : public QObject {
@@ -54,14 +57,14 @@ class HoverTest : public test::MenuTest {
   std::vector<std::string> Lime() const {
     std::vector<std::string> lime;
     for (const ui::Label* item : form->ItemLabels()) {
-      if (item->FontColor() == kLime) lime.push_back(item->objectName().toStdString());
+      if (item->FontColor() == kLime) lime.push_back(WidgetOf(item)->objectName().toStdString());
     }
     return lime;
   }
 
-  void MoveTo(QPoint point) { QTest::mouseMove(form, point); }
+  void MoveTo(QPoint point) { QTest::mouseMove(WidgetOf(form), point); }
   void MoveOnto(const std::string& label) { MoveTo(CentreOf(form, label)); }
-  QPoint Picture() const { return form->Image1->geometry().center(); }
+  QPoint Picture() const { return WidgetOf(form->Image1)->geometry().center(); }
 
   using Names = std::vector<std::string>;
   TMainForm* form;
@@ -74,7 +77,7 @@ TEST_F(HoverTest, TheItemUnderThePointerIsTheOnlyLimeOne) {
   MoveOnto("Label52");
   EXPECT_EQ(Lime(), Names{"Label52"});
   const ui::Label* install = form->FindLabel("Label50");
-  MoveTo(install->mapTo(form, QPoint(0, 0)));  // its top-left pixel, off the letters
+  MoveTo(WidgetOf(install)->mapTo(WidgetOf(form), QPoint(0, 0)));  // its top-left pixel, off the letters
   EXPECT_EQ(Lime(), Names{"Label50"});
   MoveTo(test::OffTheItems());
   EXPECT_EQ(Lime(), Names{});
@@ -98,7 +101,7 @@ TEST_F(HoverTest, ThePictureClearsTheHighlightOnEveryPage) {
 TEST_F(HoverTest, AHeadingAShadowStripAndLeavingTheWindowChangeNothing) {
   MoveOnto("Label66");  // "Exit", with nothing below or right of its shadow
   const ui::Label* exit = form->FindLabel("Label66");
-  const QRect rect(exit->mapTo(form, QPoint(0, 0)), exit->size());
+  const QRect rect(WidgetOf(exit)->mapTo(WidgetOf(form), QPoint(0, 0)), WidgetOf(exit)->size());
   MoveOnto("Label56");  // the heading
   EXPECT_EQ(Lime(), Names{"Label66"});
   MoveTo(QPoint(rect.right() + 1, rect.center().y()));
@@ -110,7 +113,7 @@ TEST_F(HoverTest, AHeadingAShadowStripAndLeavingTheWindowChangeNothing) {
 
   MoveOnto("Label64");
   QWidget elsewhere;
-  elsewhere.setGeometry(form->frameGeometry().right() + 20, 0, 100, 100);
+  elsewhere.setGeometry(WidgetOf(form)->frameGeometry().right() + 20, 0, 100, 100);
   elsewhere.setMouseTracking(true);
   elsewhere.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&elsewhere));
@@ -119,7 +122,7 @@ TEST_F(HoverTest, AHeadingAShadowStripAndLeavingTheWindowChangeNothing) {
 }
 
 TEST_F(HoverTest, OnlyARealChangeOfColourRepaints) {
-  PaintCounter paints(form);
+  PaintCounter paints(WidgetOf(form));
   paints.Take();
   MoveTo(test::OffTheItems());
   MoveTo(Picture());
@@ -127,8 +130,8 @@ TEST_F(HoverTest, OnlyARealChangeOfColourRepaints) {
   MoveOnto("Label50");
   EXPECT_GT(paints.Take(), 0);
   const ui::Label* install = form->FindLabel("Label50");
-  for (const QPoint& point : {QPoint(1, 1), QPoint(10, 10), install->rect().bottomRight()}) {
-    MoveTo(install->mapTo(form, point));
+  for (const QPoint& point : {QPoint(1, 1), QPoint(10, 10), WidgetOf(install)->rect().bottomRight()}) {
+    MoveTo(WidgetOf(install)->mapTo(WidgetOf(form), point));
   }
   EXPECT_EQ(paints.Take(), 0) << "moving within one item";
   MoveOnto("Label56");

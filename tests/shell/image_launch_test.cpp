@@ -26,8 +26,11 @@
 #include "support/environment.h"
 #include "support/program_heads.h"
 #include "support/recording_program.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 
@@ -95,8 +98,9 @@ class ImageLaunchTest : public test::MenuTest {
     return form;
   }
   void Click(TMainForm* form, const std::string& label) {
-    QTest::mouseMove(form, CentreOf(form, label));
-    QTest::mouseClick(form->FindLabel(label), Qt::LeftButton, {}, form->FindLabel(label)->rect().center());
+    QTest::mouseMove(WidgetOf(form), CentreOf(form, label));
+    QTest::mouseClick(WidgetOf(form->FindLabel(label)), Qt::LeftButton, {},
+                      WidgetOf(form->FindLabel(label))->rect().center());
   }
 
   fs::path image;
@@ -210,8 +214,8 @@ TEST_F(ImageLaunchTest, CancellingThePreparationStartsNothingAndLeavesNothingTru
   TMainForm* form = Restart();
   QTimer user;
   QObject::connect(&user, &QTimer::timeout, [] {
-    if (test::RunningProgress() != nullptr && test::RunningProgress()->isVisible()) {
-      QTest::mouseClick(test::RunningProgress()->Cancel, Qt::LeftButton);
+    if (test::RunningProgress() != nullptr && WidgetOf(test::RunningProgress())->isVisible()) {
+      QTest::mouseClick(WidgetOf(test::RunningProgress()->Cancel), Qt::LeftButton);
     }
   });
   user.start(0);
@@ -219,7 +223,7 @@ TEST_F(ImageLaunchTest, CancellingThePreparationStartsNothingAndLeavesNothingTru
   user.stop();
 
   EXPECT_FALSE(app->Terminated());
-  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(WidgetOf(form)->isVisible());
   EXPECT_FALSE(fs::exists(report));
   EXPECT_TRUE(fs::is_empty(CacheOfTheImage())) << "no copy and no work folder";
   EXPECT_EQ(dos::GetDir(0), "D:\\ORV3\\DISK1") << "the launch folder on the CD stays current";

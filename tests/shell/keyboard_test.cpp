@@ -5,8 +5,11 @@
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
 #include "support/menu_points.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 using Names = std::vector<std::string>;
 
@@ -23,13 +26,13 @@ class KeyboardTest : public test::MenuTest {
 
   // Through the window, as the platform delivers a key: to the focused widget, if any.
   static void Press(TMainForm* form, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(form->windowHandle(), key, modifiers);
+    QTest::keyClick(WidgetOf(form)->windowHandle(), key, modifiers);
   }
 
   static Names Lime(const TMainForm* form) {
     Names lime;
     for (const ui::Label* item : form->ItemLabels()) {
-      if (item->FontColor() == QColor(0, 255, 0)) lime.push_back(item->objectName().toStdString());
+      if (item->FontColor() == ui::Color{0, 255, 0}) lime.push_back(WidgetOf(item)->objectName().toStdString());
     }
     return lime;
   }
@@ -53,7 +56,7 @@ const Names kEverythingInPageOrder = {"Label50", "Label52", "Label54", "Label58"
 
 TEST_F(KeyboardTest, NothingIsFocusedOrLitBeforeTheFirstKey) {
   TMainForm* form = ShowMenu();
-  EXPECT_EQ(form->focusWidget(), nullptr);
+  EXPECT_EQ(WidgetOf(form)->focusWidget(), nullptr);
   EXPECT_EQ(Lime(form), Names{});
   Press(form, Qt::Key_Return);
   Press(form, Qt::Key_Space);
@@ -101,20 +104,21 @@ TEST_F(KeyboardTest, OnlyTheShownPagesItemsAreVisited) {
 TEST_F(KeyboardTest, ThePointerTakesTheHighlightBackAndTheKeysGoOnFromIt) {
   TMainForm* form = ShowMenu();
   Walk(form, Qt::Key_Tab, Qt::NoModifier, 2);
-  QTest::mouseMove(form, CentreOf(form, "Label60"));
+  QTest::mouseMove(WidgetOf(form), CentreOf(form, "Label60"));
   EXPECT_EQ(Lime(form), Names{"Label60"});
-  EXPECT_EQ(form->focusWidget(), nullptr) << "the focused item gave the focus up";
+  EXPECT_EQ(WidgetOf(form)->focusWidget(), nullptr) << "the focused item gave the focus up";
   Press(form, Qt::Key_Return);
   EXPECT_TRUE(scripted.Boxes().empty()) << "nothing is focused, so nothing runs";
   EXPECT_EQ(Walk(form, Qt::Key_Down, Qt::NoModifier, 1), Names{"Label62"})
       << "on from the item under the pointer";
 
-  QTest::mouseMove(form, test::OffTheItems());
+  QTest::mouseMove(WidgetOf(form), test::OffTheItems());
   EXPECT_EQ(Lime(form), Names{});
-  EXPECT_EQ(form->focusWidget(), nullptr);
+  EXPECT_EQ(WidgetOf(form)->focusWidget(), nullptr);
   EXPECT_EQ(Walk(form, Qt::Key_Up, Qt::NoModifier, 1), Names{"Label66"});
-  QTest::mouseMove(form, CentreOf(form, "Label66"));
-  EXPECT_EQ(form->focusWidget(), form->FindLabel("Label66")) << "moving within the focused item keeps it";
+  QTest::mouseMove(WidgetOf(form), CentreOf(form, "Label66"));
+  EXPECT_EQ(WidgetOf(form)->focusWidget(), WidgetOf(form->FindLabel("Label66")))
+      << "moving within the focused item keeps it";
 }
 
 struct Activation {
@@ -150,10 +154,10 @@ TEST_F(KeyboardTest, AKeyHeldDownRunsTheCommandOnce) {
   Press(form, Qt::Key_Up);
   Press(form, Qt::Key_Up);
   ASSERT_EQ(Lime(form), Names{"Label40"});
-  QTest::keyPress(form->windowHandle(), Qt::Key_Return);
+  QTest::keyPress(WidgetOf(form)->windowHandle(), Qt::Key_Return);
   QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString("\r"), true);
-  QCoreApplication::sendEvent(form->FindLabel("Label40"), &repeat);
-  QTest::keyRelease(form->windowHandle(), Qt::Key_Return);
+  QCoreApplication::sendEvent(WidgetOf(form->FindLabel("Label40")), &repeat);
+  QTest::keyRelease(WidgetOf(form)->windowHandle(), Qt::Key_Return);
   EXPECT_EQ(scripted.Log().size(), 1u);
 }
 

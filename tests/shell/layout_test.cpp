@@ -8,8 +8,11 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 enum Kind { kItem, kHeading };
 
@@ -78,25 +81,26 @@ class LayoutTest : public test::MenuTest {
 
 TEST_F(LayoutTest, TheWindowIsAFixedBlackWindowWithThePictureAndTheNotebook) {
   EXPECT_EQ(form->Caption(), "ORV CD");
-  EXPECT_EQ(form->minimumSize(), QSize(453, 284));
-  EXPECT_EQ(form->maximumSize(), QSize(453, 284));
-  const Qt::WindowFlags flags = form->windowFlags();
+  EXPECT_EQ(WidgetOf(form)->minimumSize(), QSize(453, 284));
+  EXPECT_EQ(WidgetOf(form)->maximumSize(), QSize(453, 284));
+  const Qt::WindowFlags flags = WidgetOf(form)->windowFlags();
   EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Window);
   EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
   EXPECT_TRUE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
-  EXPECT_EQ(form->palette().color(QPalette::Window), kBlack);
+  EXPECT_EQ(WidgetOf(form)->palette().color(QPalette::Window), kBlack);
 
   ASSERT_NE(form->Image1, nullptr);
-  EXPECT_EQ(form->Image1->geometry(), QRect(16, 67, 149, 133));
-  EXPECT_EQ(form->Notebook1->geometry(), QRect(177, 0, 276, 284));
+  EXPECT_EQ(WidgetOf(form->Image1)->geometry(), QRect(16, 67, 149, 133));
+  EXPECT_EQ(WidgetOf(form->Notebook1)->geometry(), QRect(177, 0, 276, 284));
   ASSERT_EQ(form->Notebook1->PageCount(), 5);
   const char* captions[] = {"Bramble", "Quillon", "Vantor", "Marlo", "Everything"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(form->Notebook1->PageAt(i)->Caption(), captions[i]);
 
   Show(form);
-  EXPECT_EQ(form->size(), QSize(453, 284));
-  EXPECT_EQ(form->frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+  EXPECT_EQ(WidgetOf(form)->size(), QSize(453, 284));
+  EXPECT_EQ(WidgetOf(form)->frameGeometry().center(),
+            QGuiApplication::primaryScreen()->availableGeometry().center());
 }
 
 TEST_F(LayoutTest, EveryLabelHasItsNameCaptionPlaceStackingFontAndHandlers) {
@@ -108,26 +112,26 @@ TEST_F(LayoutTest, EveryLabelHasItsNameCaptionPlaceStackingFontAndHandlers) {
     ui::Label* shadow = form->FindLabel(row.shadow);
     ASSERT_NE(front, nullptr);
     ASSERT_NE(shadow, nullptr);
-    expectedOrder[row.page].push_back(shadow);
-    expectedOrder[row.page].push_back(front);
-    const QWidget* page = form->Notebook1->PageAt(row.page);
+    expectedOrder[row.page].push_back(WidgetOf(shadow));
+    expectedOrder[row.page].push_back(WidgetOf(front));
+    const QWidget* page = WidgetOf(form->Notebook1->PageAt(row.page));
     for (ui::Label* label : {front, shadow}) {
-      EXPECT_EQ(label->parentWidget(), page);
+      EXPECT_EQ(WidgetOf(label)->parentWidget(), page);
       EXPECT_EQ(label->Caption(), row.caption);
-      EXPECT_EQ(label->height(), 20);
-      EXPECT_EQ(label->width(), QFontMetrics(label->font()).horizontalAdvance(row.caption));
-      EXPECT_TRUE(QRect(0, 0, 276, 284).contains(label->geometry())) << "outside the notebook";
-      EXPECT_EQ(QFontInfo(label->font()).family(), "Liberation Sans");
-      EXPECT_EQ(label->font().pixelSize(), 16);
-      EXPECT_TRUE(label->font().bold());
-      EXPECT_EQ(label->font().underline(), row.kind == kHeading);
-      EXPECT_FALSE(label->autoFillBackground());
-      EXPECT_EQ(label->focusPolicy(), Qt::NoFocus);
+      EXPECT_EQ(WidgetOf(label)->height(), 20);
+      EXPECT_EQ(WidgetOf(label)->width(), QFontMetrics(WidgetOf(label)->font()).horizontalAdvance(row.caption));
+      EXPECT_TRUE(QRect(0, 0, 276, 284).contains(WidgetOf(label)->geometry())) << "outside the notebook";
+      EXPECT_EQ(QFontInfo(WidgetOf(label)->font()).family(), "Liberation Sans");
+      EXPECT_EQ(WidgetOf(label)->font().pixelSize(), 16);
+      EXPECT_TRUE(WidgetOf(label)->font().bold());
+      EXPECT_EQ(WidgetOf(label)->font().underline(), row.kind == kHeading);
+      EXPECT_FALSE(WidgetOf(label)->autoFillBackground());
+      EXPECT_EQ(WidgetOf(label)->focusPolicy(), Qt::NoFocus);
     }
-    EXPECT_EQ(front->pos(), QPoint(row.left, row.top));
-    EXPECT_EQ(shadow->pos(), QPoint(row.left + 2, row.top + 2));
-    EXPECT_EQ(front->FontColor(), kWhite);
-    EXPECT_EQ(shadow->FontColor(), kGrey);
+    EXPECT_EQ(WidgetOf(front)->pos(), QPoint(row.left, row.top));
+    EXPECT_EQ(WidgetOf(shadow)->pos(), QPoint(row.left + 2, row.top + 2));
+    EXPECT_EQ(ui::qt::ToQColor(front->FontColor()), kWhite);
+    EXPECT_EQ(ui::qt::ToQColor(shadow->FontColor()), kGrey);
     EXPECT_FALSE(shadow->OnClick || shadow->OnMouseMove);
     EXPECT_EQ(bool(front->OnClick), row.kind == kItem);
     EXPECT_EQ(bool(front->OnMouseMove), row.kind == kItem);
@@ -138,12 +142,13 @@ TEST_F(LayoutTest, EveryLabelHasItsNameCaptionPlaceStackingFontAndHandlers) {
   }
   EXPECT_EQ(form->ItemLabels().size(), static_cast<std::size_t>(items));
   EXPECT_EQ(items, 34);
-  const QList<QWidget*> widgets = form->findChildren<QWidget*>();
-  EXPECT_EQ(std::count_if(widgets.begin(), widgets.end(), [](QWidget* w) { return dynamic_cast<ui::Label*>(w); }),
+  const QList<QWidget*> widgets = WidgetOf(form)->findChildren<QWidget*>();
+  EXPECT_EQ(std::count_if(widgets.begin(), widgets.end(),
+                          [](QWidget* w) { return dynamic_cast<ui::qt::LabelWidget*>(w); }),
             72);
   for (int page = 0; page < 5; ++page) {
     std::vector<QWidget*> stacked;
-    for (QObject* child : form->Notebook1->PageAt(page)->children()) {
+    for (QObject* child : WidgetOf(form->Notebook1->PageAt(page))->children()) {
       if (auto* label = qobject_cast<QWidget*>(child)) stacked.push_back(label);
     }
     EXPECT_EQ(stacked, expectedOrder[page]) << "stacking of page " << page;
@@ -152,9 +157,9 @@ TEST_F(LayoutTest, EveryLabelHasItsNameCaptionPlaceStackingFontAndHandlers) {
 
 TEST_F(LayoutTest, ItemsAreWhiteTextOverAGreyShadowOnBlack) {
   Show(form);
-  const QImage shown = form->grab().toImage();
+  const QImage shown = WidgetOf(form)->grab().toImage();
   const ui::Label* front = form->FindLabel("Label66");  // "Exit" on the page shown
-  const QRect rect(front->mapTo(form, QPoint(0, 0)), front->size());
+  const QRect rect(WidgetOf(front)->mapTo(WidgetOf(form), QPoint(0, 0)), WidgetOf(front)->size());
   int white = 0;
   int grey = 0;
   for (int y = rect.top(); y <= rect.bottom() + 2; ++y) {

@@ -6,8 +6,11 @@
 #include "platform/host/mounts.h"
 #include "platform/ui/label.h"
 #include "shell/cd_search.h"
+#include "support/widgets.h"
 
 namespace test {
+
+using ui::qt::WidgetOf;
 
 MenuTest::MenuTest()
     : savedMountTable(host::SetMountTable(mountTable.string())), app(std::make_unique<ui::Application>()) {
@@ -36,14 +39,14 @@ TMainForm* MenuTest::CreateMenu(const std::vector<std::string>& arguments) {
 }
 
 void MenuTest::Show(TMainForm* form) {
-  form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+  WidgetOf(form)->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(form)));
 }
 
 QPoint MenuTest::CentreOf(TMainForm* form, const std::string& label) const {
   const ui::Label* found = form->FindLabel(label);
   if (found == nullptr) throw std::logic_error("no label " + label);
-  return found->mapTo(form, found->rect().center());
+  return WidgetOf(found)->mapTo(WidgetOf(form), WidgetOf(found)->rect().center());
 }
 
 }  // namespace test

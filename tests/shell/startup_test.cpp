@@ -12,8 +12,11 @@
 #include "support/cd_image.h"
 #include "support/damaged_floppy.h"
 #include "support/floppy_tools.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 using test::kBramble;
 using test::kMarlo;
@@ -87,7 +90,7 @@ class StartupTest : public test::MenuTest {
     EXPECT_TRUE(app->Terminated());
     EXPECT_EQ(form->Notebook1->PageIndex(), 4);
     EXPECT_EQ(app->Run(), 0);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(WidgetOf(form)->isVisible());
     EXPECT_EQ(boxes.Boxes().size(), 1u);
   }
 };
@@ -155,11 +158,12 @@ TEST_F(StartupTest, ClosingTheWindowDestroysThePictureAndEndsTheApplication) {
   TMainForm* form = CreateMenu();
   Show(form);
   ASSERT_NE(form->Image1, nullptr);
-  EXPECT_TRUE(form->close());
+  EXPECT_TRUE(WidgetOf(form)->close());
   EXPECT_EQ(form->Image1, nullptr);
-  for (QWidget* child : form->findChildren<QWidget*>()) EXPECT_EQ(dynamic_cast<ui::Image*>(child), nullptr);
+  for (QWidget* child : WidgetOf(form)->findChildren<QWidget*>())
+    EXPECT_EQ(dynamic_cast<ui::qt::ImageWidget*>(child), nullptr);
   EXPECT_TRUE(app->Terminated());
-  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(WidgetOf(form)->isVisible());
   EXPECT_TRUE(scripted.Boxes().empty());
 }
 
@@ -233,7 +237,7 @@ TEST_F(StartupTest, ACdDamagedWhereTheProductsLieIsRefusedWithItsFileAndTheDamag
                                                     " image (I/O error 30).|0x10"});
     EXPECT_TRUE(app->Terminated());
     EXPECT_EQ(app->Run(), 2);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(WidgetOf(form)->isVisible());
   }
 }
 

@@ -22,8 +22,11 @@
 #include "support/environment.h"
 #include "support/floppy_tools.h"
 #include "support/setup_programs.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -139,8 +142,9 @@ class WineSetupTest : public test::MenuTest, public testing::WithParamInterface<
     TMainForm* form = CreateMenu();
     Show(form);
     ASSERT_EQ(form->Notebook1->PageIndex(), 1);
-    QTest::mouseMove(form, CentreOf(form, label));
-    QTest::mouseClick(form->FindLabel(label), Qt::LeftButton, {}, form->FindLabel(label)->rect().center());
+    QTest::mouseMove(WidgetOf(form), CentreOf(form, label));
+    QTest::mouseClick(WidgetOf(form->FindLabel(label)), Qt::LeftButton, {},
+                      WidgetOf(form->FindLabel(label))->rect().center());
   }
   // What the probe wrote, once it has.
   std::string Probe() const { return WaitForFile(prefix / "drive_c/PROBE.TXT", 60s); }

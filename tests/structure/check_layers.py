@@ -14,6 +14,12 @@ The DOS services and the drive kinds make no host call of their own: they includ
 of the host's headers for files, folders, processes or its clock and time zone (POSIX,
 Linux or Win32, and the C++ library's files); those calls are the host seam's.
 
+No Qt above the ui: the application modules (fileutil, copy, manual, shell) and the
+public headers of platform/ui (platform/ui/*.h) include no Qt header (<QWidget>,
+<QtCore/QString>, <qglobal.h>), declare no Qt class and include none of the ui's Qt
+backend (platform/ui/qt/), which only the ui's own sources and the tests use. A second
+backend of the ui stands behind the same headers.
+
   check_layers.py SRC_DIR      checks a source tree
   check_layers.py --self-test SRC_DIR
                                checks that a clean copy of the tree passes and that
@@ -53,6 +59,11 @@ HOST_HEADERS = re.compile(
     r"|^(ctime|csignal|filesystem|fstream)$"
     r"|^(windows|winbase|winternl|winioctl|fileapi|processthreadsapi|io|direct|process|shlobj|ntdef)\.h$",
     re.I)
+# The modules above the ui, which see the controls only through its public headers.
+QT_FREE = ("fileutil", "copy", "manual", "shell")
+QT_HEADER = re.compile(r"^(Q\w*|Qt\w*/.*|q\w+\.h)$")
+QT_CLASS = re.compile(r"^\s*class\s+(Q[A-Z]\w*)\s*;")
+UI_BACKEND = "platform/ui/qt/"
 ANGLE_INCLUDE = re.compile(r"^\s*#\s*include\s*<([^>]+)>")
 INCLUDE = re.compile(r'^\s*#\s*include\s*["<]([^">]+)[">]')
 MODULE_CALL = re.compile(r"orv_add_module\((.*?)\)", re.S)
@@ -141,6 +152,33 @@ def host_header_violations(src):
     return found
 
 
+def qt_free(relative):
+    """Whether a path below src/ is one that may name nothing of Qt."""
+    if module_of(relative) in QT_FREE:
+        return True
+    return relative.startswith("platform/ui/") and "/" not in relative[len("platform/ui/"):] and \
+        relative.endswith(".h")
+
+
+def qt_violations(src):
+    """Each Qt header, Qt class or header of the ui's Qt backend where Qt may not show."""
+    found = []
+    for path in sorted(src.rglob("*")):
+        relative = path.relative_to(src).as_posix()
+        if path.suffix not in (".h", ".cpp") or not path.is_file() or not qt_free(relative):
+            continue
+        lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
+        for number, line in enumerate(lines, 1):
+            where = f"{relative}:{number}: {module_of(relative)}"
+            if (match := ANGLE_INCLUDE.match(line)) and QT_HEADER.match(match.group(1)):
+                found.append(f"{where} includes the Qt header <{match.group(1)}>: Qt belongs behind the ui")
+            elif (match := INCLUDE.match(line)) and match.group(1).startswith(UI_BACKEND):
+                found.append(f"{where} includes the ui's Qt backend {match.group(1)}")
+            elif match := QT_CLASS.match(line):
+                found.append(f"{where} declares the Qt class {match.group(1)}: Qt belongs behind the ui")
+    return found
+
+
 def header_circle(graph):
     """A circle of headers that include each other, as a list of paths, or None."""
     state = {}
@@ -174,7 +212,7 @@ def violations(src):
                 found.append(f"{relative}:{number}: {source} includes {included} of {target}")
     if circle := header_circle(graph):
         found.append("headers include each other: " + " -> ".join(circle))
-    return found + host_header_violations(src)
+    return found + host_header_violations(src) + qt_violations(src)
 
 
 PLANTS = [
@@ -197,6 +235,15 @@ PLANTS = [
       "host calls belong in platform/host"]),
     # The seam itself and the modules above the drives may call the host.
     ("platform/host/planted.cpp", "#include <unistd.h>\n#include <ctime>\n", []),
+    ("manual/planted.cpp", '#include <string>\n#include <QWidget>\n#include "platform/ui/qt/label_widget.h"\n',
+     ["manual/planted.cpp:2: manual includes the Qt header <QWidget>: Qt belongs behind the ui",
+      "manual/planted.cpp:3: manual includes the ui's Qt backend platform/ui/qt/label_widget.h"]),
+    ("platform/ui/planted.h", "#include <QtGui/QColor>\nclass QWidget;\n",
+     ["platform/ui/planted.h:1: ui includes the Qt header <QtGui/QColor>: Qt belongs behind the ui",
+      "platform/ui/planted.h:2: ui declares the Qt class QWidget: Qt belongs behind the ui"]),
+    # The ui's sources and its backend's headers are where Qt is.
+    ("platform/ui/planted.cpp", "#include <QWidget>\n", []),
+    ("platform/ui/qt/planted.h", "#include <QWidget>\nclass QPainter;\n", []),
 ]
 
 
@@ -229,7 +276,7 @@ def self_test(src):
         if found != ["copy/CMakeLists.txt: copy links orv_shell"]:
             print("self-test: the planted upward link was not caught exactly:", found)
             return 1
-    print("self-test: every planted include, circle, host header and link was caught")
+    print("self-test: every planted include, circle, host header, Qt header and link was caught")
     return 0
 
 

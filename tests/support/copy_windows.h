@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "copy/progress_window.h"
+#include "platform/ui/qt/widget.h"
 
 // The windows of copy commands as a user, or a check after the command, finds them.
 namespace test {
@@ -19,7 +20,7 @@ inline copy::TFileCopyForm* RunningProgress() {
 template <class Window>
 bool NoWindowLeft() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (dynamic_cast<Window*>(widget) != nullptr) return false;
+    if (dynamic_cast<Window*>(ui::qt::ControlOf(widget)) != nullptr) return false;
   }
   return true;
 }

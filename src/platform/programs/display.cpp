@@ -1,5 +1,6 @@
 #include "platform/programs/display.h"
 
+#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -66,14 +67,28 @@ std::string NoDisplayMessage(const std::string& program, const char* display, co
          ": DISPLAY or WAYLAND_DISPLAY must name a running display server\n";
 }
 
+// Qt keeps the argument count and vector for the application's life.
+struct Display::Connection {
+  explicit Connection(const char* argv0) : program(argv0), argv{program.data(), nullptr} {}
+
+  std::string program;
+  int argc = 1;
+  char* argv[2];
+  std::unique_ptr<QApplication> application;
+};
+
+Display::Display(std::unique_ptr<Connection> connection) : connection_(std::move(connection)) {}
+
+Display::~Display() = default;
+
 namespace {
 
-std::unique_ptr<QApplication> Open(int& argc, char** argv, const std::string& program,
-                                   std::optional<int> quietExit) {
+std::unique_ptr<Display> Open(const char* argv0, const std::string& program, std::optional<int> quietExit) {
+  auto connection = std::make_unique<Display::Connection>(argv0);
   Opening state{program, quietExit, nullptr, {}};
   opening = &state;
   state.previous = qInstallMessageHandler(Hold);
-  auto application = std::make_unique<QApplication>(argc, argv);
+  connection->application = std::make_unique<QApplication>(connection->argc, connection->argv);
   qInstallMessageHandler(state.previous);
   opening = nullptr;
   // Qt hands back its own default handler when no other was installed.
@@ -81,17 +96,15 @@ std::unique_ptr<QApplication> Open(int& argc, char** argv, const std::string& pr
     const QMessageLogContext context(nullptr, 0, nullptr, held.category);
     state.previous(held.type, context, held.message);
   }
-  return application;
+  return std::make_unique<Display>(std::move(connection));
 }
 
 }  // namespace
 
-std::unique_ptr<QApplication> OpenDisplay(int& argc, char** argv, const std::string& program) {
-  return Open(argc, argv, program, std::nullopt);
+std::unique_ptr<Display> OpenDisplay(const char* argv0, const std::string& program) {
+  return Open(argv0, program, std::nullopt);
 }
 
-std::unique_ptr<QApplication> OpenDisplayOrEnd(int& argc, char** argv, int exitCode) {
-  return Open(argc, argv, {}, exitCode);
-}
+std::unique_ptr<Display> OpenDisplayOrEnd(const char* argv0, int exitCode) { return Open(argv0, {}, exitCode); }
 
 }  // namespace programs

@@ -8,14 +8,22 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/ui/form.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/qt/image_widget.h"
+#include "platform/ui/qt/widget.h"
 
 namespace ui {
 namespace {
 Application* current = nullptr;
 }
 
-Application::Application() : receiver_(std::make_unique<QObject>()) {
+struct Application::Loop {
+  QObject receiver;
+  QEventLoop* running = nullptr;
+};
+
+Application::Application() : loop_(std::make_unique<Loop>()) {
   assert(current == nullptr && "one application object at a time");
   current = this;
   // The main form's own close handler asks for termination.
@@ -27,28 +35,36 @@ Application::~Application() {
   current = nullptr;
 }
 
+void Application::SetWindowIcon(const std::string& file, const std::string& format) {
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(qt::ReadPicture(file, format))));
+}
+
+void Application::SetDesktopFileName(const std::string& name) {
+  QGuiApplication::setDesktopFileName(QString::fromStdString(name));
+}
+
 Application& App() {
   assert(current != nullptr);
   return *current;
 }
 
-void Application::Adopt(std::unique_ptr<QWidget> form) {
+void Application::Adopt(std::unique_ptr<Form> form) {
   if (mainForm_ == nullptr) mainForm_ = form.get();
   forms_.push_back(std::move(form));
 }
 
-void Application::FreeForm(QWidget* form) {
+void Application::FreeForm(Form* form) {
   if (form == mainForm_) mainForm_ = nullptr;
-  std::erase_if(forms_, [form](const std::unique_ptr<QWidget>& owned) { return owned.get() == form; });
+  std::erase_if(forms_, [form](const std::unique_ptr<Form>& owned) { return owned.get() == form; });
 }
 
 int Application::Run() {
   if (terminated_) return exitCode_;
-  if (mainForm_ != nullptr) mainForm_->show();
+  if (mainForm_ != nullptr) qt::WidgetOf(mainForm_)->show();
   QEventLoop loop;
-  loop_ = &loop;
+  loop_->running = &loop;
   loop.exec();
-  loop_ = nullptr;
+  loop_->running = nullptr;
   return exitCode_;
 }
 
@@ -65,9 +81,9 @@ void Application::Terminate(int exitCode) {
   if (!terminated_) exitCode_ = exitCode;
   terminated_ = true;
   QMetaObject::invokeMethod(
-      receiver_.get(),
+      &loop_->receiver,
       [this] {
-        if (loop_ != nullptr) loop_->exit(0);
+        if (loop_->running != nullptr) loop_->running->exit(0);
       },
       Qt::QueuedConnection);
 }
@@ -76,7 +92,7 @@ void Application::Quit() {
   quitting_ = true;
   Terminate();
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window == mainForm_ || !window->isVisible()) continue;
+    if (window == qt::WidgetOf(mainForm_) || !window->isVisible()) continue;
     if (window->isModal() || qobject_cast<QMessageBox*>(window) != nullptr) window->close();
   }
 }

@@ -8,15 +8,13 @@
 #include <utility>
 #include <vector>
 
-class QEventLoop;
-class QObject;
-class QWidget;
-
 namespace ui {
 
+class Form;
+
 // The application object: title, the forms it owns, the event loop, the termination
-// request, message boxes and the guard that keeps exceptions out of Qt's event loop.
-// Needs a QApplication; there is one at a time, reached through App().
+// request, message boxes and the guard that keeps exceptions out of the event loop.
+// Needs the display open (OpenDisplay); there is one at a time, reached through App().
 class Application {
  public:
   Application();
@@ -25,6 +23,12 @@ class Application {
   Application& operator=(const Application&) = delete;
 
   void SetTitle(std::string title) { title_ = std::move(title); }
+  // The icon of every window, read from a file (a resource path of the program's too)
+  // in the format named ("png").
+  void SetWindowIcon(const std::string& file, const std::string& format);
+  // The name of the desktop file that describes the program, for the desktop to match
+  // its windows with it.
+  void SetDesktopFileName(const std::string& name);
 
   // Creates a form owned by the application; the first one becomes the main form.
   template <class Form, class... Args>
@@ -34,9 +38,9 @@ class Application {
     Adopt(std::move(form));
     return raw;
   }
-  QWidget* MainForm() const { return mainForm_; }
+  Form* MainForm() const { return mainForm_; }
   // Frees an owned form at once.
-  void FreeForm(QWidget* form);
+  void FreeForm(Form* form);
 
   // Shows the main form and dispatches events until a termination request is reached;
   // returns the request's exit code. A request made before returns at once: the main
@@ -63,18 +67,19 @@ class Application {
 
   // Runs an event handler. An exception that escapes it is reported in the default
   // error box (its text and a full stop, the title as caption, the stop icon) and the
-  // handler simply ends; nothing reaches Qt's event loop.
+  // handler simply ends; nothing reaches the event loop.
   void Guard(const std::function<void()>& handler);
   void ShowException(const std::exception& error);
 
  private:
-  void Adopt(std::unique_ptr<QWidget> form);
+  struct Loop;  // the running event loop and the target of the posted termination request
 
-  std::unique_ptr<QObject> receiver_;  // target of the posted termination request
-  QEventLoop* loop_ = nullptr;
+  void Adopt(std::unique_ptr<Form> form);
+
+  std::unique_ptr<Loop> loop_;
   std::string title_;
-  std::vector<std::unique_ptr<QWidget>> forms_;
-  QWidget* mainForm_ = nullptr;
+  std::vector<std::unique_ptr<Form>> forms_;
+  Form* mainForm_ = nullptr;
   bool terminated_ = false;
   int exitCode_ = 0;
   bool quitting_ = false;
@@ -88,7 +93,7 @@ Application& App();
 // A form of the application object that one command owns: it is freed when the command
 // ends, however it ends.
 struct FormFreer {
-  void operator()(QWidget* form) const { App().FreeForm(form); }
+  void operator()(Form* form) const { App().FreeForm(form); }
 };
 template <class Form>
 using OwnedForm = std::unique_ptr<Form, FormFreer>;

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QPushButton>
 #include <functional>
 #include <string>
+
+#include "platform/ui/control.h"
 
 namespace ui {
 
@@ -11,7 +12,7 @@ class Form;
 // A push button (TButton). A click first hands the button's modal result to its form,
 // then runs OnClick inside the application's guard; a non-zero result then ends the
 // form's modal run.
-class Button : public QPushButton {
+class Button : public Control {
  public:
   Button(Form* form, const std::string& caption);
 
@@ -21,6 +22,9 @@ class Button : public QPushButton {
   void SetCancel(bool on);
   void SetModalResult(int result) { modalResult_ = result; }
   int ModalResult() const { return modalResult_; }
+  bool Enabled() const;
+  // As a click does.
+  void Click();
 
   std::function<void()> OnClick;
 

@@ -12,13 +12,18 @@
 #include "platform/dos/drive_table.h"
 #include "platform/dos/find.h"
 #include "platform/dos/short_names.h"
-#include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
-#include "platform/ui/path_fit.h"
+#include "platform/ui/qt/ansi_text.h"
+#include "platform/ui/qt/directory_list_box_widget.h"
+#include "platform/ui/qt/label_widget.h"
+#include "platform/ui/qt/path_fit.h"
 
 namespace ui {
 namespace {
+
+using qt::FromAnsi;
+using qt::ToAnsi;
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
@@ -85,11 +90,9 @@ std::string WithBackslash(const std::string& path) { return path.ends_with('\\')
 
 }  // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget* parent) : QListWidget(parent), directory_(dos::GetDir(0)) {
-  setItemDelegate(new FolderDelegate(this, itemHeight_));
-  setUniformItemSizes(true);
-  setIconSize({16, 16});
-  connect(this, &QListWidget::itemDoubleClicked, this, [this](const QListWidgetItem* item) { Open(item); });
+DirectoryListBox::DirectoryListBox(Control* parent)
+    : Control(parent, new qt::DirectoryListBoxWidget(*this, qt::WidgetOf(parent), itemHeight_)),
+      directory_(dos::GetDir(0)) {
   BuildList();
 }
 
@@ -116,7 +119,7 @@ void DirectoryListBox::SetDirLabel(Label* label) {
 
 void DirectoryListBox::SetItemHeight(int height) {
   itemHeight_ = height;
-  doItemsLayout();
+  qt::WidgetOf(this)->doItemsLayout();
 }
 
 void DirectoryListBox::Enter(const std::string& path) {
@@ -131,9 +134,10 @@ void DirectoryListBox::Enter(const std::string& path) {
 }
 
 void DirectoryListBox::BuildList() {
-  clear();
+  qt::DirectoryListBoxWidget* list = qt::WidgetOf(this);
+  list->clear();
   const std::string root = directory_.substr(0, 3);
-  AddEntry(root, FromAnsi(LowerCase(root)), 0, true);
+  list->AddEntry(root, FromAnsi(LowerCase(root)), 0, true);
   std::string path = root;
   int level = 0;
   for (std::size_t start = 3; start < directory_.size();) {
@@ -142,54 +146,68 @@ void DirectoryListBox::BuildList() {
     const std::string name = directory_.substr(start, end - start);
     path = WithBackslash(path);
     path += name;
-    AddEntry(path, FolderText(path, name), ++level, true);
+    list->AddEntry(path, FolderText(path, name), ++level, true);
     start = end + 1;
   }
-  setCurrentRow(count() - 1);
+  list->setCurrentRow(list->count() - 1);
   for (const Folder& folder : Subdirectories(WithBackslash(path))) {
-    AddEntry(WithBackslash(path) + folder.name, folder.text, level + 1, false);
+    list->AddEntry(WithBackslash(path) + folder.name, folder.text, level + 1, false);
   }
 }
 
-void DirectoryListBox::AddEntry(const std::string& path, const QString& text, int level, bool open) {
+void DirectoryListBox::Open(const std::string& path) {
+  App().Guard([this, &path] { SetDirectory(path); });
+}
+
+bool DirectoryListBox::IsOwn(const std::string& path) const { return SameText(path, directory_); }
+
+void DirectoryListBox::UpdateLabel() {
+  if (dirLabel_ != nullptr)
+    dirLabel_->SetCaption(ToAnsi(qt::FitPath(FromAnsi(Directory()), qt::WidgetOf(dirLabel_)->font(), Width())));
+}
+
+namespace qt {
+
+DirectoryListBoxWidget::DirectoryListBoxWidget(DirectoryListBox& box, QWidget* parent, const int& itemHeight)
+    : QListWidget(parent), Widget(box, *this), box_(box) {
+  setItemDelegate(new FolderDelegate(this, itemHeight));
+  setUniformItemSizes(true);
+  setIconSize({16, 16});
+  connect(this, &QListWidget::itemDoubleClicked, this, [this](const QListWidgetItem* item) {
+    // The entry goes when the list is rebuilt.
+    if (item != nullptr) box_.Open(PathOf(item));
+  });
+}
+
+void DirectoryListBoxWidget::AddEntry(const std::string& path, const QString& text, int level, bool open) {
   auto* item = new QListWidgetItem(
       style()->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirClosedIcon), text, this);
   item->setData(kPathRole, QByteArray::fromStdString(path));
   item->setData(kLevelRole, level);
 }
 
-std::string DirectoryListBox::PathOf(const QListWidgetItem* item) {
+std::string DirectoryListBoxWidget::PathOf(const QListWidgetItem* item) {
   return item->data(kPathRole).toByteArray().toStdString();
 }
 
-void DirectoryListBox::Open(const QListWidgetItem* item) {
-  if (item == nullptr) return;
-  const std::string path = PathOf(item);  // the entry goes when the list is rebuilt
-  App().Guard([this, &path] { SetDirectory(path); });
-}
-
-void DirectoryListBox::UpdateLabel() {
-  if (dirLabel_ != nullptr)
-    dirLabel_->SetCaption(ToAnsi(FitPath(FromAnsi(Directory()), dirLabel_->font(), width())));
-}
-
-void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
+void DirectoryListBoxWidget::keyPressEvent(QKeyEvent* event) {
   if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
     QListWidget::keyPressEvent(event);
     return;
   }
   const QListWidgetItem* item = currentItem();
-  if (item != nullptr && !SameText(PathOf(item), directory_)) {
-    Open(item);
+  if (item != nullptr && !box_.IsOwn(PathOf(item))) {
+    box_.Open(PathOf(item));
     event->accept();
   } else {
     event->ignore();
   }
 }
 
-void DirectoryListBox::resizeEvent(QResizeEvent* event) {
+void DirectoryListBoxWidget::resizeEvent(QResizeEvent* event) {
   QListWidget::resizeEvent(event);
-  UpdateLabel();
+  box_.UpdateLabel();
 }
 
+}  // namespace qt
 }  // namespace ui

@@ -1,21 +1,26 @@
 #pragma once
 
-#include <QListWidget>
 #include <string>
+
+#include "platform/ui/control.h"
 
 namespace ui {
 
 class Label;
+
+namespace qt {
+class DirectoryListBoxWidget;
+}
 
 // The folders of one drive (TDirectoryListBox): the path from the root down to the
 // list's directory, then that directory's subdirectories. A double-click, or Enter on
 // another folder than the list's own, opens the entry; Enter on the list's own folder
 // goes on to the form's default button. The process's current drive and directory
 // follow the list. Entries show the DOS name, with the host's long name beside an alias.
-class DirectoryListBox : public QListWidget {
+class DirectoryListBox : public Control {
  public:
   // Starts on the process's current directory.
-  explicit DirectoryListBox(QWidget* parent);
+  explicit DirectoryListBox(Control* parent);
 
   // "c:\" at a root, "c:\docs" below it: lower case, the DOS path.
   std::string Directory() const;
@@ -33,17 +38,16 @@ class DirectoryListBox : public QListWidget {
   void SetDirLabel(Label* label);
   void SetItemHeight(int height);
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
+  friend class qt::DirectoryListBoxWidget;
+
   void Enter(const std::string& path);
   void BuildList();
-  void AddEntry(const std::string& path, const QString& text, int level, bool open);
   void UpdateLabel();
-  void Open(const QListWidgetItem* item);
-  static std::string PathOf(const QListWidgetItem* item);
+  // Enters the folder of an entry, inside the application's guard.
+  void Open(const std::string& path);
+  // Whether the path is the list's own directory.
+  bool IsOwn(const std::string& path) const;
 
   std::string directory_;  // as GetDir gives it: "C:\", "C:\DOCS"
   Label* dirLabel_ = nullptr;

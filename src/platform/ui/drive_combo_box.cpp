@@ -7,9 +7,10 @@
 #include "platform/dos/drive_table.h"
 #include "platform/dos/find.h"
 #include "platform/dos/short_names.h"
-#include "platform/ui/accessibility.h"
-#include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/qt/accessibility.h"
+#include "platform/ui/qt/ansi_text.h"
+#include "platform/ui/qt/drive_combo_box_widget.h"
 
 namespace ui {
 namespace {
@@ -36,18 +37,21 @@ QStyle::StandardPixmap DriveIcon(const dos::DriveMapping& drive) {
 
 }  // namespace
 
-DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
-  InstallAccessibility();
+DriveComboBox::DriveComboBox(Control* parent)
+    : Control(parent, new qt::DriveComboBoxWidget(*this, qt::WidgetOf(parent))) {
+  qt::InstallAccessibility();
   Fill();
   drive_ = dos::UpperCase(dos::GetDir(0).front());
-  setCurrentIndex(IndexOf(drive_));
-  connect(this, &QComboBox::activated, this, [this](int index) { Picked(index); });
+  QComboBox* box = qt::WidgetOf(this);
+  box->setCurrentIndex(IndexOf(drive_));
+  QObject::connect(box, &QComboBox::activated, box, [this](int index) { Picked(index); });
 }
 
 void DriveComboBox::Fill() {
+  QComboBox* box = qt::WidgetOf(this);
   for (char letter : dos::Drives().Letters()) {
     const dos::DriveMapping* drive = dos::Drives().Find(letter);
-    addItem(style()->standardIcon(DriveIcon(*drive)), FromAnsi(DriveText(letter)));
+    box->addItem(box->style()->standardIcon(DriveIcon(*drive)), qt::FromAnsi(DriveText(letter)));
     letters_.push_back(letter);
   }
 }
@@ -59,9 +63,10 @@ int DriveComboBox::IndexOf(char letter) const {
 
 void DriveComboBox::SetDrive(char letter) {
   letter = dos::UpperCase(letter);
-  if (letter == drive_ && currentIndex() >= 0) return;
+  QComboBox* box = qt::WidgetOf(this);
+  if (letter == drive_ && box->currentIndex() >= 0) return;
   drive_ = letter;
-  setCurrentIndex(IndexOf(letter));
+  box->setCurrentIndex(IndexOf(letter));
   if (OnChange) OnChange();
 }
 

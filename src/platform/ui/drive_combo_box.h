@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QComboBox>
 #include <functional>
 #include <vector>
+
+#include "platform/ui/control.h"
 
 namespace ui {
 
 // A drop-down list of the drive table's drives (TDriveComboBox), each shown by its
 // letter and volume label in upper case. It selects the process's current drive when it
 // is made and keeps no link to a directory list: its owner follows OnChange.
-class DriveComboBox : public QComboBox {
+class DriveComboBox : public Control {
  public:
-  explicit DriveComboBox(QWidget* parent);
+  explicit DriveComboBox(Control* parent);
 
   // The selected letter, in upper case.
   char Drive() const { return drive_; }

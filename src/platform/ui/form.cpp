@@ -4,59 +4,126 @@
 #include <QKeyEvent>
 #include <QScreen>
 
-#include "platform/ui/ansi_text.h"
+#include "platform/ui/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/qt/ansi_text.h"
+#include "platform/ui/qt/form_widget.h"
 
 namespace ui {
 
-Form::Form(Border border) : QDialog(nullptr) {
-  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint;
-  // Qt::Dialog already holds the Window bit, so the type has to be replaced, not added to.
-  if (border == Border::Single)
-    flags = (flags & ~Qt::WindowType_Mask) | Qt::Window | Qt::WindowMinimizeButtonHint;
-  setWindowFlags(flags);
-  setFont(DialogFont());
-  setModal(false);
+Form::Form(Border border) : Control(nullptr, new qt::FormWidget(*this, border)) {}
+
+void Form::SetCaption(const std::string& caption) { qt::WidgetOf(this)->setWindowTitle(qt::FromAnsi(caption)); }
+
+std::string Form::Caption() const { return qt::ToAnsi(qt::WidgetOf(this)->windowTitle()); }
+
+void Form::SetClientSize(int width, int height) { qt::WidgetOf(this)->setFixedSize(width, height); }
+
+void Form::SetColor(Color color) {
+  QWidget* widget = qt::WidgetOf(this);
+  QPalette colours = widget->palette();
+  colours.setColor(QPalette::Window, qt::ToQColor(color));
+  widget->setPalette(colours);
+  widget->setAutoFillBackground(true);
 }
 
-void Form::SetCaption(const std::string& caption) { setWindowTitle(FromAnsi(caption)); }
-
-std::string Form::Caption() const { return ToAnsi(windowTitle()); }
-
-void Form::SetClientSize(int width, int height) { setFixedSize(width, height); }
-
 void Form::Show() {
-  show();
-  raise();
-  activateWindow();
+  QWidget* widget = qt::WidgetOf(this);
+  widget->show();
+  widget->raise();
+  widget->activateWindow();
 }
 
 void Form::Close() {
   if (inModalRun_) {
-    done(modalResult_);
+    qt::WidgetOf(this)->done(modalResult_);
   } else {
-    hide();
+    qt::WidgetOf(this)->hide();
   }
 }
 
 int Form::ShowModal() {
   modalResult_ = mrNone;
   inModalRun_ = true;
-  exec();
+  qt::WidgetOf(this)->exec();
   inModalRun_ = false;
   return modalResult_;
 }
 
+Control* Form::FocusedControl() const { return qt::ControlOf(qt::WidgetOf(this)->focusWidget()); }
+
+void Form::SetTabOrder(Control* first, Control* second) {
+  QWidget::setTabOrder(qt::WidgetOf(first), qt::WidgetOf(second));
+}
+
 bool Form::PressCancel() {
-  if (cancelButton_ == nullptr || !cancelButton_->isEnabled()) return false;
-  cancelButton_->click();
+  if (cancelButton_ == nullptr || !cancelButton_->Enabled()) return false;
+  cancelButton_->Click();
   return true;
 }
 
-void Form::keyPressEvent(QKeyEvent* event) {
+bool Form::CloseQuery() {
+  // A modeless form stays up: its command closes it once the work has stopped.
+  if (PressCancel() && !inModalRun_) return false;
+  if (inModalRun_ && modalResult_ == mrNone) modalResult_ = mrCancel;
+  return true;
+}
+
+namespace qt {
+namespace {
+
+Key KeyOf(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+      return Key::Up;
+    case Qt::Key_Down:
+      return Key::Down;
+    case Qt::Key_Left:
+      return Key::Left;
+    case Qt::Key_Right:
+      return Key::Right;
+    case Qt::Key_Return:
+      return Key::Return;
+    case Qt::Key_Enter:
+      return Key::Enter;
+    case Qt::Key_Space:
+      return Key::Space;
+    default:
+      return Key::Other;
+  }
+}
+
+KeyEvent KeyEventOf(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers modifiers = event.modifiers();
+  return {KeyOf(event.key()),
+          modifiers.testFlag(Qt::ShiftModifier),
+          modifiers.testFlag(Qt::ControlModifier),
+          modifiers.testFlag(Qt::AltModifier),
+          modifiers.testFlag(Qt::MetaModifier),
+          event.isAutoRepeat()};
+}
+
+}  // namespace
+
+FormWidget::FormWidget(Form& form, Form::Border border) : QDialog(nullptr), Widget(form, *this), form_(form) {
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint;
+  // Qt::Dialog already holds the Window bit, so the type has to be replaced, not added to.
+  if (border == Form::Border::Single)
+    flags = (flags & ~Qt::WindowType_Mask) | Qt::Window | Qt::WindowMinimizeButtonHint;
+  setWindowFlags(flags);
+  setFont(ToQFont(DialogFont()));
+  setModal(false);
+  setMouseTracking(true);
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* event) {
+  if (form_.OnKeyDown && form_.OnKeyDown(KeyEventOf(*event))) {
+    event->accept();
+    return;
+  }
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-    PressCancel();
+    form_.PressCancel();
     event->accept();
     return;
   }
@@ -69,7 +136,7 @@ void Form::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void Form::showEvent(QShowEvent* event) {
+void FormWidget::showEvent(QShowEvent* event) {
   if (!centred_) {
     centred_ = true;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -81,23 +148,31 @@ void Form::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void Form::closeEvent(QCloseEvent* event) {
-  if (PressCancel() && !inModalRun_) {
-    // A modeless form stays up: its command closes it once the work has stopped.
+void FormWidget::closeEvent(QCloseEvent* event) {
+  if (form_.OnClose) {
+    event->setAccepted(form_.OnClose());
+    return;
+  }
+  if (!form_.CloseQuery()) {
     event->ignore();
     return;
   }
-  if (inModalRun_ && modalResult_ == mrNone) modalResult_ = mrCancel;
   QDialog::closeEvent(event);
 }
 
-QStringList FontFamilies() { return {"Liberation Sans", "Arial", "Helvetica", "sans-serif"}; }
-
-QFont DialogFont() {
-  QFont font;
-  font.setFamilies(FontFamilies());
-  font.setPixelSize(11);
-  return font;
+void FormWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (!form_.OnMouseMove) {
+    QDialog::mouseMoveEvent(event);
+    return;
+  }
+  event->accept();
+  App().Guard(form_.OnMouseMove);
 }
 
+bool FormWidget::focusNextPrevChild(bool next) {
+  if (form_.OnFocusMove) return form_.OnFocusMove(next);
+  return QDialog::focusNextPrevChild(next);
+}
+
+}  // namespace qt
 }  // namespace ui

@@ -1,22 +1,30 @@
 #pragma once
 
-#include <QDialog>
+#include <functional>
 #include <string>
+
+#include "platform/ui/color.h"
+#include "platform/ui/control.h"
+#include "platform/ui/keys.h"
 
 namespace ui {
 
 class Button;
+
+namespace qt {
+class FormWidget;
+}
 
 // The modal results of buttons and of a modal run.
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
 constexpr int mrCancel = 2;
 
-// A secondary window (TForm): laid out in code at fixed pixel positions, centred on the
-// screen, shown modeless or modal. Escape presses the cancel button and Enter the
-// default one; the buttons' modal results end a modal run. Closing the window from its
-// title bar or with Alt+F4 presses an enabled cancel button too.
-class Form : public QDialog {
+// A window (TForm): laid out in code at fixed pixel positions, centred on the screen,
+// shown modeless or modal. Escape presses the cancel button and Enter the default one;
+// the buttons' modal results end a modal run. Closing the window from its title bar or
+// with Alt+F4 presses an enabled cancel button too.
+class Form : public Control {
  public:
   enum class Border { Single, Dialog };
 
@@ -25,6 +33,8 @@ class Form : public QDialog {
   void SetCaption(const std::string& caption);
   std::string Caption() const;
   void SetClientSize(int width, int height);
+  // The colour of the client area, where no control lies.
+  void SetColor(Color color);
 
   // Modeless: visible and brought to the front.
   void Show();
@@ -37,27 +47,34 @@ class Form : public QDialog {
   bool InModalRun() const { return inModalRun_; }
 
   void SetCancelButton(Button* button) { cancelButton_ = button; }
+  // The control of the form that has the keyboard focus; nullptr for none.
+  Control* FocusedControl() const;
+  // The keyboard focus moves forward from first to second.
+  static void SetTabOrder(Control* first, Control* second);
 
- protected:
-  void keyPressEvent(QKeyEvent* event) override;
-  void showEvent(QShowEvent* event) override;
-  // The system menu's Close. With an enabled cancel button: presses it; a modeless form
-  // stays up. Without one: hides a modeless form; ends a modal run with mrCancel.
-  void closeEvent(QCloseEvent* event) override;
+  // The handlers of a form of its own kind. OnKeyDown sees a key before the form does
+  // and returns whether it took it. OnFocusMove replaces the moves of Tab and
+  // Shift+Tab (forward: Tab) and returns whether it made one. OnMouseMove runs inside
+  // the application's guard for the movements over the client area where no control
+  // takes them. OnClose replaces what the system menu's Close does and returns whether
+  // the window closes.
+  std::function<bool(const KeyEvent&)> OnKeyDown;
+  std::function<bool(bool forward)> OnFocusMove;
+  std::function<void()> OnMouseMove;
+  std::function<bool()> OnClose;
 
  private:
+  friend class qt::FormWidget;
+
+  // The system menu's Close where OnClose does not replace it. With an enabled cancel
+  // button: presses it; a modeless form stays up. Without one: hides a modeless form;
+  // ends a modal run with mrCancel. Returns whether the window closes.
+  bool CloseQuery();
   bool PressCancel();
 
   int modalResult_ = mrNone;
   bool inModalRun_ = false;
-  bool centred_ = false;
   Button* cancelButton_ = nullptr;
 };
-
-// The font families of every window, best first.
-QStringList FontFamilies();
-
-// The dialogs' font, standing in for the 8-point "MS Sans Serif": 11 pixels high.
-QFont DialogFont();
 
 }  // namespace ui

@@ -4,14 +4,13 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "platform/ui/accessibility.h"
+#include "platform/ui/qt/accessibility.h"
+#include "platform/ui/qt/gauge_widget.h"
 
 namespace ui {
 
-Gauge::Gauge(QWidget* parent) : QWidget(parent) {
-  setFocusPolicy(Qt::NoFocus);
-  setAttribute(Qt::WA_OpaquePaintEvent);
-  InstallAccessibility();
+Gauge::Gauge(Control* parent) : Control(parent, new qt::GaugeWidget(*this, qt::WidgetOf(parent))) {
+  qt::InstallAccessibility();
 }
 
 void Gauge::SetMinValue(std::int32_t value) {
@@ -43,10 +42,11 @@ void Gauge::RepaintIfChanged(const Look& before) {
 }
 
 void Gauge::Repaint(bool percentMoved) {
-  update();
+  QWidget* widget = qt::WidgetOf(this);
+  widget->update();
   // Told once per step of the percentage shown, not for every block of a copy.
   if (percentMoved && QAccessible::isActive()) {
-    QAccessibleValueChangeEvent event(this, progress_);
+    QAccessibleValueChangeEvent event(widget, progress_);
     QAccessible::updateAccessibility(&event);
   }
 }
@@ -57,45 +57,52 @@ std::int64_t Gauge::PercentDone() const {
   return (std::int64_t{progress_} - minValue_) * 100 / range;
 }
 
-void Gauge::SetForeColor(QColor color) {
+void Gauge::SetForeColor(Color color) {
   if (color == foreColor_) return;
   foreColor_ = color;
-  update();
+  qt::WidgetOf(this)->update();
 }
 
-void Gauge::SetBackColor(QColor color) {
+void Gauge::SetBackColor(Color color) {
   if (color == backColor_) return;
   backColor_ = color;
-  update();
+  qt::WidgetOf(this)->update();
 }
 
-QRect Gauge::BarArea() const { return rect().adjusted(1, 1, -1, -1); }
-
 int Gauge::FilledWidth() const {
-  const int width = std::max(BarArea().width(), 0);
+  const int width = std::max(qt::WidgetOf(this)->BarArea().width(), 0);
   return static_cast<int>(width * std::clamp<std::int64_t>(PercentDone(), 0, 100) / 100);
 }
 
-void Gauge::paintEvent(QPaintEvent*) {
+namespace qt {
+
+GaugeWidget::GaugeWidget(Gauge& gauge, QWidget* parent) : QWidget(parent), Widget(gauge, *this), gauge_(gauge) {
+  setFocusPolicy(Qt::NoFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void GaugeWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setPen(Qt::black);
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
 
   const QRect area = BarArea();
-  const QRect filled(area.left(), area.top(), FilledWidth(), area.height());
+  const QRect filled(area.left(), area.top(), gauge_.FilledWidth(), area.height());
   const QRect empty(filled.right() + 1, area.top(), area.width() - filled.width(), area.height());
-  painter.fillRect(filled, foreColor_);
-  painter.fillRect(empty, backColor_);
+  const QColor back = ToQColor(gauge_.BackColor());
+  painter.fillRect(filled, ToQColor(gauge_.ForeColor()));
+  painter.fillRect(empty, back);
 
   // The text reads in the font's colour on the empty part and in the back colour on the bar.
-  const QString text = QStringLiteral("%1%").arg(PercentDone());
+  const QString text = QStringLiteral("%1%").arg(gauge_.PercentDone());
   painter.setFont(font());
   painter.setClipRect(empty);
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawText(area, Qt::AlignCenter, text);
   painter.setClipRect(filled);
-  painter.setPen(backColor_);
+  painter.setPen(back);
   painter.drawText(area, Qt::AlignCenter, text);
 }
 
+}  // namespace qt
 }  // namespace ui

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QColor>
-#include <QWidget>
 #include <cstdint>
+
+#include "platform/ui/color.h"
+#include "platform/ui/control.h"
 
 namespace ui {
 
 // A horizontal bar gauge (TGauge) with a single-line border and the percentage done as
 // text. Values outside MinValue..MaxValue are refused, not clamped. A change repaints
 // only when the bar or the text it shows changes: a copy sets Progress for every block.
-class Gauge : public QWidget {
+class Gauge : public Control {
  public:
-  explicit Gauge(QWidget* parent);
+  explicit Gauge(Control* parent);
 
   std::int32_t MinValue() const { return minValue_; }
   std::int32_t MaxValue() const { return maxValue_; }
@@ -24,14 +25,13 @@ class Gauge : public QWidget {
 
   // (Progress - MinValue) * 100 / (MaxValue - MinValue), truncated; 0 for an empty range.
   std::int64_t PercentDone() const;
+  // The width of the bar inside the border that the percentage fills.
+  int FilledWidth() const;
 
-  QColor ForeColor() const { return foreColor_; }
-  QColor BackColor() const { return backColor_; }
-  void SetForeColor(QColor color);
-  void SetBackColor(QColor color);
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
+  Color ForeColor() const { return foreColor_; }
+  Color BackColor() const { return backColor_; }
+  void SetForeColor(Color color);
+  void SetBackColor(Color color);
 
  private:
   struct Look {
@@ -42,14 +42,12 @@ class Gauge : public QWidget {
   Look Shown() const;
   void RepaintIfChanged(const Look& before);
   void Repaint(bool percentMoved);
-  QRect BarArea() const;
-  int FilledWidth() const;
 
   std::int32_t minValue_ = 0;
   std::int32_t maxValue_ = 100;
   std::int32_t progress_ = 0;
-  QColor foreColor_ = Qt::black;
-  QColor backColor_ = Qt::white;
+  Color foreColor_ = clBlack;
+  Color backColor_ = clWhite;
 };
 
 }  // namespace ui

@@ -1,42 +1,61 @@
 #include "platform/ui/image.h"
 
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "platform/ui/application.h"
+#include "platform/ui/qt/image_widget.h"
 
 namespace ui {
 
-Image::Image(QWidget* parent) : QWidget(parent) {
+Image::Image(Control* parent) : Control(parent, new qt::ImageWidget(*this, qt::WidgetOf(parent))) {}
+
+void Image::LoadPicture(const std::string& file, const std::string& format) {
+  qt::WidgetOf(this)->SetPicture(QPixmap::fromImage(qt::ReadPicture(file, format)));
+}
+
+void Image::SetAutoSize(bool on) { qt::WidgetOf(this)->SetAutoSize(on); }
+
+namespace qt {
+
+QImage ReadPicture(const std::string& file, const std::string& format) {
+  QImageReader reader(QString::fromStdString(file), QByteArray::fromStdString(format));
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
+
+ImageWidget::ImageWidget(Image& image, QWidget* parent) : QWidget(parent), Widget(image, *this), image_(image) {
   setMouseTracking(true);
   setFocusPolicy(Qt::NoFocus);
   FitToPicture();
 }
 
-void Image::SetPicture(const QPixmap& picture) {
+void ImageWidget::SetPicture(const QPixmap& picture) {
   picture_ = picture;
   FitToPicture();
   update();
 }
 
-void Image::SetAutoSize(bool on) {
+void ImageWidget::SetAutoSize(bool on) {
   autoSize_ = on;
   FitToPicture();
 }
 
-void Image::FitToPicture() {
+void ImageWidget::FitToPicture() {
   if (autoSize_) resize(picture_.deviceIndependentSize().toSize());
 }
 
-void Image::paintEvent(QPaintEvent*) {
+void ImageWidget::paintEvent(QPaintEvent*) {
   if (picture_.isNull()) return;
   QPainter painter(this);
   painter.drawPixmap(0, 0, picture_);
 }
 
-void Image::mouseMoveEvent(QMouseEvent* event) {
+void ImageWidget::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
-  if (OnMouseMove) App().Guard([this] { OnMouseMove(this); });
+  if (image_.OnMouseMove) App().Guard([this] { image_.OnMouseMove(&image_); });
 }
 
+}  // namespace qt
 }  // namespace ui

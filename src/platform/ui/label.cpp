@@ -2,17 +2,17 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
-#include "platform/ui/accessibility.h"
-#include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
+#include "platform/ui/qt/accessibility.h"
+#include "platform/ui/qt/ansi_text.h"
+#include "platform/ui/qt/label_widget.h"
 
 namespace ui {
 
-Label::Label(QWidget* parent) : QWidget(parent) {
-  setMouseTracking(true);
-  setFocusPolicy(Qt::NoFocus);
-  InstallAccessibility();
+Label::Label(Control* parent) : Control(parent, new qt::LabelWidget(*this, qt::WidgetOf(parent))) {
+  qt::InstallAccessibility();
   FitToCaption();
 }
 
@@ -20,19 +20,19 @@ void Label::SetCaption(std::string caption) {
   if (caption == caption_) return;
   caption_ = std::move(caption);
   FitToCaption();
-  update();
+  qt::WidgetOf(this)->update();
 }
 
-void Label::SetFont(const QFont& font) {
-  setFont(font);
+void Label::SetFont(const Font& font) {
+  Control::SetFont(font);
   FitToCaption();
-  update();
+  qt::WidgetOf(this)->update();
 }
 
-void Label::SetFontColor(QColor color) {
+void Label::SetFontColor(Color color) {
   if (color == color_) return;
   color_ = color;
-  update();
+  qt::WidgetOf(this)->update();
 }
 
 void Label::SetCellHeight(int height) {
@@ -47,35 +47,45 @@ void Label::SetAutoSize(bool on) {
 
 void Label::FitToCaption() {
   if (!autoSize_) return;
-  const QFontMetrics metrics(font());
-  resize(metrics.horizontalAdvance(FromAnsi(caption_)), cellHeight_ > 0 ? cellHeight_ : metrics.height());
-}
-
-void Label::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setPen(color_);
-  painter.setFont(font());
-  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FromAnsi(caption_));
-}
-
-void Label::mouseMoveEvent(QMouseEvent* event) {
-  event->accept();
-  if (OnMouseMove) App().Guard([this] { OnMouseMove(this); });
-}
-
-void Label::mousePressEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() == Qt::LeftButton) pressed_ = true;
-}
-
-void Label::mouseReleaseEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() != Qt::LeftButton || !std::exchange(pressed_, false)) return;
-  if (rect().contains(event->position().toPoint())) Click();
+  QWidget* widget = qt::WidgetOf(this);
+  const QFontMetrics metrics(widget->font());
+  widget->resize(metrics.horizontalAdvance(qt::FromAnsi(caption_)),
+                 cellHeight_ > 0 ? cellHeight_ : metrics.height());
 }
 
 void Label::Click() {
   if (OnClick) App().Guard([this] { OnClick(this); });
 }
 
+namespace qt {
+
+LabelWidget::LabelWidget(Label& label, QWidget* parent) : QWidget(parent), Widget(label, *this), label_(label) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(ToQColor(label_.FontColor()));
+  painter.setFont(font());
+  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FromAnsi(label_.Caption()));
+}
+
+void LabelWidget::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (label_.OnMouseMove) App().Guard([this] { label_.OnMouseMove(&label_); });
+}
+
+void LabelWidget::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() == Qt::LeftButton) pressed_ = true;
+}
+
+void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton || !std::exchange(pressed_, false)) return;
+  if (rect().contains(event->position().toPoint())) label_.Click();
+}
+
+}  // namespace qt
 }  // namespace ui

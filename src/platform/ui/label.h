@@ -1,24 +1,25 @@
 #pragma once
 
-#include <QColor>
-#include <QWidget>
 #include <functional>
 #include <string>
+
+#include "platform/ui/color.h"
+#include "platform/ui/control.h"
 
 namespace ui {
 
 // A transparent label (TLabel) that sizes itself to its caption. Its whole rectangle
 // takes the pointer: a label without a mouse-move handler swallows the movement.
-class Label : public QWidget {
+class Label : public Control {
  public:
-  explicit Label(QWidget* parent);
+  explicit Label(Control* parent);
 
   void SetCaption(std::string caption);
   const std::string& Caption() const { return caption_; }
-  void SetFont(const QFont& font);
+  void SetFont(const Font& font) override;
   // Repaints only when the colour really changes.
-  void SetFontColor(QColor color);
-  QColor FontColor() const { return color_; }
+  void SetFontColor(Color color);
+  Color FontColor() const { return color_; }
   // The auto-sized height; 0 takes the font's own line height.
   void SetCellHeight(int height);
   void SetAutoSize(bool on);
@@ -37,20 +38,13 @@ class Label : public QWidget {
   std::function<void(Label*)> OnClick;
   std::function<void(Label*)> OnMouseMove;
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
  private:
   void FitToCaption();
 
   std::string caption_;
-  QColor color_ = Qt::black;
+  Color color_ = clBlack;
   int cellHeight_ = 0;
   bool autoSize_ = true;
-  bool pressed_ = false;
   Access access_ = Access::Text;
 };
 

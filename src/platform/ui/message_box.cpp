@@ -7,11 +7,14 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "platform/ui/ansi_text.h"
-#include "platform/ui/form.h"
+#include "platform/ui/font.h"
+#include "platform/ui/qt/ansi_text.h"
+#include "platform/ui/qt/widget.h"
 
 namespace ui {
 namespace {
+
+using qt::FromAnsi;
 
 MessageBoxAnswerer& InstalledAnswerer() {
   static MessageBoxAnswerer answerer;
@@ -54,7 +57,7 @@ void KeepLinesWhole(QMessageBox& box) {
 
 int RealMessageBox(const MessageBoxCall& call) {
   QMessageBox box(IconOf(call.flags), FromAnsi(call.caption), FromAnsi(call.text));
-  box.setFont(DialogFont());
+  box.setFont(qt::ToQFont(DialogFont()));
   KeepLinesWhole(box);
   if ((call.flags & 0x0F) == MB_OKCANCEL) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

@@ -1,52 +1,64 @@
 #include "platform/ui/notebook.h"
 
 #include <QMouseEvent>
-#include <QStackedLayout>
 
 #include "platform/ui/application.h"
+#include "platform/ui/qt/notebook_widget.h"
 
 namespace ui {
 
-Page::Page(QWidget* notebook, std::string caption) : QWidget(notebook), caption_(std::move(caption)) {
+Page::Page(Notebook* notebook, std::string caption)
+    : Control(notebook, new qt::PageWidget(*this, qt::WidgetOf(notebook))), caption_(std::move(caption)) {}
+
+Notebook::Notebook(Control* parent) : Control(parent, new qt::NotebookWidget(*this, qt::WidgetOf(parent))) {}
+
+Page* Notebook::AddPage(std::string caption) {
+  auto* page = new Page(this, std::move(caption));
+  qt::WidgetOf(this)->Stack().addWidget(qt::WidgetOf(page));
+  return page;
+}
+
+int Notebook::PageCount() const { return qt::WidgetOf(this)->Stack().count(); }
+
+Page* Notebook::PageAt(int index) const {
+  return static_cast<Page*>(qt::ControlOf(qt::WidgetOf(this)->Stack().widget(index)));
+}
+
+int Notebook::PageIndex() const { return qt::WidgetOf(this)->Stack().currentIndex(); }
+
+void Notebook::SetPageIndex(int index) {
+  if (index == PageIndex() || index < 0 || index >= PageCount()) return;
+  qt::WidgetOf(this)->Stack().setCurrentIndex(index);
+}
+
+void Notebook::SetColor(Color color) {
+  QWidget* widget = qt::WidgetOf(this);
+  QPalette colours = widget->palette();
+  colours.setColor(QPalette::Window, qt::ToQColor(color));
+  widget->setPalette(colours);
+}
+
+namespace qt {
+
+PageWidget::PageWidget(Page& page, QWidget* notebook) : QWidget(notebook), Widget(page, *this) {
   // Without tracking Qt would swallow button-less movements here instead of passing
   // them on to the notebook.
   setMouseTracking(true);
 }
 
-void Page::mouseMoveEvent(QMouseEvent* event) { event->ignore(); }
+void PageWidget::mouseMoveEvent(QMouseEvent* event) { event->ignore(); }
 
-Notebook::Notebook(QWidget* parent) : QWidget(parent), stack_(new QStackedLayout(this)) {
+NotebookWidget::NotebookWidget(Notebook& notebook, QWidget* parent)
+    : QWidget(parent), Widget(notebook, *this), notebook_(notebook), stack_(new QStackedLayout(this)) {
   stack_->setContentsMargins(0, 0, 0, 0);
   setMouseTracking(true);
   setAutoFillBackground(true);
 }
 
-Page* Notebook::AddPage(std::string caption) {
-  auto* page = new Page(this, std::move(caption));
-  stack_->addWidget(page);
-  return page;
-}
-
-int Notebook::PageCount() const { return stack_->count(); }
-
-Page* Notebook::PageAt(int index) const { return static_cast<Page*>(stack_->widget(index)); }
-
-int Notebook::PageIndex() const { return stack_->currentIndex(); }
-
-void Notebook::SetPageIndex(int index) {
-  if (index == PageIndex() || index < 0 || index >= PageCount()) return;
-  stack_->setCurrentIndex(index);
-}
-
-void Notebook::SetColor(QColor color) {
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, color);
-  setPalette(colours);
-}
-
-void Notebook::mouseMoveEvent(QMouseEvent* event) {
+void NotebookWidget::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
-  if (OnMouseMove) App().Guard([this] { OnMouseMove(this); });
+  if (notebook_.OnMouseMove) App().Guard([this] { notebook_.OnMouseMove(&notebook_); });
 }
 
+}  // namespace qt
 }  // namespace ui

@@ -1,34 +1,32 @@
 #pragma once
 
-#include <QColor>
-#include <QWidget>
 #include <functional>
 #include <string>
 
-class QStackedLayout;
+#include "platform/ui/color.h"
+#include "platform/ui/control.h"
 
 namespace ui {
 
+class Notebook;
+
 // One page of a notebook (TPage). It fills the notebook and is transparent for the
 // pointer: where none of its controls lies, movements reach the notebook beneath.
-class Page : public QWidget {
+class Page : public Control {
  public:
-  Page(QWidget* notebook, std::string caption);
+  Page(Notebook* notebook, std::string caption);
 
   // Names the page; it is never displayed.
   const std::string& Caption() const { return caption_; }
-
- protected:
-  void mouseMoveEvent(QMouseEvent* event) override;
 
  private:
   std::string caption_;
 };
 
 // A stack of pages of which the one at PageIndex is visible (TNotebook).
-class Notebook : public QWidget {
+class Notebook : public Control {
  public:
-  explicit Notebook(QWidget* parent);
+  explicit Notebook(Control* parent);
 
   // The first page added becomes the current one.
   Page* AddPage(std::string caption);
@@ -39,16 +37,10 @@ class Notebook : public QWidget {
   // The current index, or one outside the pages, changes nothing.
   void SetPageIndex(int index);
 
-  void SetColor(QColor color);
+  void SetColor(Color color);
 
   // Runs inside the application's guard.
   std::function<void(Notebook*)> OnMouseMove;
-
- protected:
-  void mouseMoveEvent(QMouseEvent* event) override;
-
- private:
-  QStackedLayout* stack_;  // shows the current page over the whole notebook
 };
 
 }  // namespace ui

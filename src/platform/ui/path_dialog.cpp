@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "platform/ui/ansi_text.h"
+#include "platform/ui/qt/ansi_text.h"
 
 namespace ui {
 namespace {
@@ -51,7 +51,7 @@ class FolderOrFileDialog : public QFileDialog {
 };
 
 std::optional<std::string> RealDialog(const PathQuestion& question) {
-  FolderOrFileDialog dialog(FromAnsi(question.caption), QString::fromStdString(question.startFolder));
+  FolderOrFileDialog dialog(qt::FromAnsi(question.caption), QString::fromStdString(question.startFolder));
   if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty()) return std::nullopt;
   return dialog.Chosen().toStdString();
 }

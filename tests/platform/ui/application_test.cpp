@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -10,10 +13,14 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/ui/application.h"
+#include "platform/ui/form.h"
 #include "platform/ui/message_box.h"
 #include "support/scripted_ui.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 class ApplicationTest : public testing::Test {
  protected:
@@ -21,16 +28,16 @@ class ApplicationTest : public testing::Test {
 };
 
 TEST_F(ApplicationTest, TerminateBeforeRunEndsWithoutShowingTheMainForm) {
-  QWidget* main = app.CreateForm<QWidget>();
+  ui::Form* main = app.CreateForm<ui::Form>(ui::Form::Border::Single);
   EXPECT_EQ(app.MainForm(), main);
   app.Terminate();
   EXPECT_EQ(app.Run(), 0);
-  EXPECT_FALSE(main->isVisible());
+  EXPECT_FALSE(WidgetOf(main)->isVisible());
 }
 
 TEST_F(ApplicationTest, TerminateIsPostedTheHandlerRunsToItsEnd) {
-  QWidget* main = app.CreateForm<QWidget>();
-  app.CreateForm<QWidget>();
+  ui::Form* main = app.CreateForm<ui::Form>(ui::Form::Border::Single);
+  app.CreateForm<ui::Form>(ui::Form::Border::Single);
   EXPECT_EQ(app.MainForm(), main) << "the first form is the main one";
   std::vector<std::string> steps;
   QTimer::singleShot(0, [&] {
@@ -39,13 +46,32 @@ TEST_F(ApplicationTest, TerminateIsPostedTheHandlerRunsToItsEnd) {
     steps.push_back("after the request");
   });
   EXPECT_EQ(app.Run(), 0);
-  EXPECT_TRUE(main->isVisible());
+  EXPECT_TRUE(WidgetOf(main)->isVisible());
   EXPECT_EQ(steps, (std::vector<std::string>{"after the request"}));
+}
+
+// The window icon and the desktop file name are the program's, for every window.
+TEST_F(ApplicationTest, TheWindowIconAndTheDesktopFileNameAreTheProgramsOwn) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("icon.png");
+  QImage icon(32, 32, QImage::Format_ARGB32);
+  icon.fill(QColor(200, 10, 10));
+  ASSERT_TRUE(icon.save(file, "PNG"));
+  const QIcon before = QApplication::windowIcon();
+  const QString name = QGuiApplication::desktopFileName();
+
+  app.SetWindowIcon(file.toStdString(), "png");
+  app.SetDesktopFileName("org.example.orv.test");
+  EXPECT_EQ(QApplication::windowIcon().pixmap(32, 32).toImage().pixelColor(16, 16), QColor(200, 10, 10));
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "org.example.orv.test");
+
+  QApplication::setWindowIcon(before);
+  QGuiApplication::setDesktopFileName(name);
 }
 
 // A refusal at start-up ends with its own code; a close that follows does not change it.
 TEST_F(ApplicationTest, RunReturnsTheExitCodeOfTheFirstRequest) {
-  app.CreateForm<QWidget>();
+  app.CreateForm<ui::Form>(ui::Form::Border::Single);
   QTimer::singleShot(0, [&] {
     app.Terminate(2);
     app.Terminate();

@@ -11,16 +11,20 @@
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drive_table.h"
-#include "platform/ui/ansi_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
+#include "platform/ui/qt/ansi_text.h"
 #include "support/app_test.h"
+#include "support/bare_window.h"
 #include "support/dos_files.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 // Stands for the form: counts the keys that the list passes on.
 class Parent : public QWidget {
@@ -48,37 +52,40 @@ class DirectoryListBoxTest : public test::AppTest {
     drives.SetCurrent('E', "\\DATA");
     drives.SetCurrent('C', "\\DOCS");
     parent.resize(300, 300);
-    list = new ui::DirectoryListBox(&parent);
-    list->setGeometry(9, 42, 206, 139);
+    list = new ui::DirectoryListBox(&host);
+    list->SetBounds(9, 42, 206, 139);
     parent.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&parent));
   }
 
   std::vector<std::string> Entries() const {
     std::vector<std::string> texts;
-    texts.reserve(static_cast<std::size_t>(list->count()));
-    for (int i = 0; i < list->count(); ++i) texts.push_back(list->item(i)->text().toStdString());
+    texts.reserve(static_cast<std::size_t>(WidgetOf(list)->count()));
+    for (int i = 0; i < WidgetOf(list)->count(); ++i)
+      texts.push_back(WidgetOf(list)->item(i)->text().toStdString());
     return texts;
   }
 
   QListWidgetItem* Entry(const std::string& text) const {
-    const QList<QListWidgetItem*> found = list->findItems(QString::fromStdString(text), Qt::MatchExactly);
+    const QList<QListWidgetItem*> found =
+        WidgetOf(list)->findItems(QString::fromStdString(text), Qt::MatchExactly);
     return found.size() == 1 ? found.front() : nullptr;
   }
 
   void DoubleClick(const std::string& text) {
     const QListWidgetItem* item = Entry(text);
     ASSERT_NE(item, nullptr) << text;
-    test::DoubleClickItem(*list, item);
+    test::DoubleClickItem(*WidgetOf(list), item);
   }
 
-  Parent parent;
+  test::BareWindow<Parent> host;
+  Parent& parent = host.widget();
   ui::DirectoryListBox* list = nullptr;
 };
 
 TEST_F(DirectoryListBoxTest, ShowsThePathDownToTheCurrentDirectoryThenItsFolders) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"c:\\", "docs", "new", "old"}));
-  EXPECT_EQ(list->currentItem()->text().toStdString(), "docs");
+  EXPECT_EQ(WidgetOf(list)->currentItem()->text().toStdString(), "docs");
   EXPECT_EQ(list->Directory(), "c:\\docs");
   EXPECT_EQ(list->Drive(), 'c');
 }
@@ -91,10 +98,10 @@ TEST_F(DirectoryListBoxTest, ARootKeepsItsBackslashAndHiddenFoldersAndFilesAreNo
 
 TEST_F(DirectoryListBoxTest, EveryRowIsTheItemHeightAndDeeperFoldersAreIndented) {
   list->SetItemHeight(16);
-  EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 16);
-  EXPECT_EQ(list->visualItemRect(list->item(3)).height(), 16);
-  EXPECT_EQ(list->item(0)->data(Qt::UserRole + 1).toInt(), 0);
-  EXPECT_EQ(list->item(3)->data(Qt::UserRole + 1).toInt(), 2);
+  EXPECT_EQ(WidgetOf(list)->visualItemRect(WidgetOf(list)->item(0)).height(), 16);
+  EXPECT_EQ(WidgetOf(list)->visualItemRect(WidgetOf(list)->item(3)).height(), 16);
+  EXPECT_EQ(WidgetOf(list)->item(0)->data(Qt::UserRole + 1).toInt(), 0);
+  EXPECT_EQ(WidgetOf(list)->item(3)->data(Qt::UserRole + 1).toInt(), 2);
 }
 
 TEST_F(DirectoryListBoxTest, SettingTheDirectoryEntersItAsTheProcesssCurrentOne) {
@@ -161,13 +168,13 @@ TEST_F(DirectoryListBoxTest, ADoubleClickOpensAFolderOrAFolderOnThePath) {
 }
 
 TEST_F(DirectoryListBoxTest, EnterOpensTheHighlightedFolderAndOnItsOwnFolderGoesOnToTheForm) {
-  list->setFocus();
-  QTest::keyClick(list, Qt::Key_Down);
-  QTest::keyClick(list, Qt::Key_Return);
+  WidgetOf(list)->setFocus();
+  QTest::keyClick(WidgetOf(list), Qt::Key_Down);
+  QTest::keyClick(WidgetOf(list), Qt::Key_Return);
   EXPECT_EQ(list->Directory(), "c:\\docs\\new");
   EXPECT_EQ(parent.passedKeys, 0);
 
-  QTest::keyClick(list, Qt::Key_Enter);
+  QTest::keyClick(WidgetOf(list), Qt::Key_Enter);
   EXPECT_EQ(list->Directory(), "c:\\docs\\new");
   EXPECT_EQ(parent.passedKeys, 1);
 }
@@ -187,11 +194,11 @@ TEST_F(DirectoryListBoxTest, AnAliasShowsTheLongNameBesideItButTheDirectoryIsThe
   ASSERT_NE(Entry("mylett~1 (My Letters)"), nullptr);
   DoubleClick("mylett~1 (My Letters)");
   EXPECT_EQ(list->Directory(), "c:\\docs\\mylett~1");
-  EXPECT_EQ(list->item(2)->text().toStdString(), "mylett~1 (My Letters)");
+  EXPECT_EQ(WidgetOf(list)->item(2)->text().toStdString(), "mylett~1 (My Letters)");
 }
 
 TEST_F(DirectoryListBoxTest, TheDirLabelFollowsTheListShortenedToItsWidth) {
-  ui::Label label(&parent);
+  ui::Label label(&host);
   list->SetDirLabel(&label);
   EXPECT_EQ(label.Caption(), "c:\\docs");
 
@@ -205,7 +212,8 @@ TEST_F(DirectoryListBoxTest, TheDirLabelFollowsTheListShortenedToItsWidth) {
   const std::string& shown = label.Caption();
   EXPECT_TRUE(shown.starts_with("c:\\...\\")) << shown;
   EXPECT_TRUE(shown.ends_with("\\echolots\\foxtrots")) << shown;
-  EXPECT_LE(QFontMetrics(label.font()).horizontalAdvance(ui::FromAnsi(shown)), list->width());
+  EXPECT_LE(QFontMetrics(WidgetOf(&label)->font()).horizontalAdvance(ui::qt::FromAnsi(shown)),
+            WidgetOf(list)->width());
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
 #include "support/user_actions.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 class DriveComboBoxTest : public test::AppTest {
  protected:
@@ -27,8 +30,9 @@ class DriveComboBoxTest : public test::AppTest {
 
   std::vector<std::string> Texts(const ui::DriveComboBox& combo) {
     std::vector<std::string> texts;
-    texts.reserve(static_cast<std::size_t>(combo.count()));
-    for (int i = 0; i < combo.count(); ++i) texts.push_back(combo.itemText(i).toStdString());
+    texts.reserve(static_cast<std::size_t>(WidgetOf(&combo)->count()));
+    for (int i = 0; i < WidgetOf(&combo)->count(); ++i)
+      texts.push_back(WidgetOf(&combo)->itemText(i).toStdString());
     return texts;
   }
 };
@@ -37,7 +41,7 @@ TEST_F(DriveComboBoxTest, ListsTheDrivesWithTheirLabelsInUpperCaseAndSelectsTheC
   ui::DriveComboBox combo(nullptr);
   EXPECT_EQ(Texts(combo), (std::vector<std::string>{"A: A", "C: C", "D: CDROM"}));
   EXPECT_EQ(combo.Drive(), 'C');
-  EXPECT_EQ(combo.currentIndex(), 1);
+  EXPECT_EQ(WidgetOf(&combo)->currentIndex(), 1);
 }
 
 TEST_F(DriveComboBoxTest, SettingAnotherLetterSelectsItAndFiresOnChangeOnce) {
@@ -48,7 +52,7 @@ TEST_F(DriveComboBoxTest, SettingAnotherLetterSelectsItAndFiresOnChangeOnce) {
   combo.SetDrive('d');
   EXPECT_EQ(fired, "D");
   EXPECT_EQ(combo.Drive(), 'D');
-  EXPECT_EQ(combo.currentIndex(), 2);
+  EXPECT_EQ(WidgetOf(&combo)->currentIndex(), 2);
 
   combo.SetDrive('D');
   combo.SetDrive('d');
@@ -62,7 +66,7 @@ TEST_F(DriveComboBoxTest, AnUnlistedLetterLeavesNothingSelectedAndTheNextSetFire
 
   combo.SetDrive('Q');
   EXPECT_EQ(combo.Drive(), 'Q');
-  EXPECT_EQ(combo.currentIndex(), -1);
+  EXPECT_EQ(WidgetOf(&combo)->currentIndex(), -1);
   combo.SetDrive('Q');
   EXPECT_EQ(fired, 2) << "while nothing is selected every letter fires";
 }
@@ -76,41 +80,41 @@ TEST_F(DriveComboBoxTest, AnErrorOfOnChangeFromCodeReachesTheCaller) {
 
 TEST_F(DriveComboBoxTest, ADrivePickedWithTheMouseFiresOnChange) {
   ui::DriveComboBox combo(nullptr);
-  combo.resize(206, 19);
-  combo.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+  WidgetOf(&combo)->resize(206, 19);
+  WidgetOf(&combo)->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(&combo)));
   std::string fired;
   combo.OnChange = [&] { fired += combo.Drive(); };
 
-  test::PickComboItem(combo, 0);
+  test::PickComboItem(*WidgetOf(&combo), 0);
   EXPECT_EQ(fired, "A");
-  test::PickComboItem(combo, 0);
+  test::PickComboItem(*WidgetOf(&combo), 0);
   EXPECT_EQ(fired, "A") << "picking the selected drive again fires nothing";
 }
 
 TEST_F(DriveComboBoxTest, ADrivePickedWithTheKeyboardFiresOnChange) {
   ui::DriveComboBox combo(nullptr);
-  combo.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+  WidgetOf(&combo)->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(&combo)));
   std::string fired;
   combo.OnChange = [&] { fired += combo.Drive(); };
 
-  QTest::keyClick(&combo, Qt::Key_Down);
-  QTest::keyClick(&combo, Qt::Key_Up);
-  QTest::keyClick(&combo, Qt::Key_Up);
+  QTest::keyClick(WidgetOf(&combo), Qt::Key_Down);
+  QTest::keyClick(WidgetOf(&combo), Qt::Key_Up);
+  QTest::keyClick(WidgetOf(&combo), Qt::Key_Up);
   EXPECT_EQ(fired, "DCA");
 }
 
 TEST_F(DriveComboBoxTest, AnErrorOfAUserPickIsShownInTheDefaultBoxAndThePickStays) {
   ui::DriveComboBox combo(nullptr);
-  combo.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+  WidgetOf(&combo)->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(&combo)));
   combo.OnChange = [] { dos::Check(dos::kInvalidDrive); };
 
-  test::PickComboItem(combo, 2);
+  test::PickComboItem(*WidgetOf(&combo), 2);
   EXPECT_EQ(boxes.Log(), (std::vector<std::string>{"box ORV CD|Invalid drive.|0x10"}));
   EXPECT_EQ(combo.Drive(), 'D');
-  EXPECT_EQ(combo.currentIndex(), 2);
+  EXPECT_EQ(WidgetOf(&combo)->currentIndex(), 2);
 }
 
 }  // namespace

@@ -8,20 +8,24 @@
 #include "platform/ui/button.h"
 #include "platform/ui/form.h"
 #include "platform/ui/label.h"
+#include "support/bare_window.h"
 #include "support/paint_counter.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 // A dialog with an OK (default, result 1) and a Cancel (cancel, result 2) button.
 class TwoButtonForm : public ui::Form {
  public:
   TwoButtonForm() : ui::Form(Border::Dialog), ok(this, "&OK"), cancel(this, "&Cancel") {
     SetClientSize(200, 80);
-    ok.setGeometry(10, 10, 77, 24);
+    ok.SetBounds(10, 10, 77, 24);
     ok.SetDefault(true);
     ok.SetModalResult(1);
     ok.OnClick = [this] { clicks.push_back("ok"); };
-    cancel.setGeometry(100, 10, 77, 24);
+    cancel.SetBounds(100, 10, 77, 24);
     cancel.SetCancel(true);
     cancel.SetModalResult(2);
     cancel.OnClick = [this] { clicks.push_back("cancel with result " + std::to_string(ModalResult())); };
@@ -43,38 +47,42 @@ TEST_F(FormTest, ModalRunsEndWithTheButtonsResults) {
     int result;
     std::vector<std::string> clicks;
   } cases[] = {
-      {[](TwoButtonForm& f) { QTest::mouseClick(&f.ok, Qt::LeftButton); }, 1, {"ok"}},
-      {[](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_Return); }, 1, {"ok"}},
-      {[](TwoButtonForm& f) { QTest::mouseClick(&f.cancel, Qt::LeftButton); }, 2, {"cancel with result 2"}},
-      {[](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_Escape); }, 2, {"cancel with result 2"}},
+      {[](TwoButtonForm& f) { QTest::mouseClick(WidgetOf(&f.ok), Qt::LeftButton); }, 1, {"ok"}},
+      {[](TwoButtonForm& f) { QTest::keyClick(WidgetOf(&f), Qt::Key_Return); }, 1, {"ok"}},
+      {[](TwoButtonForm& f) { QTest::mouseClick(WidgetOf(&f.cancel), Qt::LeftButton); },
+       2,
+       {"cancel with result 2"}},
+      {[](TwoButtonForm& f) { QTest::keyClick(WidgetOf(&f), Qt::Key_Escape); }, 2, {"cancel with result 2"}},
       // The title bar's close button and the system menu's Close send a close event.
-      {[](TwoButtonForm& f) { f.close(); }, 2, {"cancel with result 2"}},
-      {[](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_F4, Qt::AltModifier); }, 2, {"cancel with result 2"}},
+      {[](TwoButtonForm& f) { WidgetOf(&f)->close(); }, 2, {"cancel with result 2"}},
+      {[](TwoButtonForm& f) { QTest::keyClick(WidgetOf(&f), Qt::Key_F4, Qt::AltModifier); },
+       2,
+       {"cancel with result 2"}},
       {[](TwoButtonForm& f) {
-         f.cancel.setEnabled(false);
-         f.close();
+         WidgetOf(&f.cancel)->setEnabled(false);
+         WidgetOf(&f)->close();
        },
        2,
        {}},
   };
   for (const auto& c : cases) {
     form.clicks.clear();
-    form.cancel.setEnabled(true);
+    WidgetOf(&form.cancel)->setEnabled(true);
     QTimer::singleShot(0, [&] { c.act(form); });
     EXPECT_EQ(form.ShowModal(), c.result);
     EXPECT_EQ(form.clicks, c.clicks);
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(WidgetOf(&form)->isVisible());
   }
 }
 
 TEST_F(FormTest, ModelessFormsStayUpUntilClosed) {
   form.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QTest::keyClick(&form, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(&form)));
+  QTest::keyClick(WidgetOf(&form), Qt::Key_Escape);
   EXPECT_EQ(form.clicks, (std::vector<std::string>{"cancel with result 2"}));
-  EXPECT_TRUE(form.isVisible()) << "a modal result means nothing to a modeless form";
+  EXPECT_TRUE(WidgetOf(&form)->isVisible()) << "a modal result means nothing to a modeless form";
   form.Close();
-  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(WidgetOf(&form)->isVisible());
 }
 
 TEST_F(FormTest, ClosingAModelessFormPressesItsCancelButtonAndLeavesItUp) {
@@ -85,27 +93,27 @@ TEST_F(FormTest, ClosingAModelessFormPressesItsCancelButtonAndLeavesItUp) {
     std::vector<std::string> clicks;
     bool visible;
   } cases[] = {
-      {"close event", [](TwoButtonForm& f) { f.close(); }, true, {"cancel with result 2"}, true},
+      {"close event", [](TwoButtonForm& f) { WidgetOf(&f)->close(); }, true, {"cancel with result 2"}, true},
       {"Alt+F4",
-       [](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_F4, Qt::AltModifier); },
+       [](TwoButtonForm& f) { QTest::keyClick(WidgetOf(&f), Qt::Key_F4, Qt::AltModifier); },
        true,
        {"cancel with result 2"},
        true},
-      {"close event, Cancel disabled", [](TwoButtonForm& f) { f.close(); }, false, {}, false},
+      {"close event, Cancel disabled", [](TwoButtonForm& f) { WidgetOf(&f)->close(); }, false, {}, false},
       {"Alt+F4, Cancel disabled",
-       [](TwoButtonForm& f) { QTest::keyClick(&f, Qt::Key_F4, Qt::AltModifier); },
+       [](TwoButtonForm& f) { QTest::keyClick(WidgetOf(&f), Qt::Key_F4, Qt::AltModifier); },
        false,
        {},
        false},
   };
   for (const auto& c : cases) {
     form.clicks.clear();
-    form.cancel.setEnabled(c.cancelEnabled);
+    WidgetOf(&form.cancel)->setEnabled(c.cancelEnabled);
     form.Show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form)) << c.name;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(&form))) << c.name;
     c.close(form);
     EXPECT_EQ(form.clicks, c.clicks) << c.name;
-    EXPECT_EQ(form.isVisible(), c.visible) << c.name;
+    EXPECT_EQ(WidgetOf(&form)->isVisible(), c.visible) << c.name;
     form.Close();
   }
 }
@@ -113,13 +121,13 @@ TEST_F(FormTest, ClosingAModelessFormPressesItsCancelButtonAndLeavesItUp) {
 TEST_F(FormTest, FixedSizeCentredWithTheCaption) {
   form.SetCaption("Copying Files");
   form.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  EXPECT_EQ(form.windowTitle(), "Copying Files");
-  EXPECT_EQ(form.size(), QSize(200, 80));
-  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(WidgetOf(&form)));
+  EXPECT_EQ(WidgetOf(&form)->windowTitle(), "Copying Files");
+  EXPECT_EQ(WidgetOf(&form)->size(), QSize(200, 80));
+  EXPECT_EQ(WidgetOf(&form)->minimumSize(), WidgetOf(&form)->maximumSize());
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_LE(std::abs(form.frameGeometry().center().x() - screen.center().x()), 1);
-  EXPECT_LE(std::abs(form.frameGeometry().center().y() - screen.center().y()), 1);
+  EXPECT_LE(std::abs(WidgetOf(&form)->frameGeometry().center().x() - screen.center().x()), 1);
+  EXPECT_LE(std::abs(WidgetOf(&form)->frameGeometry().center().y() - screen.center().y()), 1);
 }
 
 // A parent that records the mouse moves that reach it.
@@ -135,36 +143,35 @@ class MoveSink : public QWidget {
 class LabelTest : public testing::Test {
  protected:
   void SetUp() override {
-    parent.resize(300, 100);
+    parent.widget().resize(300, 100);
     label.SetCaption("Install 3.1");
-    label.move(10, 10);
-    parent.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    label.Move(10, 10);
+    parent.widget().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent.widget()));
   }
   ui::Application app;
-  MoveSink parent;
+  test::BareWindow<MoveSink> parent;
   ui::Label label{&parent};
 };
 
 TEST_F(LabelTest, SizesItselfToTheCaption) {
-  QFont font("Liberation Sans");
-  font.setPixelSize(16);
-  font.setBold(true);
+  const ui::Font font{{"Liberation Sans"}, 16, true};
   label.SetFont(font);
-  EXPECT_EQ(label.width(), QFontMetrics(font).horizontalAdvance("Install 3.1"));
-  EXPECT_EQ(label.height(), QFontMetrics(font).height());
+  const QFontMetrics metrics(ui::qt::ToQFont(font));
+  EXPECT_EQ(label.Width(), metrics.horizontalAdvance("Install 3.1"));
+  EXPECT_EQ(label.Height(), metrics.height());
   label.SetCellHeight(20);
-  EXPECT_EQ(label.height(), 20);
+  EXPECT_EQ(label.Height(), 20);
 }
 
 TEST_F(LabelTest, RepaintsOnlyWhenTheColourChanges) {
-  label.SetFontColor(Qt::white);
+  label.SetFontColor(ui::clWhite);
   QTest::qWait(20);
-  test::PaintCounter counter(&label);
-  label.SetFontColor(Qt::white);
+  test::PaintCounter counter(WidgetOf(&label));
+  label.SetFontColor(ui::clWhite);
   QApplication::processEvents();
   EXPECT_EQ(counter.paints, 0);
-  label.SetFontColor(Qt::green);
+  label.SetFontColor(ui::Color{0, 255, 0});
   QApplication::processEvents();
   EXPECT_EQ(counter.paints, 1);
 }
@@ -172,18 +179,18 @@ TEST_F(LabelTest, RepaintsOnlyWhenTheColourChanges) {
 TEST_F(LabelTest, TakesEveryMoveAndClicksOnPressAndReleaseOverIt) {
   int moves = 0;
   int clicks = 0;
-  QTest::mouseMove(&label, QPoint(3, 3));
-  EXPECT_EQ(parent.moves, 0) << "a label without a handler swallows the move";
+  QTest::mouseMove(WidgetOf(&label), QPoint(3, 3));
+  EXPECT_EQ(parent.widget().moves, 0) << "a label without a handler swallows the move";
   label.OnMouseMove = [&](ui::Label*) { ++moves; };
   label.OnClick = [&](ui::Label*) { ++clicks; };
-  QTest::mouseMove(&label, QPoint(4, 4));
+  QTest::mouseMove(WidgetOf(&label), QPoint(4, 4));
   EXPECT_EQ(moves, 1);
-  QTest::mouseClick(&label, Qt::LeftButton, {}, QPoint(5, 5));
-  QTest::mouseClick(&label, Qt::RightButton, {}, QPoint(5, 5));
-  QTest::mousePress(&label, Qt::LeftButton, {}, QPoint(5, 5));
-  QTest::mouseRelease(&label, Qt::LeftButton, {}, QPoint(label.width() + 30, 5));
+  QTest::mouseClick(WidgetOf(&label), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseClick(WidgetOf(&label), Qt::RightButton, {}, QPoint(5, 5));
+  QTest::mousePress(WidgetOf(&label), Qt::LeftButton, {}, QPoint(5, 5));
+  QTest::mouseRelease(WidgetOf(&label), Qt::LeftButton, {}, QPoint(label.Width() + 30, 5));
   EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(label.focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(WidgetOf(&label)->focusPolicy(), Qt::NoFocus);
 }
 
 }  // namespace

@@ -9,9 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "support/bare_window.h"
 #include "support/paint_counter.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 struct GaugeCase {
   std::string name;
@@ -29,17 +33,17 @@ class GaugeRules : public testing::TestWithParam<GaugeCase> {};
 
 TEST_P(GaugeRules, ChangeGivesProgressPercentAndRepaint) {
   const GaugeCase& c = GetParam();
-  QWidget window;
-  window.resize(300, 60);
+  test::BareWindow window;
+  window.widget().resize(300, 60);
   ui::Gauge gauge(&window);
-  gauge.setGeometry(8, 30, 239, 22);
+  gauge.SetBounds(8, 30, 239, 22);
   gauge.SetMinValue(c.minValue);
   gauge.SetMaxValue(c.maxValue);
   gauge.SetProgress(c.start);
   ASSERT_EQ(gauge.Progress(), c.start);
-  window.show();
+  window.widget().show();
   QApplication::processEvents();
-  test::PaintCounter counter(&gauge);
+  test::PaintCounter counter(WidgetOf(&gauge));
 
   c.change(gauge);
   QApplication::processEvents();
@@ -76,16 +80,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<GaugeCase>& info) { return info.param.name; });
 
 TEST(Gauge, DefaultsAreZeroToHundredOnWhite) {
-  QWidget window;
+  test::BareWindow window;
   ui::Gauge gauge(&window);
   EXPECT_EQ(gauge.MinValue(), 0);
   EXPECT_EQ(gauge.MaxValue(), 100);
   EXPECT_EQ(gauge.Progress(), 0);
-  EXPECT_EQ(gauge.BackColor(), QColor(Qt::white));
+  EXPECT_EQ(gauge.BackColor(), ui::clWhite);
 }
 
 TEST(Gauge, AfterMaximumBelowProgressOnlyValuesInTheNewRangeAreTaken) {
-  QWidget window;
+  test::BareWindow window;
   ui::Gauge gauge(&window);
   gauge.SetProgress(80);
   gauge.SetMaxValue(50);
@@ -96,12 +100,12 @@ TEST(Gauge, AfterMaximumBelowProgressOnlyValuesInTheNewRangeAreTaken) {
 }
 
 TEST(Gauge, DrawsRedBarOnWhiteInProportionWithABorderAndText) {
-  QWidget window;
+  test::BareWindow window;
   ui::Gauge gauge(&window);
-  gauge.setGeometry(0, 0, 239, 22);
-  gauge.SetForeColor(Qt::red);
+  gauge.SetBounds(0, 0, 239, 22);
+  gauge.SetForeColor(ui::clRed);
   gauge.SetProgress(25);
-  const QImage image = gauge.grab().toImage();
+  const QImage image = WidgetOf(&gauge)->grab().toImage();
 
   EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::black));
   EXPECT_EQ(image.pixelColor(238, 21), QColor(Qt::black));
@@ -119,12 +123,12 @@ TEST(Gauge, DrawsRedBarOnWhiteInProportionWithABorderAndText) {
 }
 
 TEST(Gauge, TextFollowsTheBarAcrossTheMiddle) {
-  QWidget window;
+  test::BareWindow window;
   ui::Gauge gauge(&window);
-  gauge.setGeometry(0, 0, 239, 22);
-  gauge.SetForeColor(Qt::red);
+  gauge.SetBounds(0, 0, 239, 22);
+  gauge.SetForeColor(ui::clRed);
   gauge.SetProgress(100);
-  const QImage image = gauge.grab().toImage();
+  const QImage image = WidgetOf(&gauge)->grab().toImage();
   // On a full bar the text is drawn in the back colour: no dark pixels anywhere inside.
   int dark = 0;
   int light = 0;

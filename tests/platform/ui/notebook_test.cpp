@@ -6,16 +6,20 @@
 #include "platform/ui/application.h"
 #include "platform/ui/label.h"
 #include "platform/ui/notebook.h"
+#include "support/bare_window.h"
+#include "support/widgets.h"
 
 namespace {
+
+using ui::qt::WidgetOf;
 
 class NotebookTest : public testing::Test {
  protected:
   NotebookTest() {
     window.setFixedSize(453, 284);
     window.setMouseTracking(true);
-    notebook = new ui::Notebook(&window);
-    notebook->setGeometry(177, 0, 276, 284);
+    notebook = new ui::Notebook(&host);
+    notebook->SetBounds(177, 0, 276, 284);
     for (const char* caption : {"Bramble", "Quillon", "Vantor", "Marlo", "Everything"})
       notebook->AddPage(caption);
     notebook->OnMouseMove = [this](ui::Notebook*) { ++notebookMoves; };
@@ -24,7 +28,7 @@ class NotebookTest : public testing::Test {
   std::vector<int> VisiblePages() const {
     std::vector<int> visible;
     for (int i = 0; i < notebook->PageCount(); ++i) {
-      if (notebook->PageAt(i)->isVisibleTo(&window)) visible.push_back(i);
+      if (WidgetOf(notebook->PageAt(i))->isVisibleTo(&window)) visible.push_back(i);
     }
     return visible;
   }
@@ -35,7 +39,8 @@ class NotebookTest : public testing::Test {
   }
 
   ui::Application app;
-  QWidget window;
+  test::BareWindow<> host;
+  QWidget& window = host.widget();
   ui::Notebook* notebook;
   int notebookMoves = 0;
 };
@@ -47,7 +52,7 @@ TEST_F(NotebookTest, PagesFillTheNotebookAndTheFirstIsCurrent) {
   Show();
   for (int i = 0; i < notebook->PageCount(); ++i) {
     notebook->SetPageIndex(i);
-    EXPECT_EQ(notebook->PageAt(i)->geometry(), QRect(0, 0, 276, 284)) << "page " << i;
+    EXPECT_EQ(WidgetOf(notebook->PageAt(i))->geometry(), QRect(0, 0, 276, 284)) << "page " << i;
   }
 }
 
@@ -70,13 +75,13 @@ TEST_F(NotebookTest, APageLetsMovementsThroughWhereNoLabelLies) {
   auto* item = new ui::Label(page);
   item->SetCellHeight(20);
   item->SetCaption("Install 3.1");
-  item->move(16, 41);
+  item->Move(16, 41);
   int itemMoves = 0;
   item->OnMouseMove = [&](ui::Label*) { ++itemMoves; };
   auto* heading = new ui::Label(page);
   heading->SetCellHeight(20);
   heading->SetCaption("ORV Bramble");
-  heading->move(13, 16);
+  heading->Move(13, 16);
   Show();
 
   QTest::mouseMove(&window, QPoint(177 + 200, 250));  // empty page

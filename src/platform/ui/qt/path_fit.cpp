@@ -1,9 +1,9 @@
-#include "platform/ui/path_fit.h"
+#include "platform/ui/qt/path_fit.h"
 
 #include <QFontMetrics>
 #include <QStringList>
 
-namespace ui {
+namespace ui::qt {
 
 QString FitPath(const QString& path, const QFont& font, int width) {
   const QFontMetrics metrics(font);
@@ -22,4 +22,4 @@ QString FitPath(const QString& path, const QFont& font, int width) {
   return prefix + metrics.elidedText(last, Qt::ElideRight, width - metrics.horizontalAdvance(prefix));
 }
 
-}  // namespace ui
+}  // namespace ui::qt

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ui {
+namespace ui::qt {
 
 // Makes Qt's accessibility describe the controls it cannot know by their class: labels
 // by their caption and access kind, gauges as progress bars with their values, the drive
@@ -9,4 +9,4 @@ namespace ui {
 // the first call installs the descriptions for the whole program.
 void InstallAccessibility();
 
-}  // namespace ui
+}  // namespace ui::qt

@@ -1,9 +1,9 @@
-#include "platform/ui/ansi_text.h"
+#include "platform/ui/qt/ansi_text.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace ui {
+namespace ui::qt {
 
 QString FromAnsi(const std::string& text) {
   // Opening the converter costs more than converting a caption: one per thread.
@@ -17,4 +17,4 @@ std::string ToAnsi(const QString& text) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-}  // namespace ui
+}  // namespace ui::qt

@@ -1,4 +1,4 @@
-#include "platform/ui/accessibility.h"
+#include "platform/ui/qt/accessibility.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleValueInterface>
@@ -7,12 +7,12 @@
 #include <QTimer>
 #include <mutex>
 
-#include "platform/ui/ansi_text.h"
-#include "platform/ui/drive_combo_box.h"
-#include "platform/ui/gauge.h"
-#include "platform/ui/label.h"
+#include "platform/ui/qt/ansi_text.h"
+#include "platform/ui/qt/drive_combo_box_widget.h"
+#include "platform/ui/qt/gauge_widget.h"
+#include "platform/ui/qt/label_widget.h"
 
-namespace ui {
+namespace ui::qt {
 namespace {
 
 // A caption without its accelerator marks and closing colon: "&Drives:" names "Drives".
@@ -25,10 +25,11 @@ QString NamedBy(const std::string& caption) {
 
 // The control that a label names, as a QLabel's buddy would be: the sibling whose
 // accessible name is the label's caption without its colon.
-QWidget* LabelledControl(const Label* label) {
+QWidget* LabelledControl(const LabelWidget* label) {
   QWidget* parent = label->parentWidget();
-  const QString name = NamedBy(label->Caption());
-  if (parent == nullptr || name.isEmpty() || !FromAnsi(label->Caption()).endsWith(':')) return nullptr;
+  const std::string& caption = label->Owned().Caption();
+  const QString name = NamedBy(caption);
+  if (parent == nullptr || name.isEmpty() || !FromAnsi(caption).endsWith(':')) return nullptr;
   for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
     if (sibling != label && sibling->accessibleName() == name) return sibling;
   }
@@ -36,12 +37,12 @@ QWidget* LabelledControl(const Label* label) {
 }
 
 // The label that names a control: the sibling label for which the control is the one it names.
-Label* ControlLabel(const QWidget* control) {
+LabelWidget* ControlLabel(const QWidget* control) {
   QWidget* parent = control->parentWidget();
   if (parent == nullptr || control->accessibleName().isEmpty()) return nullptr;
   // Labels have no meta-object of their own: findChildren cannot pick them out.
   for (QWidget* sibling : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-    auto* label = dynamic_cast<Label*>(sibling);
+    auto* label = dynamic_cast<LabelWidget*>(sibling);
     if (label != nullptr && LabelledControl(label) == control) return label;
   }
   return nullptr;
@@ -63,18 +64,19 @@ Relations RelationTo(QObject* other, QAccessible::Relation relation, QAccessible
 // click of the mouse does, for a command may hold a modal window open.
 class LabelAccessible : public QAccessibleWidget {
  public:
-  explicit LabelAccessible(Label* label) : QAccessibleWidget(label) {}
+  explicit LabelAccessible(LabelWidget* label) : QAccessibleWidget(label) {}
 
   QAccessible::Role role() const override { return IsButton() ? QAccessible::Button : QAccessible::StaticText; }
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) return FromAnsi(label()->Caption());
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+      return FromAnsi(label()->Owned().Caption());
     return QAccessibleWidget::text(kind);
   }
 
   QAccessible::State state() const override {
     QAccessible::State state = QAccessibleWidget::state();
-    if (label()->GetAccess() == Label::Access::Hidden) state.invisible = true;
+    if (label()->Owned().GetAccess() == Label::Access::Hidden) state.invisible = true;
     if (IsButton()) state.focusable = true;
     return state;
   }
@@ -89,13 +91,13 @@ class LabelAccessible : public QAccessibleWidget {
   void doAction(const QString& action) override {
     if (!Acts() || action != pressAction()) return;
     QTimer::singleShot(0, label(), [target = label()] {
-      if (target->isVisible()) target->Click();
+      if (target->isVisible()) target->Owned().Click();
     });
   }
 
  private:
-  Label* label() const { return static_cast<Label*>(widget()); }
-  bool IsButton() const { return label()->GetAccess() == Label::Access::Button; }
+  LabelWidget* label() const { return static_cast<LabelWidget*>(widget()); }
+  bool IsButton() const { return label()->Owned().GetAccess() == Label::Access::Button; }
   bool Acts() const { return IsButton() && label()->isVisible() && label()->isEnabled(); }
 };
 
@@ -103,7 +105,7 @@ class LabelAccessible : public QAccessibleWidget {
 // value is the percentage that the gauge shows.
 class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
  public:
-  explicit GaugeAccessible(Gauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
+  explicit GaugeAccessible(GaugeWidget* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
@@ -111,20 +113,20 @@ class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterfa
   }
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return QString("%1%").arg(gauge()->PercentDone());
+    if (kind == QAccessible::Value) return QString("%1%").arg(gauge().PercentDone());
     if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
       return widget()->window()->windowTitle();
     return QAccessibleWidget::text(kind);
   }
 
-  QVariant currentValue() const override { return gauge()->Progress(); }
+  QVariant currentValue() const override { return gauge().Progress(); }
   void setCurrentValue(const QVariant&) override {}  // only the work in progress moves it
-  QVariant maximumValue() const override { return gauge()->MaxValue(); }
-  QVariant minimumValue() const override { return gauge()->MinValue(); }
+  QVariant maximumValue() const override { return gauge().MaxValue(); }
+  QVariant minimumValue() const override { return gauge().MinValue(); }
   QVariant minimumStepSize() const override { return 0; }
 
  private:
-  const Gauge* gauge() const { return static_cast<const Gauge*>(widget()); }
+  const Gauge& gauge() const { return static_cast<const GaugeWidget*>(widget())->Owned(); }
 };
 
 // The drive box as a combo box named by its accessible name, where Qt's own one on Linux
@@ -133,7 +135,7 @@ class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterfa
 // list of the drop-down.
 class DriveBoxAccessible : public QAccessibleWidget {
  public:
-  explicit DriveBoxAccessible(DriveComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+  explicit DriveBoxAccessible(DriveComboBoxWidget* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
 
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Value) return box()->currentText();
@@ -163,9 +165,9 @@ class DriveBoxAccessible : public QAccessibleWidget {
 
 // The controls have no meta-object of their own, so they are told apart by their type.
 QAccessibleInterface* Factory(const QString&, QObject* object) {
-  if (auto* label = dynamic_cast<Label*>(object)) return new LabelAccessible(label);
-  if (auto* gauge = dynamic_cast<Gauge*>(object)) return new GaugeAccessible(gauge);
-  if (auto* box = dynamic_cast<DriveComboBox*>(object)) return new DriveBoxAccessible(box);
+  if (auto* label = dynamic_cast<LabelWidget*>(object)) return new LabelAccessible(label);
+  if (auto* gauge = dynamic_cast<GaugeWidget*>(object)) return new GaugeAccessible(gauge);
+  if (auto* box = dynamic_cast<DriveComboBoxWidget*>(object)) return new DriveBoxAccessible(box);
   return nullptr;
 }
 
@@ -176,4 +178,4 @@ void InstallAccessibility() {
   std::call_once(installed, [] { QAccessible::installFactory(Factory); });
 }
 
-}  // namespace ui
+}  // namespace ui::qt
