@@ -24,7 +24,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,7 @@ class PaintCounter : public QObject {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || widget->window() != window) return false;
     if (widget == window) windowPainted = true;
-    ++(dynamic_cast<ui::qt::LabelWidget*>(widget) != nullptr ? labels : others);
+    ++(dynamic_cast<ui::native::LabelWidget*>(widget) != nullptr ? labels : others);
     return false;
   }
 };

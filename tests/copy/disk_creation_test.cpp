@@ -35,7 +35,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 namespace fs = std::filesystem;
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 QWidget* WindowOf(const copy::ProgressWindow& window) { return WidgetOf(window.operator->()); }
 

@@ -28,7 +28,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 using inpdir::TInpDirectory;
 

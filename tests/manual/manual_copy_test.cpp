@@ -32,7 +32,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 namespace fs = std::filesystem;
 using inpdir::TInpDirectory;

@@ -19,7 +19,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 using Names = std::vector<std::string>;
 

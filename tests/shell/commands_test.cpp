@@ -14,7 +14,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 class CommandsTest : public test::MenuTest {
  protected:

@@ -12,7 +12,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 // The menu of a CD with the disks of version 3.1 (each large enough for many blocks)
 // and the manual, with a floppy mapped as A:.

@@ -41,7 +41,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 constexpr ui::Color kLime{0, 255, 0};
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 using Names = std::vector<std::string>;
 

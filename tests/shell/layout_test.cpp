@@ -12,7 +12,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 enum Kind { kItem, kHeading };
 
@@ -130,8 +130,8 @@ TEST_F(LayoutTest, EveryLabelHasItsNameCaptionPlaceStackingFontAndHandlers) {
     }
     EXPECT_EQ(WidgetOf(front)->pos(), QPoint(row.left, row.top));
     EXPECT_EQ(WidgetOf(shadow)->pos(), QPoint(row.left + 2, row.top + 2));
-    EXPECT_EQ(ui::qt::ToQColor(front->FontColor()), kWhite);
-    EXPECT_EQ(ui::qt::ToQColor(shadow->FontColor()), kGrey);
+    EXPECT_EQ(ui::native::ToQColor(front->FontColor()), kWhite);
+    EXPECT_EQ(ui::native::ToQColor(shadow->FontColor()), kGrey);
     EXPECT_FALSE(shadow->OnClick || shadow->OnMouseMove);
     EXPECT_EQ(bool(front->OnClick), row.kind == kItem);
     EXPECT_EQ(bool(front->OnMouseMove), row.kind == kItem);
@@ -144,7 +144,7 @@ TEST_F(LayoutTest, EveryLabelHasItsNameCaptionPlaceStackingFontAndHandlers) {
   EXPECT_EQ(items, 34);
   const QList<QWidget*> widgets = WidgetOf(form)->findChildren<QWidget*>();
   EXPECT_EQ(std::count_if(widgets.begin(), widgets.end(),
-                          [](QWidget* w) { return dynamic_cast<ui::qt::LabelWidget*>(w); }),
+                          [](QWidget* w) { return dynamic_cast<ui::native::LabelWidget*>(w); }),
             72);
   for (int page = 0; page < 5; ++page) {
     std::vector<QWidget*> stacked;

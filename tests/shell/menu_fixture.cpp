@@ -10,7 +10,7 @@
 
 namespace test {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 MenuTest::MenuTest()
     : savedMountTable(host::SetMountTable(mountTable.string())), app(std::make_unique<ui::Application>()) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 using test::kBramble;
 using test::kMarlo;
@@ -161,7 +161,7 @@ TEST_F(StartupTest, ClosingTheWindowDestroysThePictureAndEndsTheApplication) {
   EXPECT_TRUE(WidgetOf(form)->close());
   EXPECT_EQ(form->Image1, nullptr);
   for (QWidget* child : WidgetOf(form)->findChildren<QWidget*>())
-    EXPECT_EQ(dynamic_cast<ui::qt::ImageWidget*>(child), nullptr);
+    EXPECT_EQ(dynamic_cast<ui::native::ImageWidget*>(child), nullptr);
   EXPECT_TRUE(app->Terminated());
   EXPECT_FALSE(WidgetOf(form)->isVisible());
   EXPECT_TRUE(scripted.Boxes().empty());

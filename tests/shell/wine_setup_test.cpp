@@ -26,7 +26,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;

@@ -14,12 +14,12 @@ class BareWindow : public ui::Control {
  public:
   BareWindow() : Control(nullptr, new Tied(*this)) {}
 
-  Surface& widget() const { return static_cast<Surface&>(*ui::qt::WidgetOf(this)); }
+  Surface& widget() const { return static_cast<Surface&>(*ui::native::WidgetOf(this)); }
 
  private:
-  class Tied : public Surface, public ui::qt::Widget {
+  class Tied : public Surface, public ui::native::Widget {
    public:
-    explicit Tied(BareWindow& window) : ui::qt::Widget(window, *this) {}
+    explicit Tied(BareWindow& window) : ui::native::Widget(window, *this) {}
   };
 };
 

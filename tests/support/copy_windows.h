@@ -20,7 +20,7 @@ inline copy::TFileCopyForm* RunningProgress() {
 template <class Window>
 bool NoWindowLeft() {
   for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (dynamic_cast<Window*>(ui::qt::ControlOf(widget)) != nullptr) return false;
+    if (dynamic_cast<Window*>(ui::native::ControlOf(widget)) != nullptr) return false;
   }
   return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The Qt widgets behind the controls, for tests that drive them with Qt Test:
-// ui::qt::WidgetOf(control) gives the widget of a control, typed by its kind.
+// ui::native::WidgetOf(control) gives the widget of a control, typed by its kind.
 #include "platform/ui/qt/button_widget.h"
 #include "platform/ui/qt/directory_list_box_widget.h"
 #include "platform/ui/qt/drive_combo_box_widget.h"

@@ -36,7 +36,7 @@ Application::~Application() {
 }
 
 void Application::SetWindowIcon(const std::string& file, const std::string& format) {
-  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(qt::ReadPicture(file, format))));
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(native::ReadPicture(file, format))));
 }
 
 void Application::SetDesktopFileName(const std::string& name) {
@@ -60,7 +60,7 @@ void Application::FreeForm(Form* form) {
 
 int Application::Run() {
   if (terminated_) return exitCode_;
-  if (mainForm_ != nullptr) qt::WidgetOf(mainForm_)->show();
+  if (mainForm_ != nullptr) native::WidgetOf(mainForm_)->show();
   QEventLoop loop;
   loop_->running = &loop;
   loop.exec();
@@ -92,7 +92,7 @@ void Application::Quit() {
   quitting_ = true;
   Terminate();
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (window == qt::WidgetOf(mainForm_) || !window->isVisible()) continue;
+    if (window == native::WidgetOf(mainForm_) || !window->isVisible()) continue;
     if (window->isModal() || qobject_cast<QMessageBox*>(window) != nullptr) window->close();
   }
 }

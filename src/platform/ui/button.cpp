@@ -8,17 +8,18 @@
 namespace ui {
 
 Button::Button(Form* form, const std::string& caption)
-    : Control(form, new qt::ButtonWidget(*this, qt::FromAnsi(caption), qt::WidgetOf(form))), form_(form) {
-  QObject::connect(qt::WidgetOf(this), &QPushButton::clicked, qt::WidgetOf(this), [this] { Clicked(); });
+    : Control(form, new native::ButtonWidget(*this, native::FromAnsi(caption), native::WidgetOf(form))),
+      form_(form) {
+  QObject::connect(native::WidgetOf(this), &QPushButton::clicked, native::WidgetOf(this), [this] { Clicked(); });
 }
 
-void Button::SetDefault(bool on) { qt::WidgetOf(this)->setDefault(on); }
+void Button::SetDefault(bool on) { native::WidgetOf(this)->setDefault(on); }
 
 void Button::SetCancel(bool on) { form_->SetCancelButton(on ? this : nullptr); }
 
-bool Button::Enabled() const { return qt::WidgetOf(this)->isEnabled(); }
+bool Button::Enabled() const { return native::WidgetOf(this)->isEnabled(); }
 
-void Button::Click() { qt::WidgetOf(this)->click(); }
+void Button::Click() { native::WidgetOf(this)->click(); }
 
 void Button::Clicked() {
   if (modalResult_ != mrNone) form_->SetModalResult(modalResult_);
@@ -26,12 +27,12 @@ void Button::Clicked() {
   if (form_->InModalRun() && form_->ModalResult() != mrNone) form_->Close();
 }
 
-namespace qt {
+namespace native {
 
 ButtonWidget::ButtonWidget(Button& button, const QString& caption, QWidget* form)
     : QPushButton(caption, form), Widget(button, *this) {
   setAutoDefault(false);
 }
 
-}  // namespace qt
+}  // namespace native
 }  // namespace ui

@@ -4,7 +4,7 @@
 
 namespace ui {
 
-Control::Control(Control* parent, qt::Widget* widget) : parent_(parent), widget_(widget) {}
+Control::Control(Control* parent, native::Widget* widget) : parent_(parent), widget_(widget) {}
 
 Control::~Control() {
   if (widget_ == nullptr) return;  // the widget goes first and frees this control
@@ -31,7 +31,7 @@ void Control::SetBounds(int left, int top, int width, int height) {
   widget_->Self().setGeometry(left, top, width, height);
 }
 
-void Control::SetFont(const Font& font) { widget_->Self().setFont(qt::ToQFont(font)); }
+void Control::SetFont(const Font& font) { widget_->Self().setFont(native::ToQFont(font)); }
 
 void Control::SetFocus(FocusReason reason) {
   switch (reason) {

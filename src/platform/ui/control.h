@@ -6,7 +6,7 @@
 
 namespace ui {
 
-namespace qt {
+namespace native {
 class Widget;
 }
 
@@ -49,13 +49,13 @@ class Control {
  protected:
   // widget: the window that stands for the control, made for it; it is freed with the
   // control, or frees the control when its own parent goes first.
-  Control(Control* parent, qt::Widget* widget);
+  Control(Control* parent, native::Widget* widget);
 
  private:
-  friend class qt::Widget;
+  friend class native::Widget;
 
   Control* parent_;
-  qt::Widget* widget_;
+  native::Widget* widget_;
 };
 
 }  // namespace ui

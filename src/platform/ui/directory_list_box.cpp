@@ -22,8 +22,8 @@
 namespace ui {
 namespace {
 
-using qt::FromAnsi;
-using qt::ToAnsi;
+using native::FromAnsi;
+using native::ToAnsi;
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kLevelRole = Qt::UserRole + 1;
@@ -91,7 +91,7 @@ std::string WithBackslash(const std::string& path) { return path.ends_with('\\')
 }  // namespace
 
 DirectoryListBox::DirectoryListBox(Control* parent)
-    : Control(parent, new qt::DirectoryListBoxWidget(*this, qt::WidgetOf(parent), itemHeight_)),
+    : Control(parent, new native::DirectoryListBoxWidget(*this, native::WidgetOf(parent), itemHeight_)),
       directory_(dos::GetDir(0)) {
   BuildList();
 }
@@ -119,7 +119,7 @@ void DirectoryListBox::SetDirLabel(Label* label) {
 
 void DirectoryListBox::SetItemHeight(int height) {
   itemHeight_ = height;
-  qt::WidgetOf(this)->doItemsLayout();
+  native::WidgetOf(this)->doItemsLayout();
 }
 
 void DirectoryListBox::Enter(const std::string& path) {
@@ -134,7 +134,7 @@ void DirectoryListBox::Enter(const std::string& path) {
 }
 
 void DirectoryListBox::BuildList() {
-  qt::DirectoryListBoxWidget* list = qt::WidgetOf(this);
+  native::DirectoryListBoxWidget* list = native::WidgetOf(this);
   list->clear();
   const std::string root = directory_.substr(0, 3);
   list->AddEntry(root, FromAnsi(LowerCase(root)), 0, true);
@@ -163,10 +163,11 @@ bool DirectoryListBox::IsOwn(const std::string& path) const { return SameText(pa
 
 void DirectoryListBox::UpdateLabel() {
   if (dirLabel_ != nullptr)
-    dirLabel_->SetCaption(ToAnsi(qt::FitPath(FromAnsi(Directory()), qt::WidgetOf(dirLabel_)->font(), Width())));
+    dirLabel_->SetCaption(
+        ToAnsi(native::FitPath(FromAnsi(Directory()), native::WidgetOf(dirLabel_)->font(), Width())));
 }
 
-namespace qt {
+namespace native {
 
 DirectoryListBoxWidget::DirectoryListBoxWidget(DirectoryListBox& box, QWidget* parent, const int& itemHeight)
     : QListWidget(parent), Widget(box, *this), box_(box) {
@@ -209,5 +210,5 @@ void DirectoryListBoxWidget::resizeEvent(QResizeEvent* event) {
   box_.UpdateLabel();
 }
 
-}  // namespace qt
+}  // namespace native
 }  // namespace ui

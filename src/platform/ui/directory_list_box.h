@@ -8,7 +8,7 @@ namespace ui {
 
 class Label;
 
-namespace qt {
+namespace native {
 class DirectoryListBoxWidget;
 }
 
@@ -39,7 +39,7 @@ class DirectoryListBox : public Control {
   void SetItemHeight(int height);
 
  private:
-  friend class qt::DirectoryListBoxWidget;
+  friend class native::DirectoryListBoxWidget;
 
   void Enter(const std::string& path);
   void BuildList();

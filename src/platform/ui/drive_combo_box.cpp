@@ -38,20 +38,20 @@ QStyle::StandardPixmap DriveIcon(const dos::DriveMapping& drive) {
 }  // namespace
 
 DriveComboBox::DriveComboBox(Control* parent)
-    : Control(parent, new qt::DriveComboBoxWidget(*this, qt::WidgetOf(parent))) {
-  qt::InstallAccessibility();
+    : Control(parent, new native::DriveComboBoxWidget(*this, native::WidgetOf(parent))) {
+  native::InstallAccessibility();
   Fill();
   drive_ = dos::UpperCase(dos::GetDir(0).front());
-  QComboBox* box = qt::WidgetOf(this);
+  QComboBox* box = native::WidgetOf(this);
   box->setCurrentIndex(IndexOf(drive_));
   QObject::connect(box, &QComboBox::activated, box, [this](int index) { Picked(index); });
 }
 
 void DriveComboBox::Fill() {
-  QComboBox* box = qt::WidgetOf(this);
+  QComboBox* box = native::WidgetOf(this);
   for (char letter : dos::Drives().Letters()) {
     const dos::DriveMapping* drive = dos::Drives().Find(letter);
-    box->addItem(box->style()->standardIcon(DriveIcon(*drive)), qt::FromAnsi(DriveText(letter)));
+    box->addItem(box->style()->standardIcon(DriveIcon(*drive)), native::FromAnsi(DriveText(letter)));
     letters_.push_back(letter);
   }
 }
@@ -63,7 +63,7 @@ int DriveComboBox::IndexOf(char letter) const {
 
 void DriveComboBox::SetDrive(char letter) {
   letter = dos::UpperCase(letter);
-  QComboBox* box = qt::WidgetOf(this);
+  QComboBox* box = native::WidgetOf(this);
   if (letter == drive_ && box->currentIndex() >= 0) return;
   drive_ = letter;
   box->setCurrentIndex(IndexOf(letter));

@@ -11,24 +11,26 @@
 
 namespace ui {
 
-Form::Form(Border border) : Control(nullptr, new qt::FormWidget(*this, border)) {}
+Form::Form(Border border) : Control(nullptr, new native::FormWidget(*this, border)) {}
 
-void Form::SetCaption(const std::string& caption) { qt::WidgetOf(this)->setWindowTitle(qt::FromAnsi(caption)); }
+void Form::SetCaption(const std::string& caption) {
+  native::WidgetOf(this)->setWindowTitle(native::FromAnsi(caption));
+}
 
-std::string Form::Caption() const { return qt::ToAnsi(qt::WidgetOf(this)->windowTitle()); }
+std::string Form::Caption() const { return native::ToAnsi(native::WidgetOf(this)->windowTitle()); }
 
-void Form::SetClientSize(int width, int height) { qt::WidgetOf(this)->setFixedSize(width, height); }
+void Form::SetClientSize(int width, int height) { native::WidgetOf(this)->setFixedSize(width, height); }
 
 void Form::SetColor(Color color) {
-  QWidget* widget = qt::WidgetOf(this);
+  QWidget* widget = native::WidgetOf(this);
   QPalette colours = widget->palette();
-  colours.setColor(QPalette::Window, qt::ToQColor(color));
+  colours.setColor(QPalette::Window, native::ToQColor(color));
   widget->setPalette(colours);
   widget->setAutoFillBackground(true);
 }
 
 void Form::Show() {
-  QWidget* widget = qt::WidgetOf(this);
+  QWidget* widget = native::WidgetOf(this);
   widget->show();
   widget->raise();
   widget->activateWindow();
@@ -36,24 +38,24 @@ void Form::Show() {
 
 void Form::Close() {
   if (inModalRun_) {
-    qt::WidgetOf(this)->done(modalResult_);
+    native::WidgetOf(this)->done(modalResult_);
   } else {
-    qt::WidgetOf(this)->hide();
+    native::WidgetOf(this)->hide();
   }
 }
 
 int Form::ShowModal() {
   modalResult_ = mrNone;
   inModalRun_ = true;
-  qt::WidgetOf(this)->exec();
+  native::WidgetOf(this)->exec();
   inModalRun_ = false;
   return modalResult_;
 }
 
-Control* Form::FocusedControl() const { return qt::ControlOf(qt::WidgetOf(this)->focusWidget()); }
+Control* Form::FocusedControl() const { return native::ControlOf(native::WidgetOf(this)->focusWidget()); }
 
 void Form::SetTabOrder(Control* first, Control* second) {
-  QWidget::setTabOrder(qt::WidgetOf(first), qt::WidgetOf(second));
+  QWidget::setTabOrder(native::WidgetOf(first), native::WidgetOf(second));
 }
 
 bool Form::PressCancel() {
@@ -69,7 +71,7 @@ bool Form::CloseQuery() {
   return true;
 }
 
-namespace qt {
+namespace native {
 namespace {
 
 Key KeyOf(int key) {
@@ -174,5 +176,5 @@ bool FormWidget::focusNextPrevChild(bool next) {
   return QDialog::focusNextPrevChild(next);
 }
 
-}  // namespace qt
+}  // namespace native
 }  // namespace ui

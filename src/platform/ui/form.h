@@ -11,7 +11,7 @@ namespace ui {
 
 class Button;
 
-namespace qt {
+namespace native {
 class FormWidget;
 }
 
@@ -64,7 +64,7 @@ class Form : public Control {
   std::function<bool()> OnClose;
 
  private:
-  friend class qt::FormWidget;
+  friend class native::FormWidget;
 
   // The system menu's Close where OnClose does not replace it. With an enabled cancel
   // button: presses it; a modeless form stays up. Without one: hides a modeless form;

@@ -9,8 +9,8 @@
 
 namespace ui {
 
-Gauge::Gauge(Control* parent) : Control(parent, new qt::GaugeWidget(*this, qt::WidgetOf(parent))) {
-  qt::InstallAccessibility();
+Gauge::Gauge(Control* parent) : Control(parent, new native::GaugeWidget(*this, native::WidgetOf(parent))) {
+  native::InstallAccessibility();
 }
 
 void Gauge::SetMinValue(std::int32_t value) {
@@ -42,7 +42,7 @@ void Gauge::RepaintIfChanged(const Look& before) {
 }
 
 void Gauge::Repaint(bool percentMoved) {
-  QWidget* widget = qt::WidgetOf(this);
+  QWidget* widget = native::WidgetOf(this);
   widget->update();
   // Told once per step of the percentage shown, not for every block of a copy.
   if (percentMoved && QAccessible::isActive()) {
@@ -60,21 +60,21 @@ std::int64_t Gauge::PercentDone() const {
 void Gauge::SetForeColor(Color color) {
   if (color == foreColor_) return;
   foreColor_ = color;
-  qt::WidgetOf(this)->update();
+  native::WidgetOf(this)->update();
 }
 
 void Gauge::SetBackColor(Color color) {
   if (color == backColor_) return;
   backColor_ = color;
-  qt::WidgetOf(this)->update();
+  native::WidgetOf(this)->update();
 }
 
 int Gauge::FilledWidth() const {
-  const int width = std::max(qt::WidgetOf(this)->BarArea().width(), 0);
+  const int width = std::max(native::WidgetOf(this)->BarArea().width(), 0);
   return static_cast<int>(width * std::clamp<std::int64_t>(PercentDone(), 0, 100) / 100);
 }
 
-namespace qt {
+namespace native {
 
 GaugeWidget::GaugeWidget(Gauge& gauge, QWidget* parent) : QWidget(parent), Widget(gauge, *this), gauge_(gauge) {
   setFocusPolicy(Qt::NoFocus);
@@ -104,5 +104,5 @@ void GaugeWidget::paintEvent(QPaintEvent*) {
   painter.drawText(area, Qt::AlignCenter, text);
 }
 
-}  // namespace qt
+}  // namespace native
 }  // namespace ui

@@ -9,15 +9,15 @@
 
 namespace ui {
 
-Image::Image(Control* parent) : Control(parent, new qt::ImageWidget(*this, qt::WidgetOf(parent))) {}
+Image::Image(Control* parent) : Control(parent, new native::ImageWidget(*this, native::WidgetOf(parent))) {}
 
 void Image::LoadPicture(const std::string& file, const std::string& format) {
-  qt::WidgetOf(this)->SetPicture(QPixmap::fromImage(qt::ReadPicture(file, format)));
+  native::WidgetOf(this)->SetPicture(QPixmap::fromImage(native::ReadPicture(file, format)));
 }
 
-void Image::SetAutoSize(bool on) { qt::WidgetOf(this)->SetAutoSize(on); }
+void Image::SetAutoSize(bool on) { native::WidgetOf(this)->SetAutoSize(on); }
 
-namespace qt {
+namespace native {
 
 QImage ReadPicture(const std::string& file, const std::string& format) {
   QImageReader reader(QString::fromStdString(file), QByteArray::fromStdString(format));
@@ -57,5 +57,5 @@ void ImageWidget::mouseMoveEvent(QMouseEvent* event) {
   if (image_.OnMouseMove) App().Guard([this] { image_.OnMouseMove(&image_); });
 }
 
-}  // namespace qt
+}  // namespace native
 }  // namespace ui

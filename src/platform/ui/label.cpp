@@ -11,8 +11,8 @@
 
 namespace ui {
 
-Label::Label(Control* parent) : Control(parent, new qt::LabelWidget(*this, qt::WidgetOf(parent))) {
-  qt::InstallAccessibility();
+Label::Label(Control* parent) : Control(parent, new native::LabelWidget(*this, native::WidgetOf(parent))) {
+  native::InstallAccessibility();
   FitToCaption();
 }
 
@@ -20,19 +20,19 @@ void Label::SetCaption(std::string caption) {
   if (caption == caption_) return;
   caption_ = std::move(caption);
   FitToCaption();
-  qt::WidgetOf(this)->update();
+  native::WidgetOf(this)->update();
 }
 
 void Label::SetFont(const Font& font) {
   Control::SetFont(font);
   FitToCaption();
-  qt::WidgetOf(this)->update();
+  native::WidgetOf(this)->update();
 }
 
 void Label::SetFontColor(Color color) {
   if (color == color_) return;
   color_ = color;
-  qt::WidgetOf(this)->update();
+  native::WidgetOf(this)->update();
 }
 
 void Label::SetCellHeight(int height) {
@@ -47,9 +47,9 @@ void Label::SetAutoSize(bool on) {
 
 void Label::FitToCaption() {
   if (!autoSize_) return;
-  QWidget* widget = qt::WidgetOf(this);
+  QWidget* widget = native::WidgetOf(this);
   const QFontMetrics metrics(widget->font());
-  widget->resize(metrics.horizontalAdvance(qt::FromAnsi(caption_)),
+  widget->resize(metrics.horizontalAdvance(native::FromAnsi(caption_)),
                  cellHeight_ > 0 ? cellHeight_ : metrics.height());
 }
 
@@ -57,7 +57,7 @@ void Label::Click() {
   if (OnClick) App().Guard([this] { OnClick(this); });
 }
 
-namespace qt {
+namespace native {
 
 LabelWidget::LabelWidget(Label& label, QWidget* parent) : QWidget(parent), Widget(label, *this), label_(label) {
   setMouseTracking(true);
@@ -87,5 +87,5 @@ void LabelWidget::mouseReleaseEvent(QMouseEvent* event) {
   if (rect().contains(event->position().toPoint())) label_.Click();
 }
 
-}  // namespace qt
+}  // namespace native
 }  // namespace ui

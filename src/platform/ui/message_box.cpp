@@ -14,7 +14,7 @@
 namespace ui {
 namespace {
 
-using qt::FromAnsi;
+using native::FromAnsi;
 
 MessageBoxAnswerer& InstalledAnswerer() {
   static MessageBoxAnswerer answerer;
@@ -57,7 +57,7 @@ void KeepLinesWhole(QMessageBox& box) {
 
 int RealMessageBox(const MessageBoxCall& call) {
   QMessageBox box(IconOf(call.flags), FromAnsi(call.caption), FromAnsi(call.text));
-  box.setFont(qt::ToQFont(DialogFont()));
+  box.setFont(native::ToQFont(DialogFont()));
   KeepLinesWhole(box);
   if ((call.flags & 0x0F) == MB_OKCANCEL) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);

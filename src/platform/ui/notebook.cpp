@@ -8,37 +8,39 @@
 namespace ui {
 
 Page::Page(Notebook* notebook, std::string caption)
-    : Control(notebook, new qt::PageWidget(*this, qt::WidgetOf(notebook))), caption_(std::move(caption)) {}
+    : Control(notebook, new native::PageWidget(*this, native::WidgetOf(notebook))),
+      caption_(std::move(caption)) {}
 
-Notebook::Notebook(Control* parent) : Control(parent, new qt::NotebookWidget(*this, qt::WidgetOf(parent))) {}
+Notebook::Notebook(Control* parent)
+    : Control(parent, new native::NotebookWidget(*this, native::WidgetOf(parent))) {}
 
 Page* Notebook::AddPage(std::string caption) {
   auto* page = new Page(this, std::move(caption));
-  qt::WidgetOf(this)->Stack().addWidget(qt::WidgetOf(page));
+  native::WidgetOf(this)->Stack().addWidget(native::WidgetOf(page));
   return page;
 }
 
-int Notebook::PageCount() const { return qt::WidgetOf(this)->Stack().count(); }
+int Notebook::PageCount() const { return native::WidgetOf(this)->Stack().count(); }
 
 Page* Notebook::PageAt(int index) const {
-  return static_cast<Page*>(qt::ControlOf(qt::WidgetOf(this)->Stack().widget(index)));
+  return static_cast<Page*>(native::ControlOf(native::WidgetOf(this)->Stack().widget(index)));
 }
 
-int Notebook::PageIndex() const { return qt::WidgetOf(this)->Stack().currentIndex(); }
+int Notebook::PageIndex() const { return native::WidgetOf(this)->Stack().currentIndex(); }
 
 void Notebook::SetPageIndex(int index) {
   if (index == PageIndex() || index < 0 || index >= PageCount()) return;
-  qt::WidgetOf(this)->Stack().setCurrentIndex(index);
+  native::WidgetOf(this)->Stack().setCurrentIndex(index);
 }
 
 void Notebook::SetColor(Color color) {
-  QWidget* widget = qt::WidgetOf(this);
+  QWidget* widget = native::WidgetOf(this);
   QPalette colours = widget->palette();
-  colours.setColor(QPalette::Window, qt::ToQColor(color));
+  colours.setColor(QPalette::Window, native::ToQColor(color));
   widget->setPalette(colours);
 }
 
-namespace qt {
+namespace native {
 
 PageWidget::PageWidget(Page& page, QWidget* notebook) : QWidget(notebook), Widget(page, *this) {
   // Without tracking Qt would swallow button-less movements here instead of passing
@@ -60,5 +62,5 @@ void NotebookWidget::mouseMoveEvent(QMouseEvent* event) {
   if (notebook_.OnMouseMove) App().Guard([this] { notebook_.OnMouseMove(&notebook_); });
 }
 
-}  // namespace qt
+}  // namespace native
 }  // namespace ui

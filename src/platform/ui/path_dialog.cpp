@@ -51,7 +51,7 @@ class FolderOrFileDialog : public QFileDialog {
 };
 
 std::optional<std::string> RealDialog(const PathQuestion& question) {
-  FolderOrFileDialog dialog(qt::FromAnsi(question.caption), QString::fromStdString(question.startFolder));
+  FolderOrFileDialog dialog(native::FromAnsi(question.caption), QString::fromStdString(question.startFolder));
   if (dialog.exec() != QDialog::Accepted || dialog.Chosen().isEmpty()) return std::nullopt;
   return dialog.Chosen().toStdString();
 }

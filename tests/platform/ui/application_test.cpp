@@ -20,7 +20,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 class ApplicationTest : public testing::Test {
  protected:

@@ -13,7 +13,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 // A label that counts its own end.
 class CountedLabel : public ui::Label {
@@ -44,7 +44,7 @@ TEST_F(ControlTest, AControlAndItsWidgetAreFreedTogetherWhicheverGoesFirst) {
     auto* second = new CountedLabel(&form, freed);
     widget = WidgetOf(second);
     EXPECT_EQ(second->Parent(), &form);
-    EXPECT_EQ(ui::qt::ControlOf(widget), second);
+    EXPECT_EQ(ui::native::ControlOf(widget), second);
   }
   EXPECT_EQ(freed, 2) << "the form's window frees the label with its widget";
   EXPECT_TRUE(widget.isNull());

@@ -24,7 +24,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 // Stands for the form: counts the keys that the list passes on.
 class Parent : public QWidget {
@@ -212,7 +212,7 @@ TEST_F(DirectoryListBoxTest, TheDirLabelFollowsTheListShortenedToItsWidth) {
   const std::string& shown = label.Caption();
   EXPECT_TRUE(shown.starts_with("c:\\...\\")) << shown;
   EXPECT_TRUE(shown.ends_with("\\echolots\\foxtrots")) << shown;
-  EXPECT_LE(QFontMetrics(WidgetOf(&label)->font()).horizontalAdvance(ui::qt::FromAnsi(shown)),
+  EXPECT_LE(QFontMetrics(WidgetOf(&label)->font()).horizontalAdvance(ui::native::FromAnsi(shown)),
             WidgetOf(list)->width());
 }
 

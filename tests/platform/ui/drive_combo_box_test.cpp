@@ -17,7 +17,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 class DriveComboBoxTest : public test::AppTest {
  protected:

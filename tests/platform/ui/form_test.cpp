@@ -14,7 +14,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 // A dialog with an OK (default, result 1) and a Cancel (cancel, result 2) button.
 class TwoButtonForm : public ui::Form {
@@ -157,7 +157,7 @@ class LabelTest : public testing::Test {
 TEST_F(LabelTest, SizesItselfToTheCaption) {
   const ui::Font font{{"Liberation Sans"}, 16, true};
   label.SetFont(font);
-  const QFontMetrics metrics(ui::qt::ToQFont(font));
+  const QFontMetrics metrics(ui::native::ToQFont(font));
   EXPECT_EQ(label.Width(), metrics.horizontalAdvance("Install 3.1"));
   EXPECT_EQ(label.Height(), metrics.height());
   label.SetCellHeight(20);

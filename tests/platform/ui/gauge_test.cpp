@@ -15,7 +15,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 struct GaugeCase {
   std::string name;

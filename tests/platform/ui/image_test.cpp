@@ -13,7 +13,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 QPixmap Picture(int width, int height, QColor colour) {
   QImage image(width, height, QImage::Format_Indexed8);

@@ -41,7 +41,7 @@ TEST(RealMessageBox, BreaksNoLineAtScaleTwoThatItKeepsWholeAtOne) {
 }
 
 TEST(RealMessageBox, DrawsInTheFontFamilyOfTheOtherWindows) {
-  const QString family = QFontInfo(ui::qt::ToQFont(ui::DialogFont())).family();
+  const QString family = QFontInfo(ui::native::ToQFont(ui::DialogFont())).family();
   for (const QString& line : Probe("1"))
     EXPECT_EQ(line.section(QChar(0x20), 1).toStdString(), family.toStdString());
 }

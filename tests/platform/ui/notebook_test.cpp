@@ -11,7 +11,7 @@
 
 namespace {
 
-using ui::qt::WidgetOf;
+using ui::native::WidgetOf;
 
 class NotebookTest : public testing::Test {
  protected:

@@ -10,7 +10,7 @@
 namespace {
 
 TEST(FitPath, GivesWayFolderByFolderThenTheDriveThenCutsTheLastFolder) {
-  const QFont font = ui::qt::ToQFont(ui::DialogFont());
+  const QFont font = ui::native::ToQFont(ui::DialogFont());
   const QFontMetrics metrics(font);
   const QString path = "c:\\first\\second\\third";
   const auto width = [&](const QString& text) { return metrics.horizontalAdvance(text); };
@@ -25,9 +25,9 @@ TEST(FitPath, GivesWayFolderByFolderThenTheDriveThenCutsTheLastFolder) {
       {width("c:\\...\\third"), "c:\\...\\third"},
       {width("...\\third"), "...\\third"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ui::qt::FitPath(path, font, c.width), c.shown) << c.width;
+  for (const Case& c : cases) EXPECT_EQ(ui::native::FitPath(path, font, c.width), c.shown) << c.width;
 
-  const QString cut = ui::qt::FitPath(path, font, width("...\\th"));
+  const QString cut = ui::native::FitPath(path, font, width("...\\th"));
   EXPECT_TRUE(cut.startsWith("...\\")) << cut.toStdString();
   EXPECT_LE(width(cut), width("...\\th"));
 }

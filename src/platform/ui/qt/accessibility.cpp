@@ -12,7 +12,7 @@
 #include "platform/ui/qt/gauge_widget.h"
 #include "platform/ui/qt/label_widget.h"
 
-namespace ui::qt {
+namespace ui::native {
 namespace {
 
 // A caption without its accelerator marks and closing colon: "&Drives:" names "Drives".
@@ -178,4 +178,4 @@ void InstallAccessibility() {
   std::call_once(installed, [] { QAccessible::installFactory(Factory); });
 }
 
-}  // namespace ui::qt
+}  // namespace ui::native

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace ui::qt {
+namespace ui::native {
 
 // Makes Qt's accessibility describe the controls it cannot know by their class: labels
 // by their caption and access kind, gauges as progress bars with their values, the drive
@@ -9,4 +9,4 @@ namespace ui::qt {
 // the first call installs the descriptions for the whole program.
 void InstallAccessibility();
 
-}  // namespace ui::qt
+}  // namespace ui::native

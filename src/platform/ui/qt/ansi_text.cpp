@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-namespace ui::qt {
+namespace ui::native {
 
 QString FromAnsi(const std::string& text) {
   // Opening the converter costs more than converting a caption: one per thread.
@@ -17,4 +17,4 @@ std::string ToAnsi(const QString& text) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-}  // namespace ui::qt
+}  // namespace ui::native

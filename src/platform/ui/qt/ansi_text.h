@@ -3,11 +3,11 @@
 #include <QString>
 #include <string>
 
-namespace ui::qt {
+namespace ui::native {
 
 // Texts of the program are single-byte Windows ANSI (code page 1252); they become
 // QString only at the widget.
 QString FromAnsi(const std::string& text);
 std::string ToAnsi(const QString& text);
 
-}  // namespace ui::qt
+}  // namespace ui::native

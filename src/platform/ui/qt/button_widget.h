@@ -5,7 +5,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/qt/widget.h"
 
-namespace ui::qt {
+namespace ui::native {
 
 // The widget of a Button.
 class ButtonWidget : public QPushButton, public Widget {
@@ -17,4 +17,4 @@ inline ButtonWidget* WidgetOf(const Button* button) {
   return static_cast<ButtonWidget*>(WidgetOf(static_cast<const Control*>(button)));
 }
 
-}  // namespace ui::qt
+}  // namespace ui::native

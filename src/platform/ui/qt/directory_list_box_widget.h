@@ -6,7 +6,7 @@
 #include "platform/ui/directory_list_box.h"
 #include "platform/ui/qt/widget.h"
 
-namespace ui::qt {
+namespace ui::native {
 
 // The widget of a DirectoryListBox: one item per folder, indented by its depth.
 class DirectoryListBoxWidget : public QListWidget, public Widget {
@@ -29,4 +29,4 @@ inline DirectoryListBoxWidget* WidgetOf(const DirectoryListBox* box) {
   return static_cast<DirectoryListBoxWidget*>(WidgetOf(static_cast<const Control*>(box)));
 }
 
-}  // namespace ui::qt
+}  // namespace ui::native

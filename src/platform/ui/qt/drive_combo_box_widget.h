@@ -5,7 +5,7 @@
 #include "platform/ui/drive_combo_box.h"
 #include "platform/ui/qt/widget.h"
 
-namespace ui::qt {
+namespace ui::native {
 
 // The widget of a DriveComboBox.
 class DriveComboBoxWidget : public QComboBox, public Widget {
@@ -17,4 +17,4 @@ inline DriveComboBoxWidget* WidgetOf(const DriveComboBox* box) {
   return static_cast<DriveComboBoxWidget*>(WidgetOf(static_cast<const Control*>(box)));
 }
 
-}  // namespace ui::qt
+}  // namespace ui::native

@@ -5,7 +5,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/qt/widget.h"
 
-namespace ui::qt {
+namespace ui::native {
 
 // The window of a Form: a dialog, or a main window with a minimise button.
 class FormWidget : public QDialog, public Widget {
@@ -30,4 +30,4 @@ inline FormWidget* WidgetOf(const Form* form) {
   return static_cast<FormWidget*>(WidgetOf(static_cast<const Control*>(form)));
 }
 
-}  // namespace ui::qt
+}  // namespace ui::native

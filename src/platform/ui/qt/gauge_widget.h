@@ -6,7 +6,7 @@
 #include "platform/ui/gauge.h"
 #include "platform/ui/qt/widget.h"
 
-namespace ui::qt {
+namespace ui::native {
 
 // The widget of a Gauge: the border, the bar and the percentage.
 class GaugeWidget : public QWidget, public Widget {
@@ -28,4 +28,4 @@ inline GaugeWidget* WidgetOf(const Gauge* gauge) {
   return static_cast<GaugeWidget*>(WidgetOf(static_cast<const Control*>(gauge)));
 }
 
-}  // namespace ui::qt
+}  // namespace ui::native

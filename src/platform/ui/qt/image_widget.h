@@ -6,7 +6,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/qt/widget.h"
 
-namespace ui::qt {
+namespace ui::native {
 
 // The widget of an Image: paints the picture at its top left corner.
 class ImageWidget : public QWidget, public Widget {
@@ -38,4 +38,4 @@ inline ImageWidget* WidgetOf(const Image* image) {
 // 4 ms.
 QImage ReadPicture(const std::string& file, const std::string& format);
 
-}  // namespace ui::qt
+}  // namespace ui::native

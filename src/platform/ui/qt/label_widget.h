@@ -5,7 +5,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/qt/widget.h"
 
-namespace ui::qt {
+namespace ui::native {
 
 // The widget of a Label: paints the caption over what its parent painted and turns a
 // press and release of the left button over it into a click.
@@ -30,4 +30,4 @@ inline LabelWidget* WidgetOf(const Label* label) {
   return static_cast<LabelWidget*>(WidgetOf(static_cast<const ui::Control*>(label)));
 }
 
-}  // namespace ui::qt
+}  // namespace ui::native

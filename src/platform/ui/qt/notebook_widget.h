@@ -6,7 +6,7 @@
 #include "platform/ui/notebook.h"
 #include "platform/ui/qt/widget.h"
 
-namespace ui::qt {
+namespace ui::native {
 
 // The widget of a Page: passes the movements where none of its controls lies on.
 class PageWidget : public QWidget, public Widget {
@@ -39,4 +39,4 @@ inline NotebookWidget* WidgetOf(const Notebook* notebook) {
   return static_cast<NotebookWidget*>(WidgetOf(static_cast<const Control*>(notebook)));
 }
 
-}  // namespace ui::qt
+}  // namespace ui::native

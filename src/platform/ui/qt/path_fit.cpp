@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QStringList>
 
-namespace ui::qt {
+namespace ui::native {
 
 QString FitPath(const QString& path, const QFont& font, int width) {
   const QFontMetrics metrics(font);
@@ -22,4 +22,4 @@ QString FitPath(const QString& path, const QFont& font, int width) {
   return prefix + metrics.elidedText(last, Qt::ElideRight, width - metrics.horizontalAdvance(prefix));
 }
 
-}  // namespace ui::qt
+}  // namespace ui::native

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace ui::qt {
+namespace ui::native {
 
 Widget::~Widget() {
   if (control_ == nullptr) return;  // the control is being freed and frees this widget
@@ -35,4 +35,4 @@ QFont ToQFont(const Font& font) {
   return made;
 }
 
-}  // namespace ui::qt
+}  // namespace ui::native

@@ -10,7 +10,7 @@
 
 // The Qt backend of the controls: the widgets behind them, for the ui's own sources and
 // for tests that drive the widgets with Qt Test.
-namespace ui::qt {
+namespace ui::native {
 
 // The part of a control's widget that ties it to its control: the two are freed together,
 // whichever goes first. A widget class derives from its Qt widget first and from this.
@@ -41,4 +41,4 @@ Control* ControlOf(const QWidget* widget);
 QColor ToQColor(Color color);
 QFont ToQFont(const Font& font);
 
-}  // namespace ui::qt
+}  // namespace ui::native
