@@ -17,14 +17,15 @@ if(ORV_SANITIZE)
   set(ORV_SANITIZER_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/sanitizer_defaults.cpp)
 endif()
 
-# orv_add_module(NAME name [FOLDER dir] SOURCES... DEPS...): a static library of one
-# folder of src/ (the current one, or FOLDER, for a build that makes a module its own
-# way). Its headers are reached as "<folder>/x.h" through an include root that holds only
-# that folder (a link in the build tree), and that root is handed only to the module and
-# to what links it. A module therefore cannot include a header of a module it does not
-# name in DEPS: an upward include does not compile.
+# orv_add_module(NAME name [FOLDER dir] SOURCES... DEPS... [PRIVATE_DEPS...]): a static
+# library of one folder of src/ (the current one, or FOLDER, for a build that makes a
+# module its own way). Its headers are reached as "<folder>/x.h" through an include root
+# that holds only that folder (a link in the build tree), and that root is handed only to
+# the module and to what links it. A module therefore cannot include a header of a module
+# it does not name in DEPS: an upward include does not compile. PRIVATE_DEPS are linked
+# but their headers stay the module's own: Qt behind the ui.
 function(orv_add_module)
-  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME;FOLDER" "SOURCES;DEPS")
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "NAME;FOLDER" "SOURCES;DEPS;PRIVATE_DEPS")
   if(NOT ARG_FOLDER)
     set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -36,5 +37,5 @@ function(orv_add_module)
   list(TRANSFORM ARG_SOURCES PREPEND ${ARG_FOLDER}/)
   add_library(${ARG_NAME} STATIC ${ARG_SOURCES})
   target_include_directories(${ARG_NAME} PUBLIC ${root})
-  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE orv_warnings orv_sanitizers)
+  target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS} orv_warnings orv_sanitizers)
 endfunction()

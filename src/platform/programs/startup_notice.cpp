@@ -27,13 +27,12 @@ StartupNotice StartupNoticeFromEnvironment() { return {Variable(kActivationToken
 
 StartupNotice KeepStartupNotice(StartupNotice notice) { return std::exchange(Kept(), std::move(notice)); }
 
-QProcessEnvironment StartedProgramEnvironment() {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+std::vector<std::pair<std::string, std::string>> StartedProgramVariables() {
+  std::vector<std::pair<std::string, std::string>> variables;
   const StartupNotice& notice = Kept();
-  if (notice.activationToken)
-    environment.insert(kActivationToken, QString::fromStdString(*notice.activationToken));
-  if (notice.startupId) environment.insert(kStartupId, QString::fromStdString(*notice.startupId));
-  return environment;
+  if (notice.activationToken) variables.emplace_back(kActivationToken, *notice.activationToken);
+  if (notice.startupId) variables.emplace_back(kStartupId, *notice.startupId);
+  return variables;
 }
 
 }  // namespace programs

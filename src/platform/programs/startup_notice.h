@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QProcessEnvironment>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace programs {
 
@@ -21,7 +22,8 @@ StartupNotice StartupNoticeFromEnvironment();
 // The notice kept for started programs; returns the one kept before.
 StartupNotice KeepStartupNotice(StartupNotice notice);
 
-// The environment of a started program: this process's, with the kept notice.
-QProcessEnvironment StartedProgramEnvironment();
+// What a started program's environment adds to this process's: the kept notice's
+// variables, by name.
+std::vector<std::pair<std::string, std::string>> StartedProgramVariables();
 
 }  // namespace programs

@@ -1,6 +1,7 @@
 #include "platform/programs/win_exec.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <algorithm>
 #include <cstdint>
@@ -22,6 +23,15 @@
 
 namespace programs {
 namespace {
+
+// This process's environment, with the kept start-up notice.
+QProcessEnvironment StartedProgramEnvironment() {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const auto& [name, value] : StartedProgramVariables()) {
+    environment.insert(QString::fromStdString(name), QString::fromStdString(value));
+  }
+  return environment;
+}
 
 // What to start: the host program with its arguments, and the host folder it runs in
 // (empty: the launcher's own).
