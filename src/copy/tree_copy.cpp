@@ -53,7 +53,8 @@ std::set<std::string> NamesIn(const std::string& Dest) {
 void CopyFolder(CopySession& session, const std::string& Source, const std::string& Dest);
 
 void CopyEntry(CopySession& session, const dos::Folder& Source, const dos::Folder& Dest,
-               const dos::SearchRec& entry, const std::set<std::string>& existing) {
+               const dos::SearchRec& entry, const std::set<std::string>& existing,
+               const dos::MediumFilesOf& media) {
   const std::string from = Source.Path() + "\\" + entry.Name;
   const std::string to = Dest.Path() + "\\" + entry.Name;
   if ((entry.Attr & dos::faDirectory) != 0) {
@@ -66,7 +67,7 @@ void CopyEntry(CopySession& session, const dos::Folder& Source, const dos::Folde
     // Creating the copy would empty the source before it is read.
     if (existing.contains(entry.Name) && dos::SameFile(to, from)) return;
     // The image of the disk being written, or of one this run wrote, is no part of the CD.
-    if (dos::HoldsMediumOf(from, Dest.Path())) return;
+    if (media.Hold(from)) return;
     CopyFile(session, Source, Dest, entry.Name);
   }
 }
@@ -83,8 +84,10 @@ void CopyFolder(CopySession& session, const std::string& Source, const std::stri
   // Each file is opened where its folder is, not from the drive's root.
   const dos::Folder from(Source);
   const dos::Folder to(Dest);
+  // Asked after the listing of the destination, which makes its disk ready.
+  const dos::MediumFilesOf media(Dest);
   while (session.DosResult == 0) {
-    CopyEntry(session, from, to, entry, existing);
+    CopyEntry(session, from, to, entry, existing, media);
     // What was passed over (a directory that is there already) leaves no pending result.
     (void)dos::IOResult();
     if (session.CopyCancelled) break;

@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "copy/progress_window.h"
 #include "fileutil/fileutil.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/find.h"
+#include "platform/mapping/open_drive.h"
 #include "platform/ui/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/gauge.h"
@@ -261,6 +263,34 @@ TEST_F(TreeCopyTest, AFileThatIsTheSourceItselfIsPassedOverAndTheRestCopied) {
   EXPECT_TRUE(fs::equivalent(linked, drives.Host('T', "LINKED.TXT")));
   EXPECT_EQ(Target("A.TXT"), "a");
   EXPECT_EQ(Target("Z.TXT"), "z");
+  EXPECT_EQ(Gauge().Progress(), Gauge().MaxValue());
+}
+
+// The destination's media are asked once for each folder: an image in a folder below
+// the first one is passed over as well.
+TEST_F(TreeCopyTest, TheImageOfTheDestinationDiskInTheSourceTreeIsPassedOver) {
+  drives.Write('S', "SRC\\A.TXT", "a");
+  drives.Write('S', "SRC\\SUB\\B.TXT", "b");
+  drives.Write('S', "SRC\\SUB\\Z.TXT", "z");
+  const fs::path image = drives.Host('S', "SRC\\SUB\\DISK.IMG");
+  std::string why;
+  std::shared_ptr<dos::Drive> floppy =
+      mapping::OpenDrive(image.string(), false, why, mapping::WhenMissing::NewFloppy);
+  ASSERT_TRUE(floppy) << why;
+  dos::Drives().Map('T', std::move(floppy), image.string());
+  SizeGauge(1'000'000);
+
+  CopyTree(session, "S:\\SRC", "T:");
+
+  dos::SearchRec entry;
+  std::vector<std::string> names;
+  for (int found = dos::FindFirst("T:\\SUB\\*.*", dos::faAnyFile, entry); found == 0;
+       found = dos::FindNext(entry)) {
+    names.push_back(entry.Name);
+  }
+  dos::FindClose(entry);
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "B.TXT", "Z.TXT"}));
+  EXPECT_EQ(test::DosStamp("T:\\A.TXT"), test::DosStamp("S:\\SRC\\A.TXT"));
   EXPECT_EQ(Gauge().Progress(), Gauge().MaxValue());
 }
 

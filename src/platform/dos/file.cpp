@@ -138,17 +138,18 @@ bool SameFile(const std::string& a, const std::string& b) {
          second.Exists() && first.lookup.entry.id == second.lookup.entry.id;
 }
 
-bool HoldsMediumOf(const std::string& path, const std::string& onto) {
+MediumFilesOf::MediumFilesOf(const std::string& onto) {
   DosPath target;
-  if (MakeAbsolute(onto, target) != kOk) return false;
-  const DriveMapping* mapping = Drives().Find(target.drive);
-  if (mapping == nullptr) return false;
-  const std::vector<EntryId> media = mapping->drive->MediumFiles();
-  if (media.empty()) return false;
+  if (MakeAbsolute(onto, target) != kOk) return;
+  if (const DriveMapping* mapping = Drives().Find(target.drive)) media_ = mapping->drive->MediumFiles();
+}
+
+bool MediumFilesOf::Hold(const std::string& path) const {
+  if (media_.empty()) return false;
   detail::Resolved entry;
   if (detail::Resolve(path, entry) != kOk || !entry.Exists() || entry.drive->HostPath(entry.path).empty())
     return false;
-  return std::find(media.begin(), media.end(), entry.lookup.entry.id) != media.end();
+  return std::find(media_.begin(), media_.end(), entry.lookup.entry.id) != media_.end();
 }
 
 }  // namespace dos

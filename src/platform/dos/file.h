@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/drive.h"
@@ -75,8 +76,17 @@ class File {
 // True when both DOS paths name one existing file of one medium.
 bool SameFile(const std::string& a, const std::string& b);
 
-// True when the file at path is a host file that holds a medium of the drive of onto
-// (Drive::MediumFiles): copied onto that drive, a disk would be copied into itself.
-bool HoldsMediumOf(const std::string& path, const std::string& onto);
+// The host files that hold the media of the drive of onto (Drive::MediumFiles), as they
+// are when made: copied onto that drive, one of them would copy a disk into itself. A
+// copy asks once for each folder it writes, not for each file.
+class MediumFilesOf {
+ public:
+  explicit MediumFilesOf(const std::string& onto);
+  // True when the file at path is a host file and one of them.
+  bool Hold(const std::string& path) const;
+
+ private:
+  std::vector<EntryId> media_;
+};
 
 }  // namespace dos

@@ -19,14 +19,13 @@ bool MaskAdmits(std::uint8_t mask, std::uint8_t attr) {
   return (special & mask) == special;
 }
 
-SearchRec EntryOf(std::string dosName, std::string longName, std::uint8_t attr, const DirEntry& entry) {
-  SearchRec found;
-  found.Attr = attr;
+// Into the record in place, so that its names keep their storage from entry to entry.
+void Fill(SearchRec& found, DirEntry& entry) {
+  found.Attr = entry.attr;
   found.Time = entry.stamp;
   found.Size = static_cast<std::int32_t>(entry.size);
-  found.Name = std::move(dosName);
-  found.LongName = std::move(longName);
-  return found;
+  found.Name.swap(entry.dosName);
+  found.LongName.swap(entry.longName);
 }
 
 // The drive's label in the 8.3 shape that DOS shows it in; a drive without one is named
@@ -61,16 +60,21 @@ struct SearchState {
   std::string pattern;  // upper case
   std::uint8_t mask = 0;
   bool everyName = false;
-  std::vector<SearchRec> first;
+  std::vector<DirEntry> first;  // with the names and attributes the search gives them
   std::size_t next = 0;
   std::unique_ptr<EntryStream> entries;
+  DirEntry scratch;  // the stream's entry, its names' storage used again
 
   bool Admits(const std::string& dosName, std::uint8_t attr) const {
     return MaskAdmits(mask, attr) && (everyName || MatchesPattern(pattern, dosName));
   }
 
   void Offer(std::string dosName, std::string longName, std::uint8_t attr, const DirEntry& entry) {
-    if (Admits(dosName, attr)) first.push_back(EntryOf(std::move(dosName), std::move(longName), attr, entry));
+    if (!Admits(dosName, attr)) return;
+    DirEntry& own = first.emplace_back(entry);
+    own.dosName = std::move(dosName);
+    own.longName = std::move(longName);
+    own.attr = attr;
   }
 
   ErrorCode Open(const detail::Resolved& folder) {
@@ -97,15 +101,16 @@ struct SearchState {
     return drive.Stream(folder.path, entries);
   }
 
+  // Sets the record's entry, not its state; leaves it as it was at the end.
   bool Next(SearchRec& found) {
     if (next < first.size()) {
-      found = std::move(first[next++]);
+      Fill(found, first[next++]);
       return true;
     }
     if (!entries) return false;
-    for (DirEntry entry; entries->Next(entry);) {
-      if (entry.special || !Admits(entry.dosName, entry.attr)) continue;
-      found = EntryOf(std::move(entry.dosName), std::move(entry.longName), entry.attr, entry);
+    while (entries->Next(scratch)) {
+      if (scratch.special || !Admits(scratch.dosName, scratch.attr)) continue;
+      Fill(found, scratch);
       return true;
     }
     entries.reset();
@@ -134,21 +139,14 @@ ErrorCode FindFirst(const std::string& pattern, std::uint8_t attr, SearchRec& re
   state->mask = attr;
   state->everyName = MatchesAnyName(state->pattern);
   if (const ErrorCode opened = state->Open(folder); opened != kOk) return opened;
-  SearchRec found;
-  if (!state->Next(found)) return HasWildcards(name) ? kNoMoreFiles : kFileNotFound;
-  rec = std::move(found);
+  if (!state->Next(rec)) return HasWildcards(name) ? kNoMoreFiles : kFileNotFound;
   rec.state_ = std::move(state);
   return kOk;
 }
 
 ErrorCode FindNext(SearchRec& rec) {
   if (!rec.state_) return kNoMoreFiles;
-  std::unique_ptr<SearchState> state = std::move(rec.state_);
-  SearchRec found;
-  const bool more = state->Next(found);
-  if (more) rec = std::move(found);
-  rec.state_ = std::move(state);
-  return more ? kOk : kNoMoreFiles;
+  return rec.state_->Next(rec) ? kOk : kNoMoreFiles;
 }
 
 void FindClose(SearchRec& rec) { rec.state_.reset(); }

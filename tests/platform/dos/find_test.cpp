@@ -133,6 +133,36 @@ TEST_F(FindTest, FoundEntryCarriesSizeTimeAndBothNames) {
   EXPECT_EQ(rec.LongName, ".hiddendir");
 }
 
+// Each record that a search fills in turn holds just its own entry, as a search for
+// that one name gives it: nothing of the entry before it stays, a long name included.
+TEST_F(FindTest, EveryEntryOfASearchIsWhatItsOwnSearchGives) {
+  drives.Write('D', "A long name.text", std::string(3000, 'x'));
+  test::SetHostTime(drives.Host('D', "PLAIN.TXT"), 1999, 12, 31, 23, 59, 59);
+  struct Fields {
+    std::string name, longName;
+    int attr;
+    std::uint32_t time;
+    std::int32_t size;
+    bool operator==(const Fields&) const = default;
+  };
+  const auto fields = [](const dos::SearchRec& rec) {
+    return Fields{rec.Name, rec.LongName, rec.Attr, rec.Time, rec.Size};
+  };
+  std::vector<Fields> listed;
+  dos::SearchRec rec;
+  for (int result = dos::FindFirst("D:\\*.*", dos::faAnyFile & ~dos::faVolumeID, rec); result == 0;
+       result = dos::FindNext(rec)) {
+    listed.push_back(fields(rec));
+  }
+  ASSERT_GE(listed.size(), 10u);
+  EXPECT_EQ(fields(rec), listed.back()) << "the end leaves the last entry";
+  for (const Fields& entry : listed) {
+    dos::SearchRec own;
+    ASSERT_EQ(dos::FindFirst("D:\\" + entry.name, dos::faAnyFile, own), 0) << entry.name;
+    EXPECT_EQ(fields(own), entry) << entry.name;
+  }
+}
+
 TEST_F(FindTest, Failures) {
   dos::SearchRec rec;
   const struct {
