@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#ifndef ORV_WINDOWLESS_UI
 #include <QTest>
+#endif
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,19 +24,22 @@
 #include "platform/ui/gauge.h"
 #include "platform/ui/label.h"
 #include "support/app_test.h"
-#include "support/copy_windows.h"
 #include "support/dos_tree.h"
 #include "support/floppy_tools.h"
 #include "support/held.h"
-#include "support/host_file_limit.h"
 #include "support/message_pass.h"
 #include "support/scripted_ui.h"
+#include "support/shown.h"
 #include "support/temp_drives.h"
+#ifndef ORV_WINDOWLESS_UI
+#include "support/copy_windows.h"
 #include "support/widgets.h"
+#endif
+#ifndef _WIN32
+#include "support/host_file_limit.h"
+#endif
 
 namespace {
-
-using ui::native::WidgetOf;
 
 namespace fs = std::filesystem;
 
@@ -80,7 +84,7 @@ class DiskCreationTest : public test::AppTest {
     copy::CopySession session;
     test::EveryMessagePass watch([this, &session, user = std::move(user)] {
       if (session.FileCopyForm == nullptr) return;
-      if (WidgetOf(session.FileCopyForm)->isVisible()) {
+      if (test::Shown(session.FileCopyForm)) {
         const std::string caption = session.FileCopyForm->Label1->Caption();
         if (statuses.empty() || !statuses.back().starts_with(caption + " max ")) statuses.push_back(caption);
         statuses.back() = caption + " max " + std::to_string(session.FileCopyForm->Gauge1->MaxValue());
@@ -161,12 +165,13 @@ TEST_F(DiskCreationTest, CancelAtTheFirstPromptWritesNothing) {
   ExpectNothingLeft();
 }
 
+#ifndef ORV_WINDOWLESS_UI  // the user clicks the real Cancel with Qt Test
 TEST_F(DiskCreationTest, CancelInTheProgressWindowDuringDiskThreeEndsTheCommand) {
   Run(kVersion31.key, [] {
     // DISK3.ID takes two reads; the second read of ORV31.003 is not written.
     if (test::RunningProgress()->Label1->Caption() == "Creating Disk 3 ..." &&
         test::RunningProgress()->Gauge1->Progress() == 8192) {
-      QTest::mouseClick(WidgetOf(test::RunningProgress()->Cancel), Qt::LeftButton);
+      QTest::mouseClick(ui::native::WidgetOf(test::RunningProgress()->Cancel), Qt::LeftButton);
     }
   });
 
@@ -181,6 +186,7 @@ TEST_F(DiskCreationTest, CancelInTheProgressWindowDuringDiskThreeEndsTheCommand)
   EXPECT_FALSE(fs::exists(Floppy(4)));
   ExpectNothingLeft();
 }
+#endif
 
 TEST_F(DiskCreationTest, ADiskFolderThatIsNotOnTheCdEndsTheCommandWithErrorThreeAtItsCopy) {
   const fs::path cd = drives.Root() / "cd";
@@ -293,16 +299,19 @@ TEST_F(DiskCreationTest, EveryDiskOfAStackHasItsNameWhenTheLastBoxShows) {
        3,
        "box ORV CD|File access denied.|0x10",
        {"ORV22_DISK1.IMG", "ORV22_DISK2.IMG", "ORV22_DISK3.IMG", "ORV22_DISK3.IMG.<run>.part"}},
+#ifndef _WIN32  // Windows has no limit of a file's size to stand for a full host disk
       {"a full host disk at the third blank disk",
        [](const fs::path&, const fs::path&) {},
        3,
        "box ORV CD|The disk that holds FLOPPIES is full.|0x10",
        {"ORV22_DISK1.IMG", "ORV22_DISK2.IMG"}},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path cd = drives.Root() / "cd";
     const fs::path floppies = drives.Root() / "floppies";
+    dos::Drives().Unmap('A');  // Windows removes no folder that the last case's stack holds open
     fs::remove_all(cd);
     fs::remove_all(floppies);
     fs::copy(kDemoCd, cd, fs::copy_options::recursive);
@@ -312,16 +321,20 @@ TEST_F(DiskCreationTest, EveryDiskOfAStackHasItsNameWhenTheLastBoxShows) {
     std::string why;
     dos::Drives().Map('A', mapping::OpenFloppyFolder(floppies.string(), why), floppies.string());
     ASSERT_EQ(why, "");
+#ifndef _WIN32
     const bool fullHost = std::string(c.what).starts_with("a full host disk");
     std::optional<test::HostFileLimit> full;
+#endif
     std::vector<std::string> images;
     test::ScriptedUi user;
-    user.OnBox([&](const ui::MessageBoxCall& call) {
+    user.OnBox([&]([[maybe_unused]] const ui::MessageBoxCall& call) {
+#ifndef _WIN32
       if (fullHost && call.text == "Insert disk 3 in drive A:") {
         full.emplace(500'000);
       } else {
         full.reset();
       }
+#endif
       images.clear();
       static const std::regex tag(R"(\.[0-9]+-[0-9a-f]{16}\.part$)");
       for (const auto& entry : fs::directory_iterator(floppies))

@@ -12,7 +12,9 @@
 #include "support/message_pass.h"
 #include "support/scripted_ui.h"
 #include "support/temp_drives.h"
+#ifndef _WIN32
 #include "support/unprivileged.h"
+#endif
 
 namespace {
 
@@ -138,6 +140,7 @@ TEST_F(DirSizeTest, MissingDirectoryCountsNothing) {
   EXPECT_EQ(fileutil::DirSize("Q:\\NOSUCH", "*.*", true), 0);
 }
 
+#ifndef _WIN32  // a Windows folder has no permission bits to lock it with
 TEST_F(DirSizeTest, AFolderThatCannotBeReadRaisesTheIoError) {
   drives.Write('D', "DISK\\README.TXT", "r");
   drives.Write('D', "DISK\\LOCKED\\DATA.BIN", "d");
@@ -151,6 +154,7 @@ TEST_F(DirSizeTest, AFolderThatCannotBeReadRaisesTheIoError) {
   if (code == test::kCannotDropPrivileges) GTEST_SKIP() << "no user that permission bits stop";
   EXPECT_EQ(code, dos::kAccessDenied);
 }
+#endif
 
 class DeleteTreeTest : public testing::Test {
  protected:

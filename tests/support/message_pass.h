@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QObject>
 #include <functional>
+#include <memory>
 
 namespace test {
 
@@ -10,13 +10,16 @@ namespace test {
 class EveryMessagePass {
  public:
   explicit EveryMessagePass(std::function<void()> reaction);
+  ~EveryMessagePass();
   EveryMessagePass(const EveryMessagePass&) = delete;
   EveryMessagePass& operator=(const EveryMessagePass&) = delete;
 
  private:
   void Arm();
 
-  QObject receiver_;
+  struct Receiver;  // what the ui's backend posts the reaction to
+
+  std::unique_ptr<Receiver> receiver_;
   std::function<void()> reaction_;
 };
 

@@ -5,8 +5,7 @@
 namespace test {
 
 // Puts the program-wide state of the modules back as the program starts with it before
-// every test: the DOS layer's, the CD root, the file helpers' latest result, and the
-// pointer: its buttons and its position.
+// every test: the DOS layer's, the CD root and the file helpers' latest result.
 class ProgramStateReset : public DosStateReset {
  public:
   void OnTestStart(const testing::TestInfo& test) override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdlib>
 
+#include "support/pointer_state.h"
 #include "support/program_state.h"
 
 namespace {
@@ -23,5 +24,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   testing::UnitTest::GetInstance()->listeners().Append(new test::ProgramStateReset);
+  testing::UnitTest::GetInstance()->listeners().Append(new test::PointerReset);
   return RUN_ALL_TESTS();
 }
