@@ -12,8 +12,6 @@
 namespace ui {
 namespace {
 
-Application* current = nullptr;
-
 struct PostedCall {
   const void* receiver;
   std::function<void()> call;
@@ -28,29 +26,14 @@ std::vector<std::deque<PostedCall>*> passes;
 struct Application::Loop {};
 
 Application::Application() : loop_(std::make_unique<Loop>()) {
-  assert(current == nullptr && "one application object at a time");
-  current = this;
+  assert(current_ == nullptr && "one application object at a time");
+  current_ = this;
 }
 
 Application::~Application() {
   forms_.clear();
   posted.clear();
-  current = nullptr;
-}
-
-Application& App() {
-  assert(current != nullptr);
-  return *current;
-}
-
-void Application::Adopt(std::unique_ptr<Form> form) {
-  if (mainForm_ == nullptr) mainForm_ = form.get();
-  forms_.push_back(std::move(form));
-}
-
-void Application::FreeForm(Form* form) {
-  if (form == mainForm_) mainForm_ = nullptr;
-  std::erase_if(forms_, [form](const std::unique_ptr<Form>& owned) { return owned.get() == form; });
+  current_ = nullptr;
 }
 
 void Application::ProcessMessages() {
@@ -65,10 +48,6 @@ void Application::ProcessMessages() {
   lastPass_ = std::chrono::steady_clock::now();
 }
 
-void Application::ProcessMessagesOnClock() {
-  if (std::chrono::steady_clock::now() - lastPass_ >= passInterval_) ProcessMessages();
-}
-
 void Application::Terminate(int exitCode) {
   if (!terminated_) exitCode_ = exitCode;
   terminated_ = true;
@@ -77,20 +56,6 @@ void Application::Terminate(int exitCode) {
 int Application::MessageBox(const std::string& text, const std::string& caption, int flags) {
   if (quitting_) return IDCANCEL;
   return ShowMessageBox({text, caption, flags, true});
-}
-
-void Application::Guard(const std::function<void()>& handler) {
-  try {
-    handler();
-  } catch (const std::exception& error) {
-    ShowException(error);
-  }
-}
-
-void Application::ShowException(const std::exception& error) {
-  std::string text = error.what();
-  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
-  MessageBox(text, title_, MB_ICONSTOP | MB_OK);
 }
 
 namespace native {

@@ -1,42 +1,15 @@
-#include "platform/ui/message_box.h"
-
+// The windowless stand-in's boxes: none can show, so a box that no test answers is a
+// fault of the test that made it, and the beep is not heard.
 #include <stdexcept>
-#include <utility>
+
+#include "platform/ui/native_boxes.h"
 
 namespace ui {
-namespace {
 
-MessageBoxAnswerer& InstalledAnswerer() {
-  static MessageBoxAnswerer answerer;
-  return answerer;
-}
-
-Beeper& InstalledBeeper() {
-  static Beeper beeper;
-  return beeper;
-}
-
-}  // namespace
-
-MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
-  return std::exchange(InstalledAnswerer(), std::move(answerer));
-}
-
-Beeper SetBeeper(Beeper beeper) { return std::exchange(InstalledBeeper(), std::move(beeper)); }
-
-// No box can show: one that nobody answers is a fault of the test that made it.
-int ShowMessageBox(const MessageBoxCall& call) {
-  if (const MessageBoxAnswerer& answerer = InstalledAnswerer()) return answerer(call);
+int native::ShowBox(const MessageBoxCall& call) {
   throw std::logic_error("a message box with no answerer installed: " + call.caption + "|" + call.text);
 }
 
-int MessageBox(const std::string& text, const std::string& caption, int flags) {
-  return ShowMessageBox({text, caption, flags, false});
-}
-
-// Without a beeper nothing is heard.
-void MessageBeep(unsigned type) {
-  if (const Beeper& beeper = InstalledBeeper()) beeper(type);
-}
+void native::Beep(unsigned) {}
 
 }  // namespace ui

@@ -85,6 +85,9 @@ class Application {
   bool quitting_ = false;
   std::chrono::nanoseconds passInterval_ = std::chrono::milliseconds(4);
   std::chrono::steady_clock::time_point lastPass_ = std::chrono::steady_clock::now();
+
+  friend Application& App();
+  static Application* current_;  // set by the backend's constructor
 };
 
 // The process's application object.
