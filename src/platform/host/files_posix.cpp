@@ -22,6 +22,7 @@
 #include "platform/host/files.h"
 #include "platform/host/handle_access.h"
 #include "platform/host/kernel_copy.h"
+#include "platform/host/stat_info.h"
 
 namespace host {
 namespace {
@@ -29,21 +30,6 @@ namespace {
 constexpr char kDosAttrib[] = "user.DOSATTRIB";
 
 Error LastError() { return FromErrno(errno); }
-
-Info InfoOf(const struct stat& st) {
-  Info info;
-  info.isDirectory = S_ISDIR(st.st_mode);
-  info.isRegular = S_ISREG(st.st_mode);
-  info.ownerWritable = (st.st_mode & S_IWUSR) != 0;
-  info.ownerExecutable = (st.st_mode & S_IXUSR) != 0;
-  info.size = st.st_size;
-  info.mtimeSeconds = st.st_mtim.tv_sec;
-  info.mtimeNanos = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-  info.ctimeNanos = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
-  info.device = st.st_dev;
-  info.inode = st.st_ino;
-  return info;
-}
 
 struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
@@ -219,6 +205,21 @@ Error OpenParent(const FileHandle& root, const std::string& relative, Fd& parent
 }
 
 }  // namespace
+
+Info InfoOf(const struct stat& st) {
+  Info info;
+  info.isDirectory = S_ISDIR(st.st_mode);
+  info.isRegular = S_ISREG(st.st_mode);
+  info.ownerWritable = (st.st_mode & S_IWUSR) != 0;
+  info.ownerExecutable = (st.st_mode & S_IXUSR) != 0;
+  info.size = st.st_size;
+  info.mtimeSeconds = st.st_mtim.tv_sec;
+  info.mtimeNanos = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  info.ctimeNanos = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
+  return info;
+}
 
 FileHandle::~FileHandle() {
   if (fd_ >= 0) close(fd_);

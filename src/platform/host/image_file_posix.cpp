@@ -12,6 +12,7 @@
 #include "platform/host/handle_access.h"
 #include "platform/host/image_file.h"
 #include "platform/host/kernel_copy.h"
+#include "platform/host/stat_info.h"
 
 namespace host {
 namespace {
@@ -123,14 +124,7 @@ Error ImageFile::CopyTo(std::uint64_t offset, FileHandle& dest, std::size_t size
 Error ImageFile::Describe(Info& info) const {
   struct stat st {};
   if (::fstat(fd_, &st) != 0) return FromErrno(errno);
-  info = Info();
-  info.isRegular = S_ISREG(st.st_mode);
-  info.size = st.st_size;
-  info.mtimeSeconds = st.st_mtim.tv_sec;
-  info.mtimeNanos = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
-  info.ctimeNanos = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
-  info.device = st.st_dev;
-  info.inode = st.st_ino;
+  info = InfoOf(st);
   return Error::None;
 }
 
